@@ -1,0 +1,17 @@
+#pragma once
+// Cleaning of short user-supplied text (names, titles) before it is stored or
+// shown.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace glimmet::core {
+
+// Drops invalid UTF-8 and every C0/C1 control character and DEL, keeps at most
+// `max_chars` of the remaining code points, then trims white space (ASCII and
+// Unicode, e.g. U+00A0, U+2000..U+200A, U+3000) from both ends. The result is
+// valid UTF-8 and never ends inside a code point.
+std::string sanitize_text(std::string_view utf8, std::size_t max_chars);
+
+}  // namespace glimmet::core

@@ -1,0 +1,77 @@
+#include "server/frame/api_server.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "server/frame/connection.hpp"
+
+namespace glimmet::server {
+using namespace glimmet::net;
+
+ApiServer::ApiServer(ServerConfig config)
+    : config_(std::move(config)),
+      io_(config_.threads),
+      acceptor_(io_),
+      http_(HttpClientOptions{config_.extra_ca_file}),
+      verifier_(http_, config_.identity),
+      gemini_log_(config_.log_dir / "gemini.log"),
+      context_{config_, status_, http_, gemini_log_},
+      pipeline_(config_, router_, verifier_) {
+  std::error_code fs_error;
+  std::filesystem::create_directories(config_.log_dir, fs_error);
+  if (fs_error) spdlog::error("Cannot create {}: {}", config_.log_dir.string(), fs_error.message());
+  status_.update_from_env();
+
+  const tcp::endpoint endpoint{asio::ip::make_address(config_.host), config_.port};
+  acceptor_.open(endpoint.protocol());
+  acceptor_.set_option(asio::socket_base::reuse_address(true));
+  acceptor_.bind(endpoint);
+  acceptor_.listen(asio::socket_base::max_listen_connections);
+  port_ = acceptor_.local_endpoint().port();
+}
+
+ApiServer::~ApiServer() {
+  stop();
+  for (auto& thread : threads_)
+    if (thread.joinable()) thread.join();
+}
+
+awaitable<void> ApiServer::accept_loop() {
+  for (;;) {
+    boost::system::error_code ec;
+    tcp::socket socket(io_);
+    co_await acceptor_.async_accept(socket, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec == asio::error::operation_aborted) co_return;
+    if (ec) {
+      // Out of descriptors and the like: pause instead of spinning.
+      spdlog::warn("Accept failed: {}", ec.message());
+      asio::steady_timer pause(io_, std::chrono::milliseconds(50));
+      co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      continue;
+    }
+    socket.set_option(tcp::no_delay(true), ec);
+    asio::co_spawn(io_, serve_connection(std::move(socket), pipeline_, config_),
+                   [](std::exception_ptr error) {
+                     if (!error) return;
+                     try {
+                       std::rethrow_exception(error);
+                     } catch (const std::exception& e) {
+                       spdlog::error("Connection ended by an error: {}", e.what());
+                     }
+                   });
+  }
+}
+
+void ApiServer::start() {
+  asio::co_spawn(io_, accept_loop(), asio::detached);
+  for (int i = 0; i < config_.threads; ++i) threads_.emplace_back([this] { io_.run(); });
+}
+
+void ApiServer::run() {
+  start();
+  for (auto& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+void ApiServer::stop() { io_.stop(); }
+
+}  // namespace glimmet::server

@@ -1,0 +1,84 @@
+#include "server/frame/config.hpp"
+
+#include <charconv>
+#include <stdexcept>
+#include <thread>
+
+#include "core/env.hpp"
+
+namespace glimmet::server {
+namespace {
+
+std::vector<std::string> split_list(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    const auto comma = text.find(',');
+    auto item = text.substr(0, comma);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (!item.empty()) items.emplace_back(item);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+  }
+  return items;
+}
+
+template <class Int>
+Int parse_number(const std::string& name, const std::string& text) {
+  Int value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size())
+    throw std::invalid_argument(name + " must be a number, not \"" + text + "\"");
+  return value;
+}
+
+}  // namespace
+
+std::vector<std::string> default_allowed_origins() {
+  return {
+      core::env_or("PUBLIC_WEB_ORIGIN", "https://glimmet-den.web.app"),
+      core::env_or("SECOND_WEB_ORIGIN", "https://glimmet-den.firebaseapp.com"),
+      // The desktop host's page origins.
+      "http://glimmet.localhost",
+      "https://glimmet.localhost",
+      "glimmet://localhost",
+      // Loopback without a port.
+      "http://localhost",
+      "https://localhost",
+      // The mobile shell's page origin.
+      "capacitor://localhost",
+  };
+}
+
+ServerConfig ServerConfig::from_env() {
+  ServerConfig config;
+  config.host = core::env_or("HOST", "0.0.0.0");
+  if (auto port = core::env_value("PORT"))
+    config.port = parse_number<unsigned short>("PORT", *port);
+  if (auto threads = core::env_value("SERVER_THREADS"))
+    config.threads = parse_number<int>("SERVER_THREADS", *threads);
+  config.production = core::env_or("SERVICE_ENV", "") == "production";
+  config.static_dir = core::env_or("STATIC_DIR", "dist");
+  config.log_dir = core::env_or("LOG_DIR", "logs");
+  config.allowed_origins = core::env_value("ALLOWED_ORIGINS")
+                               ? split_list(*core::env_value("ALLOWED_ORIGINS"))
+                               : default_allowed_origins();
+  config.extra_ca_file = core::env_or("EXTRA_CA_FILE", "");
+
+  // Identity tokens: the hosted account service's values for the project by
+  // default; each can be pointed elsewhere (the embedded account service).
+  const auto project = core::env_or("FIREBASE_PROJECT_ID", "glimmet-den");
+  config.identity.jwks_url = core::env_or(
+      "IDENTITY_JWKS_URL",
+      "https://www.googleapis.com/service_accounts/v1/jwk/securetoken@system.gserviceaccount.com");
+  config.identity.issuers = {
+      core::env_or("IDENTITY_ISSUER", "https://securetoken.google.com/" + project)};
+  config.identity.audience = core::env_or("IDENTITY_AUDIENCE", project);
+  if (auto leeway = core::env_value("IDENTITY_CLOCK_LEEWAY_SECONDS"))
+    config.identity.leeway =
+        std::chrono::seconds(parse_number<int>("IDENTITY_CLOCK_LEEWAY_SECONDS", *leeway));
+  if (config.threads <= 0)
+    config.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return config;
+}
+
+}  // namespace glimmet::server

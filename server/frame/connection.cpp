@@ -1,0 +1,140 @@
+#include "server/frame/connection.hpp"
+
+#include <boost/beast/http/file_body.hpp>
+
+namespace glimmet::server {
+using namespace glimmet::net;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+template <class Body>
+void apply(http::response<Body>& res, const Answer& answer, const Headers& cors, bool keep_alive) {
+  for (const auto& [name, value] : cors) res.set(name, value);
+  for (const auto& [name, value] : answer.headers) res.set(name, value);
+  if (!answer.content_type.empty()) res.set(http::field::content_type, answer.content_type);
+  res.keep_alive(keep_alive);
+}
+
+// Sends the answer; false when the connection broke.
+awaitable<bool> send(beast::tcp_stream& stream, const Header& head, Answer& answer,
+                     const Headers& cors, bool keep_alive, const ServerConfig& config) {
+  boost::system::error_code ec;
+  stream.expires_after(config.write_timeout);
+  const auto status = static_cast<http::status>(answer.status);
+  const bool head_only = head.method() == http::verb::head;
+
+  if (answer.file && !head_only) {
+    http::file_body::value_type file;
+    file.open(answer.file->path.c_str(), beast::file_mode::scan, ec);
+    if (!ec) {
+      http::response<http::file_body> res{status, head.version()};
+      apply(res, answer, cors, keep_alive);
+      res.body() = std::move(file);
+      res.prepare_payload();
+      co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+      co_return !ec;
+    }
+    answer = {500, {}, "text/plain; charset=utf-8", "The file could not be read.\n"};
+  }
+
+  http::response<http::string_body> res{status, head.version()};
+  apply(res, answer, cors, keep_alive);
+  if (head_only && answer.file) {
+    res.content_length(answer.file->size);
+  } else if (answer.status == 204 || answer.status == 304) {
+    // No body, no length.
+  } else {
+    res.body() = std::move(answer.body);
+    res.prepare_payload();
+  }
+  if (head_only) {
+    http::response_serializer<http::string_body> serializer{res};
+    serializer.split(true);
+    co_await http::async_write_header(stream, serializer,
+                                      asio::redirect_error(asio::use_awaitable, ec));
+  } else {
+    co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+  }
+  co_return !ec;
+}
+
+bool has_body(const http::request_parser<http::string_body>& parser) {
+  return parser.chunked() || (parser.content_length() && *parser.content_length() > 0);
+}
+
+}  // namespace
+
+awaitable<void> serve_connection(tcp::socket socket, const Pipeline& pipeline,
+                                 const ServerConfig& config) {
+  beast::tcp_stream stream(std::move(socket));
+  beast::flat_buffer buffer;
+  boost::system::error_code ec;
+
+  for (;;) {
+    http::request_parser<http::string_body> parser;
+    parser.header_limit(static_cast<std::uint32_t>(config.header_limit));
+    parser.body_limit(config.body_limit);
+
+    stream.expires_after(config.head_timeout);
+    co_await http::async_read_header(stream, buffer, parser,
+                                     asio::redirect_error(asio::use_awaitable, ec));
+    if (ec == http::error::header_limit) {
+      Answer too_big{431, {}, "text/plain; charset=utf-8", "Request header fields too large\n"};
+      Header empty;
+      co_await send(stream, empty, too_big, {}, false, config);
+      break;
+    }
+    if (ec == http::error::body_limit) {
+      // Declared length over the limit: refused before a byte of it is read,
+      // after the origin check that comes first for every request.
+      Headers cors;
+      auto answer = pipeline.screen(parser.get(), cors).value_or(Pipeline::body_too_large());
+      co_await send(stream, parser.get(), answer, cors, false, config);
+      break;
+    }
+    if (ec) break;  // closed, timed out or not HTTP
+
+    const auto started = Clock::now();
+    const auto& head = parser.get().base();
+    const bool keep_alive = parser.keep_alive();
+
+    Headers cors;
+    if (auto early = pipeline.screen(head, cors)) {
+      // An unread body would be taken for the next request: close instead.
+      co_await send(stream, head, *early, cors, keep_alive && !has_body(parser), config);
+      if (!keep_alive || has_body(parser)) break;
+      continue;
+    }
+
+    if (has_body(parser) && !parser.is_done()) {
+      if (beast::iequals(head[http::field::expect], "100-continue")) {
+        http::response<http::empty_body> proceed{http::status::continue_, head.version()};
+        co_await http::async_write(stream, proceed, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) break;
+      }
+      // The deadline restarts with every piece, so a slow but steady upload
+      // is fine and a stalled one is dropped.
+      while (!parser.is_done()) {
+        stream.expires_after(config.body_idle_timeout);
+        co_await http::async_read_some(stream, buffer, parser,
+                                       asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) break;
+      }
+      if (ec == http::error::body_limit) {
+        auto answer = Pipeline::body_too_large();
+        co_await send(stream, head, answer, cors, false, config);
+        break;
+      }
+      if (ec) break;
+    }
+
+    auto answer = co_await pipeline.respond(head, parser.get().body());
+    const bool sent = co_await send(stream, head, answer, cors, keep_alive, config);
+    if (answer.logged) Pipeline::log_request(head, answer.status, Clock::now() - started);
+    if (!sent || !keep_alive) break;
+  }
+  stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+}
+
+}  // namespace glimmet::server

@@ -1,0 +1,40 @@
+#pragma once
+// What an endpoint sees of a request, and what it answers.
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/net/asio.hpp"
+#include "core/net/token_verifier.hpp"
+
+namespace glimmet::server {
+
+using Header = net::http::request_header<>;
+
+struct ApiRequest {
+  const Header& header;
+  std::string path;   // without the query
+  std::string query;  // without the '?'
+  nlohmann::json body = nlohmann::json::object();
+  net::Claims user;  // the verified identity-token claims on protected paths
+
+  std::string_view method() const { return header.method_string(); }
+  std::string_view target() const { return header.target(); }
+  // Query parameters; a name given several times keeps every value.
+  std::multimap<std::string, std::string> query_params() const;
+};
+
+struct ApiResponse {
+  int status = 200;
+  std::string content_type = "application/json; charset=utf-8";
+  std::string body;
+  net::Headers headers;
+
+  static ApiResponse json(int status, const nlohmann::json& value);
+};
+
+using Handler = std::function<net::awaitable<ApiResponse>(ApiRequest&)>;
+
+}  // namespace glimmet::server

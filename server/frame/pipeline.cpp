@@ -1,0 +1,191 @@
+#include "server/frame/pipeline.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <cctype>
+
+#include "server/frame/api_error.hpp"
+#include "server/frame/body_parser.hpp"
+#include "server/frame/timestamp.hpp"
+
+namespace glimmet::server {
+namespace {
+
+constexpr std::string_view kJson = "application/json; charset=utf-8";
+
+// Reachable without a token: exact paths only, so "/api/diagnostics/health/" is protected.
+bool is_public_api_path(std::string_view path) {
+  return path == "/api/config/google" || path == "/api/diagnostics/health";
+}
+
+Answer json_answer(int status, const nlohmann::json& body) {
+  return {status,
+          {},
+          std::string(kJson),
+          body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+}
+
+// "Bearer <token>", scheme case-insensitive, one or more blanks.
+std::optional<std::string_view> bearer_token(std::string_view authorization) {
+  constexpr std::string_view kScheme = "bearer";
+  if (authorization.size() <= kScheme.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kScheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(authorization[i])) != kScheme[i])
+      return std::nullopt;
+  auto rest = authorization.substr(kScheme.size());
+  if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t')) return std::nullopt;
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+  if (rest.empty()) return std::nullopt;
+  return rest;
+}
+
+}  // namespace
+
+Pipeline::Pipeline(const ServerConfig& config, Router& router, net::TokenVerifier& verifier)
+    : config_(config),
+      origins_(config.allowed_origins),
+      router_(router),
+      verifier_(verifier),
+      site_(config.static_dir) {}
+
+std::optional<Answer> Pipeline::screen(const Header& head, net::Headers& cors) const {
+  const auto origin = head[net::http::field::origin];
+  const bool has_origin = head.find(net::http::field::origin) != head.end();
+  if (has_origin && !origins_.allows(origin, head[net::http::field::host]))
+    return json_answer(403, {{"error", "ORIGIN_NOT_ALLOWED"}});
+  if (has_origin) {
+    cors.emplace_back("Access-Control-Allow-Origin", std::string(origin));
+    cors.emplace_back("Vary", "Origin");
+  }
+  cors.emplace_back("Access-Control-Allow-Methods", std::string(kAllowMethods));
+  cors.emplace_back("Access-Control-Allow-Headers", std::string(kAllowHeaders));
+  if (head.method() == net::http::verb::options) return Answer{204, {}, {}, {}};
+  return std::nullopt;
+}
+
+Answer Pipeline::error_answer(int status, const std::string& type, const std::string& message) {
+  spdlog::error("Global API Error: {}: {}", type, message);
+  return json_answer(status,
+                     {{"error", type.empty() ? "Internal Server Error" : type},
+                      {"message", message.empty() ? "An unexpected error occurred." : message}});
+}
+
+Answer Pipeline::body_too_large() {
+  return error_answer(413, "PayloadTooLargeError", "request entity too large");
+}
+
+net::awaitable<Answer> Pipeline::respond(const Header& head, std::string_view body) const {
+  const auto target = head.target();
+  const auto question = target.find('?');
+  const auto path = target.substr(0, question);
+  const auto query =
+      question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
+
+  if (path.starts_with("/api/") || path == "/api")
+    co_return co_await respond_api(head, path, query, body);
+
+  // Bodies are parsed for every path; a malformed one ends the request here too.
+  try {
+    (void)parse_body(head[net::http::field::content_type], body);
+  } catch (const ApiError& e) {
+    co_return error_answer(e.status(), e.type(), e.what());
+  }
+  auto answer = respond_ui(head, path);
+  answer.logged = true;
+  co_return answer;
+}
+
+net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_view path,
+                                             std::string_view query, std::string_view body) const {
+  const std::string path_text(path);
+  ApiRequest request{head, path_text, std::string(query)};
+  try {
+    request.body = parse_body(head[net::http::field::content_type], body);
+  } catch (const ApiError& e) {
+    co_return error_answer(e.status(), e.type(), e.what());
+  }
+
+  if (!is_public_api_path(path)) {
+    const auto token = bearer_token(head[net::http::field::authorization]);
+    if (!token) {
+      co_return json_answer(
+          401, {{"error", "AUTH_REQUIRED"}, {"message", "Firebase authentication is required."}});
+    }
+    auto verdict = co_await verifier_.verify(std::string(*token));
+    if (!verdict) {
+      spdlog::debug("Identity token refused: {}", core::to_string(verdict.error()));
+      co_return json_answer(
+          401, {{"error", "INVALID_AUTH"},
+                {"message", "The Firebase authentication token is invalid or expired."}});
+    }
+    request.user = std::move(verdict.value());
+  }
+
+  Answer answer;
+  if (const auto* handler = router_.find(head.method_string(), path)) {
+    try {
+      auto response = co_await (*handler)(request);
+      answer = {response.status, std::move(response.headers), std::move(response.content_type),
+                std::move(response.body)};
+    } catch (const ApiError& e) {
+      answer = error_answer(e.status(), e.type(), e.what());
+    } catch (const std::exception& e) {
+      answer = error_answer(500, "Error", e.what());
+    }
+  } else if (path.starts_with("/api/")) {
+    answer =
+        json_answer(404, {{"error", "ENDPOINT_NOT_FOUND"},
+                          {"message", "The API endpoint " + std::string(head.method_string()) +
+                                          " " + std::string(head.target()) + " does not exist."}});
+  } else {
+    answer = respond_ui(head, path);  // "/api" itself is a UI path
+  }
+  answer.logged = true;
+  co_return answer;
+}
+
+Answer Pipeline::respond_ui(const Header& head, std::string_view path) const {
+  const auto method = head.method();
+  const bool readable = method == net::http::verb::get || method == net::http::verb::head;
+  if (!config_.production) {
+    return {404,
+            {},
+            "text/plain; charset=utf-8",
+            "The UI is served by its development server in development mode "
+            "(SERVICE_ENV=production serves dist/).\n"};
+  }
+  if (!readable) {
+    return {404,
+            {},
+            "text/plain; charset=utf-8",
+            "Cannot " + std::string(head.method_string()) + " " + std::string(path) + "\n"};
+  }
+  auto file = site_.resolve(path);
+  if (!file) file = site_.index();  // client-side routes such as /app, /u/<handle>
+  if (!file)
+    return {404, {}, "text/plain; charset=utf-8", "The UI has not been built (run make build).\n"};
+
+  Answer answer;
+  answer.content_type = file->content_type;
+  answer.headers.emplace_back("ETag", file->etag);
+  answer.headers.emplace_back("Last-Modified", file->last_modified);
+  answer.headers.emplace_back("Cache-Control", file->immutable
+                                                   ? "public, max-age=31536000, immutable"
+                                                   : "public, max-age=0");
+  if (head[net::http::field::if_none_match] == file->etag) {
+    answer.status = 304;
+    return answer;
+  }
+  answer.file = std::move(file);
+  return answer;
+}
+
+void Pipeline::log_request(const Header& head, int status,
+                           std::chrono::steady_clock::duration elapsed) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  spdlog::info("[{}] {} {} {} ({}ms)", iso8601_now(), head.method_string(), head.target(), status,
+               ms);
+}
+
+}  // namespace glimmet::server

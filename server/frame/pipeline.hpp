@@ -1,0 +1,57 @@
+#pragma once
+// The order every request passes through: origin check and CORS, body
+// parsing, identity check, request log, endpoints, error answers, and the UI.
+// The connection code reads and writes; this decides what to answer.
+
+#include <chrono>
+#include <optional>
+
+#include "core/net/token_verifier.hpp"
+#include "server/frame/config.hpp"
+#include "server/frame/origin_policy.hpp"
+#include "server/frame/router.hpp"
+#include "server/frame/static_site.hpp"
+
+namespace glimmet::server {
+
+struct Answer {
+  int status = 200;
+  net::Headers headers;  // besides Content-Type
+  std::string content_type;
+  std::string body;
+  std::optional<StaticFile> file;  // sent instead of body when set
+  bool logged = false;             // passed the identity check: gets a request log line
+};
+
+class Pipeline {
+ public:
+  Pipeline(const ServerConfig& config, Router& router, net::TokenVerifier& verifier);
+
+  // Origin check on the head alone; an answer means the request ends here
+  // (refused origin or preflight). Fills `cors` for the answers that follow.
+  std::optional<Answer> screen(const Header& head, net::Headers& cors) const;
+
+  // Everything after the body has arrived.
+  net::awaitable<Answer> respond(const Header& head, std::string_view body) const;
+
+  // The answer for a body over the limit, decided before reading it.
+  static Answer body_too_large();
+
+  // The request log line, written once the answer has been sent.
+  static void log_request(const Header& head, int status,
+                          std::chrono::steady_clock::duration elapsed);
+
+ private:
+  net::awaitable<Answer> respond_api(const Header& head, std::string_view path,
+                                     std::string_view query, std::string_view body) const;
+  Answer respond_ui(const Header& head, std::string_view path) const;
+  static Answer error_answer(int status, const std::string& type, const std::string& message);
+
+  const ServerConfig& config_;
+  OriginPolicy origins_;
+  Router& router_;
+  net::TokenVerifier& verifier_;
+  StaticSite site_;
+};
+
+}  // namespace glimmet::server

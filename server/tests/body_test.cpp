@@ -1,0 +1,114 @@
+// Request bodies: JSON and form bodies become the endpoint's input; bad or
+// oversized ones are answered before any endpoint runs.
+#include <gtest/gtest.h>
+
+#include "server/frame/body_parser.hpp"
+#include "server/tests/test_server.hpp"
+
+namespace glimmet::server::testing {
+namespace {
+
+using nlohmann::json;
+
+void add_echo(TestServer& server) {
+  server.api().router().add(
+      "POST", "/api/test/echo", [](ApiRequest& request) -> net::awaitable<ApiResponse> {
+        co_return ApiResponse::json(
+            200, {{"body", request.body}, {"uid", request.user->value("sub", "")}});
+      });
+}
+
+TEST(FormBodies, NestedFieldsBecomeObjectsAndLists) {
+  struct Case {
+    const char* form;
+    json expected;
+  };
+  const Case cases[] = {
+      {"a=1&b=two+words", {{"a", "1"}, {"b", "two words"}}},
+      {"a=1&a=2", {{"a", {"1", "2"}}}},
+      {"user[name]=Ada&user[langs][]=en&user[langs][]=fr",
+       {{"user", {{"name", "Ada"}, {"langs", {"en", "fr"}}}}}},
+      {"list[0]=x&list[1]=y", {{"list", {"x", "y"}}}},
+      {"sparse[7]=only", {{"sparse", {"only"}}}},
+      {"big[100]=v", {{"big", {{"100", "v"}}}}},
+      {"a%5Bb%5D=%E2%9C%93", {{"a", {{"b", "\u2713"}}}}},
+      {"flag&empty=", {{"flag", ""}, {"empty", ""}}},
+      {"a[b][c][d][e][f][g]=deep",
+       {{"a", {{"b", {{"c", {{"d", {{"e", {{"f", {{"[g]", "deep"}}}}}}}}}}}}}}},
+      {"&&=x&bad=%zz", {{"bad", "%zz"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    EXPECT_EQ(parse_form(c.form), c.expected);
+  }
+}
+
+TEST(JsonBodies, ParsedForEndpointsAndRefusedWhenMalformed) {
+  TestServer server;
+  add_echo(server);
+  auto ok = server.signed_in("POST", "/api/test/echo", R"({"prompt":"hi","n":[1,2]})");
+  ASSERT_EQ(ok.status, 200);
+  EXPECT_EQ(ok.json()["body"], json({{"prompt", "hi"}, {"n", {1, 2}}}));
+  EXPECT_EQ(ok.json()["uid"], "user-1");
+
+  for (const char* bad : {"{\"prompt\":", "\"just a string\"", "42", "{} trailing", "[1,,2]"}) {
+    SCOPED_TRACE(bad);
+    // Body errors come before the identity check, so no token is needed to see them.
+    auto reply =
+        server.request("POST", "/api/test/echo", {{"Content-Type", "application/json"}}, bad);
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(reply.json()["error"], "SyntaxError");
+    EXPECT_TRUE(reply.json()["message"].is_string());
+  }
+  auto deep = server.signed_in("POST", "/api/test/echo",
+                               std::string(100000, '[') + std::string(100000, ']'));
+  EXPECT_EQ(deep.status, 400);
+}
+
+TEST(JsonBodies, FormAndOtherContentTypes) {
+  TestServer server;
+  add_echo(server);
+  const auto token = server.identity().mint_for("user-1");
+  auto form = server.request("POST", "/api/test/echo",
+                             {{"Authorization", "Bearer " + token},
+                              {"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"}},
+                             "a[b]=1");
+  EXPECT_EQ(form.json()["body"], json({{"a", {{"b", "1"}}}}));
+  auto text = server.request("POST", "/api/test/echo",
+                             {{"Authorization", "Bearer " + token}, {"Content-Type", "text/plain"}},
+                             "{not json");
+  EXPECT_EQ(text.status, 200);
+  EXPECT_EQ(text.json()["body"], json::object());
+}
+
+TEST(BodyLimit, DeclaredOversizeIsRefusedBeforeReading) {
+  TestServer server;
+  // 60 MiB announced, nothing sent: the answer must come without waiting for it.
+  const auto reply = server.raw(
+      "POST /api/test/echo HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Content-Length: 62914560\r\n\r\n",
+      std::chrono::seconds(3));
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 413")) << reply.substr(0, 200);
+  EXPECT_NE(reply.find(R"({"error":"PayloadTooLargeError","message":"request entity too large"})"),
+            std::string::npos);
+}
+
+TEST(BodyLimit, ChunkedBodyIsCutOffAtTheLimit) {
+  TestServer server([](ServerConfig& config) { config.body_limit = 64 * 1024; });
+  add_echo(server);
+  std::string request =
+      "POST /api/test/echo HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string chunk(16 * 1024, ' ');
+  for (int i = 0; i < 8; ++i) request += "4000\r\n" + chunk + "\r\n";
+  request += "0\r\n\r\n";
+  const auto reply = server.raw(request);
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 413")) << reply.substr(0, 200);
+
+  // At the limit exactly is fine.
+  const std::string fits = "[" + std::string(64 * 1024 - 2, ' ') + "]";
+  EXPECT_EQ(server.signed_in("POST", "/api/test/echo", fits).status, 200);
+}
+
+}  // namespace
+}  // namespace glimmet::server::testing

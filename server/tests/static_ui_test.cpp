@@ -1,0 +1,97 @@
+// The built UI in production mode: files from the build folder, the page
+// for every client-side path, and nothing from outside the folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server/tests/test_server.hpp"
+
+namespace glimmet::server::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StaticUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("glimmet-ui-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    write("dist/index.html", "<!doctype html><div id=root></div>");
+    write("dist/assets/app-1a2b.js", "console.log(1)");
+    write("dist/icons/icon-any.svg", "<svg/>");
+    write("dist/.env", "SECRET=1");
+    write("secret.txt", "outside");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void write(const std::string& relative, const std::string& text) {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative) << text;
+  }
+
+  std::unique_ptr<TestServer> start(bool production) {
+    return std::make_unique<TestServer>([&](ServerConfig& config) {
+      config.production = production;
+      config.static_dir = root_ / "dist";
+    });
+  }
+
+  fs::path root_;
+};
+
+TEST_F(StaticUi, ServesFilesAndFallsBackToThePage) {
+  auto server = start(true);
+  struct Case {
+    const char* target;
+    const char* body;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"/", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+      {"/assets/app-1a2b.js", "console.log(1)", "text/javascript; charset=utf-8"},
+      {"/icons/icon-any.svg", "<svg/>", "image/svg+xml"},
+      {"/u/some-handle", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+      {"/shared/abc123?x=1", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+      {"/app", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+      // Nothing outside the folder or hidden inside it.
+      {"/../secret.txt", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+      {"/%2e%2e/secret.txt", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+      {"/assets/%2e%2e/%2e%2e/secret.txt", "<!doctype html><div id=root></div>",
+       "text/html; charset=utf-8"},
+      {"/.env", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto reply = server->get(c.target);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, c.body);
+    EXPECT_EQ(reply.header("Content-Type"), c.type);
+  }
+  EXPECT_EQ(server->get("/assets/app-1a2b.js").header("Cache-Control"),
+            "public, max-age=31536000, immutable");
+  EXPECT_EQ(server->request("POST", "/app").status, 404);
+  // "/api" itself is guarded like every path below it, then gets the page.
+  EXPECT_EQ(server->get("/api").status, 401);
+  EXPECT_EQ(server->signed_in("GET", "/api").body, "<!doctype html><div id=root></div>");
+}
+
+TEST_F(StaticUi, RevalidationAndHeadRequests) {
+  auto server = start(true);
+  auto first = server->get("/icons/icon-any.svg");
+  ASSERT_FALSE(first.header("ETag").empty());
+  auto again = server->get("/icons/icon-any.svg", {{"If-None-Match", first.header("ETag")}});
+  EXPECT_EQ(again.status, 304);
+  EXPECT_TRUE(again.body.empty());
+  auto head = server->request("HEAD", "/icons/icon-any.svg");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.header("Content-Length"), "6");
+}
+
+TEST_F(StaticUi, DevelopmentModeLeavesTheUiToItsOwnServer) {
+  auto server = start(false);
+  EXPECT_EQ(server->get("/").status, 404);
+  EXPECT_EQ(server->get("/api/diagnostics/health").status, 200);
+}
+
+}  // namespace
+}  // namespace glimmet::server::testing

@@ -1,0 +1,115 @@
+#include "tests/fakes/fake_server.hpp"
+
+#include <strings.h>
+
+namespace glimmet::fakes {
+using namespace glimmet::net;
+
+std::string_view FakeRequest::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0)
+      return value;
+  }
+  return {};
+}
+
+FakeResponse FakeResponse::json(int status, std::string body) {
+  return {status, {{"Content-Type", "application/json"}}, std::move(body)};
+}
+
+struct FakeServer::Impl {
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io, {asio::ip::make_address("127.0.0.1"), 0}};
+};
+
+namespace {
+
+awaitable<void> serve(tcp::socket socket,
+                      std::function<FakeResponse(const FakeRequest&)> dispatch) {
+  beast::tcp_stream stream(std::move(socket));
+  beast::flat_buffer buffer;
+  boost::system::error_code ec;
+  for (;;) {
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(64u << 20);
+    co_await http::async_read(stream, buffer, parser,
+                              asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+    auto req = parser.release();
+    FakeRequest request{
+        std::string(req.method_string()), std::string(req.target()), {}, {}, req.body(),
+    };
+    request.path = request.target.substr(0, request.target.find('?'));
+    for (const auto& field : req) request.headers.emplace_back(field.name_string(), field.value());
+
+    const auto reply = dispatch(request);
+    http::response<http::string_body> res{static_cast<http::status>(reply.status), 11};
+    for (const auto& [name, value] : reply.headers) res.set(name, value);
+    res.body() = reply.body;
+    res.keep_alive(req.keep_alive());
+    if (res[http::field::transfer_encoding] == "chunked") {
+      res.chunked(true);
+    } else {
+      res.prepare_payload();
+    }
+    co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec || !res.keep_alive()) co_return;
+  }
+}
+
+}  // namespace
+
+FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
+  port_ = impl_->acceptor.local_endpoint().port();
+  asio::co_spawn(
+      impl_->io,
+      [this]() -> awaitable<void> {
+        for (;;) {
+          auto socket = co_await impl_->acceptor.async_accept(asio::use_awaitable);
+          asio::co_spawn(
+              impl_->io,
+              serve(std::move(socket), [this](const FakeRequest& r) { return dispatch(r); }),
+              asio::detached);
+        }
+      },
+      asio::detached);
+  thread_ = std::thread([this] { impl_->io.run(); });
+}
+
+FakeServer::~FakeServer() {
+  impl_->io.stop();
+  thread_.join();
+}
+
+std::string FakeServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void FakeServer::route(std::string method, std::string path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  routes_[{std::move(method), std::move(path)}] = std::move(handler);
+}
+
+FakeResponse FakeServer::dispatch(const FakeRequest& request) {
+  Handler handler;
+  {
+    std::lock_guard lock(mutex_);
+    seen_.push_back(request);
+    if (auto it = routes_.find({request.method, request.path}); it != routes_.end())
+      handler = it->second;
+  }
+  if (!handler) return FakeResponse::json(404, R"({"error":"not found"})");
+  return handler(request);
+}
+
+std::vector<FakeRequest> FakeServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return seen_;
+}
+
+std::size_t FakeServer::count(std::string_view method, std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(seen_.begin(), seen_.end(),
+                    [&](const FakeRequest& r) { return r.method == method && r.path == path; }));
+}
+
+}  // namespace glimmet::fakes

@@ -1,0 +1,61 @@
+#pragma once
+// A scripted HTTP server on 127.0.0.1 with its own thread. Each fake service
+// registers handlers for the exact method and path its real peer serves, and
+// tests read back what was asked of it.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/net/http_client.hpp"
+
+namespace glimmet::fakes {
+
+struct FakeRequest {
+  std::string method;
+  std::string target;  // path and query
+  std::string path;
+  net::Headers headers;
+  std::string body;
+  std::string_view header(std::string_view name) const;
+};
+
+struct FakeResponse {
+  int status = 200;
+  net::Headers headers;
+  std::string body;
+  static FakeResponse json(int status, std::string body);
+};
+
+class FakeServer {
+ public:
+  using Handler = std::function<FakeResponse(const FakeRequest&)>;
+
+  FakeServer();
+  ~FakeServer();
+  FakeServer(const FakeServer&) = delete;
+  FakeServer& operator=(const FakeServer&) = delete;
+
+  void route(std::string method, std::string path, Handler handler);
+  unsigned short port() const { return port_; }
+  std::string base_url() const;
+  std::vector<FakeRequest> requests() const;
+  std::size_t count(std::string_view method, std::string_view path) const;
+
+ private:
+  struct Impl;
+  FakeResponse dispatch(const FakeRequest& request);
+
+  std::unique_ptr<Impl> impl_;
+  unsigned short port_ = 0;
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::string, std::string>, Handler> routes_;
+  std::vector<FakeRequest> seen_;
+  std::thread thread_;
+};
+
+}  // namespace glimmet::fakes

@@ -1,0 +1,30 @@
+/// <reference types="vitest/config" />
+import react from "@vitejs/plugin-react";
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vite";
+import { entryGuardsPlugin } from "./tooling/entryGuardsPlugin.ts";
+
+const page = (name: string): string =>
+  fileURLToPath(new URL(name, import.meta.url));
+
+export default defineConfig({
+  plugins: [react(), entryGuardsPlugin()],
+  build: {
+    outDir: "../dist",
+    emptyOutDir: true,
+    rolldownOptions: {
+      input: {
+        // The browser's page and the one the desktop program opens.
+        index: page("index.html"),
+        app: page("app.html"),
+      },
+    },
+  },
+  test: {
+    environment: "jsdom",
+    include: ["**/*.test.{ts,tsx}"],
+    exclude: ["node_modules/**"],
+    restoreMocks: true,
+    unstubGlobals: true,
+  },
+});
