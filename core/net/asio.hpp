@@ -1,6 +1,10 @@
 #pragma once
 // The one place that pulls in Asio and Beast. Boost 1.74's awaitable.hpp uses
 // std::exchange without including <utility>, so it must come first.
+// clang-format off
+#include <utility>
+// clang-format on
+
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -12,7 +16,6 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <utility>
 
 namespace glimmet::net {
 namespace asio = boost::asio;
