@@ -84,6 +84,8 @@ net::awaitable<Answer> Pipeline::respond(const Header& head, std::string_view bo
 
   if (path.starts_with("/api/") || path == "/api")
     co_return co_await respond_api(head, path, query, body);
+  if (const auto* service = router_.find_mount(path))
+    co_return co_await respond_mounted(*service, head, path, query, body);
 
   // Bodies are parsed for every path; a malformed one ends the request here too.
   try {
@@ -140,6 +142,25 @@ net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_vie
                                           " " + std::string(head.target()) + " does not exist."}});
   } else {
     answer = respond_ui(head, path);  // "/api" itself is a UI path
+  }
+  answer.logged = true;
+  co_return answer;
+}
+
+net::awaitable<Answer> Pipeline::respond_mounted(const Handler& service, const Header& head,
+                                                 std::string_view path, std::string_view query,
+                                                 std::string_view body) const {
+  ApiRequest request{head, std::string(path), std::string(query)};
+  Answer answer;
+  try {
+    request.body = parse_body(head[net::http::field::content_type], body);
+    auto response = co_await service(request);
+    answer = {response.status, std::move(response.headers), std::move(response.content_type),
+              std::move(response.body)};
+  } catch (const ApiError& e) {
+    answer = error_answer(e.status(), e.type(), e.what());
+  } catch (const std::exception& e) {
+    answer = error_answer(500, "Error", e.what());
   }
   answer.logged = true;
   co_return answer;

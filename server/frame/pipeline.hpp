@@ -44,6 +44,9 @@ class Pipeline {
  private:
   net::awaitable<Answer> respond_api(const Header& head, std::string_view path,
                                      std::string_view query, std::string_view body) const;
+  net::awaitable<Answer> respond_mounted(const Handler& service, const Header& head,
+                                         std::string_view path, std::string_view query,
+                                         std::string_view body) const;
   Answer respond_ui(const Header& head, std::string_view path) const;
   static Answer error_answer(int status, const std::string& type, const std::string& message);
 

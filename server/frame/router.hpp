@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "server/frame/exchange.hpp"
 
@@ -19,6 +20,19 @@ class Router {
     return it == routes_.end() ? nullptr : &it->second;
   }
 
+  // A service of its own under a path prefix outside /api (the embedded
+  // account and document service under "/cloud/"): it gets every method on
+  // every path below the prefix, checks its own credentials, and passes the
+  // origin rules like everything else.
+  void mount(std::string prefix, Handler handler) {
+    mounts_.emplace_back(std::move(prefix), std::move(handler));
+  }
+  const Handler* find_mount(std::string_view path) const {
+    for (const auto& [prefix, handler] : mounts_)
+      if (path.starts_with(prefix)) return &handler;
+    return nullptr;
+  }
+
  private:
   static std::string key(std::string_view method, std::string_view path) {
     std::string k;
@@ -27,6 +41,7 @@ class Router {
     return k;
   }
   std::unordered_map<std::string, Handler> routes_;
+  std::vector<std::pair<std::string, Handler>> mounts_;
 };
 
 }  // namespace glimmet::server

@@ -112,6 +112,21 @@ TEST(Endpoints, MatchMethodAndExactPath) {
   EXPECT_EQ(server.signed_in("GET", "/api/diagnostics/health/").status, 404);
 }
 
+TEST(MountedServices, GetTheirWholePrefixWithoutTheApiGuard) {
+  TestServer server([](ServerConfig& config) { config.production = true; });
+  server.api().router().mount("/cloud/", [](ApiRequest& request) -> net::awaitable<ApiResponse> {
+    co_return ApiResponse::json(
+        200, {{"method", request.method()}, {"path", request.path}, {"body", request.body}});
+  });
+  auto reply = server.request("PATCH", "/cloud/v1/documents/a/b?x=1",
+                              {{"Content-Type", "application/json"}}, R"({"k":1})");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.json(),
+            nlohmann::json(
+                {{"method", "PATCH"}, {"path", "/cloud/v1/documents/a/b"}, {"body", {{"k", 1}}}}));
+  EXPECT_EQ(server.request("GET", "/cloud/x", {{"Origin", "https://evil.example"}}).status, 403);
+}
+
 TEST(RequestLog, OneLinePerAnsweredRequestAndNoneForRefusedOnes) {
   LogCapture log;
   TestServer server;
