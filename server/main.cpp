@@ -1,10 +1,12 @@
 // glimmet-server: the API service and, in production mode, the built UI.
-#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/async.h>
+#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
 #include <iostream>
+#include <thread>
 
 #include "core/dotenv.hpp"
 #include "server/endpoints/endpoints.hpp"
@@ -12,10 +14,16 @@
 int main() {
   using namespace glimmet;
   // Plain lines on stdout: the wording of the service's log lines is fixed.
-  auto logger = spdlog::stdout_logger_mt("glimmet-server");
+  // A request line per request is written by a background thread in batches,
+  // so a busy server makes a few large writes instead of one per request.
+  spdlog::init_thread_pool(8192, 1);
+  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(std::cout, false);
+  auto logger = std::make_shared<spdlog::async_logger>(
+      "glimmet-server", sink, spdlog::thread_pool(), spdlog::async_overflow_policy::block);
   logger->set_pattern("%v");
-  logger->flush_on(spdlog::level::info);
+  logger->flush_on(spdlog::level::warn);
   spdlog::set_default_logger(logger);
+  spdlog::flush_every(std::chrono::seconds(1));
 
   try {
     core::load_dotenv(".env");
@@ -29,12 +37,15 @@ int main() {
     std::thread signal_thread([&] { signals_io.run(); });
 
     spdlog::info("Server running on http://localhost:{}", api.port());
+    logger->flush();
     api.run();
     signals_io.stop();
     signal_thread.join();
   } catch (const std::exception& e) {
     std::cerr << "glimmet-server: " << e.what() << std::endl;
+    spdlog::shutdown();
     return 1;
   }
+  spdlog::shutdown();
   return 0;
 }

@@ -44,7 +44,7 @@ void add_public_endpoints(Router& router, ServiceContext& context) {
              [&context](ApiRequest&) -> net::awaitable<ApiResponse> {
                context.status.update_from_env();
                ApiResponse response;
-               response.body = context.status.to_json().dump();
+               response.body = context.status.to_json_text();
                co_return response;
              });
   router.add("GET", "/api/config/google",

@@ -39,22 +39,27 @@ HealthStatus* ServiceStatusRegistry::find(std::string_view name) {
   return nullptr;
 }
 
+void ServiceStatusRegistry::assign(HealthStatus& entry, std::string_view status,
+                                   std::string_view detail) {
+  if (entry.status == status && entry.detail == detail) return;
+  entry.status = std::string(status);
+  entry.detail = std::string(detail);
+  ++version_;
+}
+
 void ServiceStatusRegistry::update_from_env() {
   std::lock_guard lock(mutex_);
   for (const auto& provider : kProviders) {
     auto* entry = find(provider.name);
     if (!core::first_env(provider.variables)) {
-      *entry = {"not_configured", "No API Key", entry->type};
+      assign(*entry, "not_configured", "No API Key");
     } else if (entry->status == "initializing" || entry->status == "not_configured") {
       // A key added after start must not keep reporting "No API Key".
-      *entry = {"healthy", "Online", entry->type};
+      assign(*entry, "healthy", "Online");
     }
   }
-  for (const char* name : {"Weather", "Maps"}) {
-    auto* entry = find(name);
-    entry->status = "not_configured";
-    entry->detail = "Not Configured";
-  }
+  for (const char* name : {"Weather", "Maps"})
+    assign(*find(name), "not_configured", "Not Configured");
 }
 
 void ServiceStatusRegistry::set(std::string_view name, std::string_view status,
@@ -74,12 +79,25 @@ std::optional<HealthStatus> ServiceStatusRegistry::get(std::string_view name) co
   return std::nullopt;
 }
 
-nlohmann::ordered_json ServiceStatusRegistry::to_json() const {
+nlohmann::ordered_json ServiceStatusRegistry::to_json_locked() const {
   nlohmann::ordered_json ordered = nlohmann::ordered_json::object();
-  std::lock_guard lock(mutex_);
   for (const auto& [key, s] : entries_)
     ordered[key] = {{"status", s.status}, {"detail", s.detail}, {"type", s.type}};
   return ordered;
+}
+
+nlohmann::ordered_json ServiceStatusRegistry::to_json() const {
+  std::lock_guard lock(mutex_);
+  return to_json_locked();
+}
+
+std::string ServiceStatusRegistry::to_json_text() const {
+  std::lock_guard lock(mutex_);
+  if (text_version_ != version_) {
+    text_ = to_json_locked().dump();
+    text_version_ = version_;
+  }
+  return text_;
 }
 
 int safe_status(const nlohmann::json& value) {

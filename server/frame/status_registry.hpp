@@ -2,6 +2,7 @@
 // The in-memory table of how each outside service is doing, reported by the
 // health endpoint and updated by the relays. Shared by every request.
 
+#include <cstdint>
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -28,12 +29,21 @@ class ServiceStatusRegistry {
   void set(std::string_view name, std::string_view status, std::optional<std::string> detail = {});
   std::optional<HealthStatus> get(std::string_view name) const;
   nlohmann::ordered_json to_json() const;  // in display order
+  // The same as JSON text, rebuilt only after a change: the health endpoint
+  // answers it on every poll.
+  std::string to_json_text() const;
 
  private:
   HealthStatus* find(std::string_view name);
+  // Assigns and notes whether anything changed.
+  void assign(HealthStatus& entry, std::string_view status, std::string_view detail);
+  nlohmann::ordered_json to_json_locked() const;
 
   mutable std::mutex mutex_;
   std::vector<std::pair<std::string, HealthStatus>> entries_;  // display order
+  std::uint64_t version_ = 0;
+  mutable std::uint64_t text_version_ = ~std::uint64_t{0};
+  mutable std::string text_;
 };
 
 // Any value turned into a usable HTTP status: 100-599 as a number or decimal
