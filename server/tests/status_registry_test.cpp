@@ -1,9 +1,12 @@
 // The service status registry and the status-code guard.
+#include "server/frame/gemini_log.hpp"
 #include "server/frame/status_registry.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "server/tests/test_server.hpp"
 
@@ -88,6 +91,36 @@ TEST(SafeStatus, KeepsOnlyRealHttpStatuses) {
   };
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(safe_status(value), expected) << value.dump();
+}
+
+}  // namespace
+}  // namespace glimmet::server::testing
+
+namespace glimmet::server::testing {
+namespace {
+
+TEST(GeminiLog, AppendsTimestampedLinesAndEchoesThemToTheConsole) {
+  LogCapture log;
+  const auto dir = std::filesystem::temp_directory_path() / ("gemini-log-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  GeminiLog gemini(dir / "gemini.log");
+  gemini.write("first call");
+  gemini.write("second call");
+  std::ifstream file(dir / "gemini.log");
+  std::string first, second;
+  std::getline(file, first);
+  std::getline(file, second);
+  const std::regex line(R"(\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\] (first|second) call)");
+  EXPECT_TRUE(std::regex_match(first, line)) << first;
+  EXPECT_TRUE(std::regex_match(second, line)) << second;
+  EXPECT_NE(log.text().find("[GeminiProxy] second call"), std::string::npos);
+
+  // An unwritable log keeps the relay going and says why.
+  GeminiLog broken(dir / "missing-folder" / "gemini.log");
+  broken.write("third call");
+  EXPECT_NE(log.text().find("Failed to write to logs/gemini.log:"), std::string::npos);
+  EXPECT_NE(log.text().find("[GeminiProxy] third call"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
