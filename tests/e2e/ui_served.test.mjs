@@ -44,7 +44,10 @@ test("the page's requests pass the origin rules and are logged", async () => {
   const page = await browser.newPage();
   await page.goto(`${server.url}/app.html`);
   await page.getByRole("status").filter({ hasText: "healthy" }).waitFor();
-  // A same-origin fetch from the page sends no Origin for GET, and is served.
-  assert.match(server.log(), /GET \/api\/diagnostics\/health 200 \(\d+ms\)/);
+  // The page's health request is served and logged (the log is written in
+  // batches, so give it a moment).
+  const logged = /GET \/api\/diagnostics\/health 200 \(\d+ms\)/;
+  for (let i = 0; i < 30 && !logged.test(server.log()); i++) await new Promise((r) => setTimeout(r, 100));
+  assert.match(server.log(), logged);
   await page.close();
 });

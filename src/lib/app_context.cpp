@@ -1,0 +1,79 @@
+#include "lib/app_context.hpp"
+
+#include "bridge/commands.hpp"
+#include "core/base64.hpp"
+#include "lib/build_settings.hpp"
+
+namespace glimmet::host {
+
+namespace {
+
+constexpr std::string_view kUpdatePath = "/desktop-updates/latest.json";
+constexpr std::size_t kPublicKeyLength = 152;
+
+bool is_https_endpoint(const std::string& url) {
+  constexpr std::string_view scheme = "https://";
+  if (!url.starts_with(scheme) || !url.ends_with(kUpdatePath)) return false;
+  auto host = std::string_view(url).substr(scheme.size());
+  host = host.substr(0, host.size() - kUpdatePath.size());
+  return !host.empty() && host.find_first_of("/?# ") == std::string_view::npos;
+}
+
+// A minisign public-key file: an "untrusted comment:" line, then the key.
+bool is_minisign_key(const std::string& text) {
+  if (text.size() != kPublicKeyLength) return false;
+  auto decoded = core::base64_decode(text);
+  if (!decoded) return false;
+  std::string_view file = *decoded;
+  auto newline = file.find('\n');
+  return file.starts_with("untrusted comment:") && newline != std::string_view::npos &&
+         newline + 1 < file.size();
+}
+
+bool is_http_origin(const std::string& origin) {
+  std::string_view rest = origin;
+  if (rest.starts_with("http://"))
+    rest.remove_prefix(7);
+  else if (rest.starts_with("https://"))
+    rest.remove_prefix(8);
+  else
+    return false;
+  return !rest.empty() && rest.find_first_of("/?# ") == std::string_view::npos;
+}
+
+}  // namespace
+
+ContextInputs built_in_inputs() {
+  return {build::kUpdateEndpoint, build::kUpdatePublicKey, build::kApiOrigin};
+}
+
+core::Result<AppContext, std::string> build_context(const ContextInputs& inputs) {
+  if (!is_https_endpoint(inputs.update_endpoint))
+    return core::Failure(std::string("the update endpoint must be an https address ending in ") +
+                         std::string(kUpdatePath));
+  if (!inputs.update_public_key.empty() && !is_minisign_key(inputs.update_public_key))
+    return core::Failure(std::string(
+        "the update public key must be 152 Base64 characters of a minisign public-key file"));
+  if (!is_http_origin(inputs.api_origin))
+    return core::Failure(std::string("the API origin must be an http or https origin"));
+
+  AppContext context;
+  context.identity = {
+      .product_name = "The Glimmet Den",
+      .version = "1.1.7",
+      .identifier = "dev.quorvel.glimmetden",
+      .company = "Quorvel",
+      .file_description = "The Glimmet Den",
+  };
+  context.main_window.label = "main";
+  context.main_window.title = "The Glimmet Den";
+  context.main_window.inner_width = 800;
+  context.main_window.inner_height = 600;
+  context.main_window.start_path = "/app.html";
+  context.permitted_commands = bridge::permitted_commands();
+  context.updates = {inputs.update_endpoint, inputs.update_public_key};
+  context.api_origin = inputs.api_origin;
+  return context;
+}
+
+}  // namespace glimmet::host

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "assets/asset_table.hpp"
+#include "assets/content_type.hpp"
+#include "assets/resolver.hpp"
+#include "test_table.hpp"
+
+namespace {
+
+using glimmet::assets::serve;
+using glimmet::testing::TestTable;
+
+const TestTable& site() {
+  static const TestTable table({
+      {"/index.html", "landing"},
+      {"/app.html", "ui"},
+      {"/assets/main.js", "script"},
+      {"/website/privacy.html", "privacy"},
+      {"/website/index.html", "site index"},
+      {"/docs/index.html", "docs index"},
+      {"/icons/icon-512.png", "png"},
+  });
+  return table;
+}
+
+struct Resolution {
+  const char* request;
+  const char* body;
+};
+
+void PrintTo(const Resolution& resolution, std::ostream* out) {
+  *out << '"' << resolution.request << '"';
+}
+
+class ResolutionOrder : public ::testing::TestWithParam<Resolution> {};
+
+TEST_P(ResolutionOrder, ServesTheFirstHit) {
+  auto served = serve(site().table(), GetParam().request);
+  EXPECT_EQ(served.status, 200);
+  EXPECT_EQ(served.body, GetParam().body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResolutionOrder,
+    ::testing::Values(Resolution{"/", "landing"},                  // root is the landing page
+                      Resolution{"/app.html", "ui"},               // the path itself
+                      Resolution{"/app.html?x=1#top", "ui"},       // query ignored
+                      Resolution{"/website/privacy", "privacy"},   // + ".html"
+                      Resolution{"/website/privacy/", "privacy"},  // trailing "/" removed
+                      Resolution{"/docs", "docs index"},           // + "/index.html"
+                      Resolution{"/website/", "site index"},       // folder index
+                      Resolution{"/assets/missing-chunk.js", "landing"},  // fallback, not 404
+                      Resolution{"/app", "ui"}, Resolution{"", "landing"}));
+
+TEST(AssetServing, DecompressesAndTypesEveryEntry) {
+  auto table = site().table();
+  for (const auto& entry : table.entries()) {
+    auto body = glimmet::assets::decompress(entry);
+    ASSERT_TRUE(body.has_value()) << entry.path;
+    EXPECT_EQ(body->size(), entry.size);
+  }
+  EXPECT_EQ(serve(table, "/assets/main.js").content_type, "text/javascript; charset=utf-8");
+}
+
+TEST(AssetServing, NoLandingPageMeansNotFound) {
+  TestTable bare(std::vector<std::pair<std::string, std::string>>{{"/app.html", "ui"}});
+  EXPECT_EQ(serve(bare.table(), "/nothing").status, 404);
+}
+
+TEST(AssetServing, DamagedDataIsAServerError) {
+  const std::uint8_t junk[] = {1, 2, 3, 4};
+  glimmet::assets::AssetEntry entry{"/index.html", junk, 10};
+  glimmet::assets::AssetTable table(std::span(&entry, 1));
+  EXPECT_EQ(serve(table, "/").status, 500);
+}
+
+TEST(ContentTypes, FollowTheExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/a.html", "text/html; charset=utf-8"},
+      {"/a.js", "text/javascript; charset=utf-8"},
+      {"/a.css", "text/css; charset=utf-8"},
+      {"/manifest.json", "application/json"},
+      {"/i.PNG", "image/png"},
+      {"/p.jpg", "image/jpeg"},
+      {"/i.svg", "image/svg+xml"},
+      {"/f.woff2", "font/woff2"},
+      {"/sitemap.xml", "application/xml"},
+      {"/robots.txt", "text/plain; charset=utf-8"},
+      {"/noext", "application/octet-stream"},
+      {"/dir.js/file", "application/octet-stream"},
+  };
+  for (const auto& [path, type] : cases)
+    EXPECT_EQ(glimmet::assets::content_type_for(path), type) << path;
+}
+
+TEST(BuiltInAssets, HoldTheEntryPagesSorted) {
+  auto table = glimmet::assets::built_in_assets();
+  auto entries = table.entries();
+  for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].path, entries[i].path);
+  ASSERT_NE(table.find("/app.html"), nullptr);
+  ASSERT_NE(table.find("/index.html"), nullptr);
+  if (auto* site_index = table.find("/website/index.html")) {
+    EXPECT_EQ(glimmet::assets::decompress(*site_index),
+              glimmet::assets::decompress(*table.find("/index.html")));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "core/base64.hpp"
+#include "lib/app_context.hpp"
+#include "lib/stack_thread.hpp"
+
+namespace {
+
+using glimmet::host::build_context;
+using glimmet::host::ContextInputs;
+
+const std::string kEndpoint = "https://updates.example.com/desktop-updates/latest.json";
+
+std::string minisign_key() {
+  // A comment line and a key line, sized so the Base64 text is 152 long.
+  std::string file = "untrusted comment: minisign public key 0123456789ABCDEF\n";
+  file += std::string(114 - file.size() - 1, 'R') + "\n";
+  return glimmet::core::base64_encode(file);
+}
+
+TEST(AppContext, CarriesTheIdentityWindowAndCommands) {
+  auto context = build_context({kEndpoint, minisign_key(), "http://localhost:3000"});
+  ASSERT_TRUE(context.ok()) << context.error();
+  EXPECT_EQ(context->identity.product_name, "The Glimmet Den");
+  EXPECT_EQ(context->identity.version, "1.1.7");
+  EXPECT_EQ(context->identity.identifier, "dev.quorvel.glimmetden");
+  EXPECT_EQ(context->main_window.label, "main");
+  EXPECT_EQ(context->main_window.title, "The Glimmet Den");
+  EXPECT_EQ(context->main_window.inner_width, 800);
+  EXPECT_EQ(context->main_window.inner_height, 600);
+  EXPECT_EQ(context->main_window.start_path, "/app.html");
+  EXPECT_FALSE(context->web_view.private_profile);
+  EXPECT_FALSE(context->main_window.centered);
+  EXPECT_EQ(context->permitted_commands.size(), 6u);
+  EXPECT_EQ(context->updates.endpoint, kEndpoint);
+}
+
+TEST(AppContext, RefusesBadBuildSettings) {
+  const std::pair<ContextInputs, const char*> cases[] = {
+      {{"http://updates.example.com/desktop-updates/latest.json", "", "http://localhost:3000"},
+       "update endpoint"},
+      {{"https://updates.example.com/latest.json", "", "http://localhost:3000"}, "update endpoint"},
+      {{"https:///desktop-updates/latest.json", "", "http://localhost:3000"}, "update endpoint"},
+      {{kEndpoint, "not-a-key", "http://localhost:3000"}, "public key"},
+      {{kEndpoint, std::string(152, 'A'), "http://localhost:3000"}, "public key"},
+      {{kEndpoint, "", "localhost:3000"}, "API origin"},
+      {{kEndpoint, "", "http://localhost:3000/api"}, "API origin"},
+  };
+  for (const auto& [inputs, named] : cases) {
+    auto context = build_context(inputs);
+    ASSERT_FALSE(context.ok()) << named;
+    EXPECT_NE(context.error().find(named), std::string::npos) << context.error();
+  }
+}
+
+TEST(AppContext, EmptyUpdateKeyLeavesUpdatesOff) {
+  auto context = build_context({kEndpoint, "", "https://api.example.com"});
+  ASSERT_TRUE(context.ok());
+  EXPECT_TRUE(context->updates.public_key.empty());
+}
+
+TEST(AppContext, BuiltInSettingsAreValid) {
+  auto context = build_context(glimmet::host::built_in_inputs());
+  EXPECT_TRUE(context.ok()) << context.error();
+}
+
+TEST(StackThread, RunsWithTheAskedStackOrReportsFailure) {
+  auto stack_size = [] {
+    pthread_attr_t attributes;
+    pthread_getattr_np(pthread_self(), &attributes);
+    std::size_t size = 0;
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+    return size;
+  };
+  auto ran = glimmet::host::run_on_thread_with_stack(8 * 1024 * 1024, stack_size);
+  ASSERT_TRUE(ran.has_value());
+  EXPECT_GE(*ran, 8u * 1024 * 1024);
+  // A stack no system can give.
+  auto refused = glimmet::host::run_on_thread_with_stack(std::size_t(1) << 62, stack_size);
+  EXPECT_FALSE(refused.has_value());
+}
+
+}  // namespace
