@@ -1,14 +1,24 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./foundation/app/App.tsx";
+import { ErrorScreen } from "./foundation/app/ErrorScreen.tsx";
+import { installRejectionFilter } from "./foundation/boot/entryGuards.ts";
+import { installGlobalErrorReporting } from "./foundation/startup/globalErrors.ts";
+import { relayPopupIfNeeded } from "./foundation/startup/popupRelay.ts";
 
-const container = document.getElementById("root");
-if (!container) {
-  throw new Error("entry page has no #root element");
+installRejectionFilter(window);
+
+if (!relayPopupIfNeeded(window)) {
+  const container = document.getElementById("root");
+  if (!container) {
+    throw new Error("entry page has no #root element");
+  }
+  installGlobalErrorReporting(window);
+  createRoot(container).render(
+    <StrictMode>
+      <ErrorScreen>
+        <App />
+      </ErrorScreen>
+    </StrictMode>,
+  );
 }
-
-createRoot(container).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);

@@ -1,4 +1,5 @@
 /// <reference types="vitest/config" />
+import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
@@ -8,7 +9,7 @@ const page = (name: string): string =>
   fileURLToPath(new URL(name, import.meta.url));
 
 export default defineConfig({
-  plugins: [react(), entryGuardsPlugin()],
+  plugins: [react(), tailwindcss(), entryGuardsPlugin()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -1,52 +1,154 @@
-import { cleanup, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import {
+  act,
+  cleanup,
+  fireEvent,
+  render,
+  screen,
+} from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { App } from "./App";
+import { ErrorScreen } from "./ErrorScreen";
+import type { AuthStatus, AuthUser } from "../startup/authStatus";
 
-afterEach(cleanup);
+/** An account state the test drives by hand. */
+class ManualAuth implements AuthStatus {
+  private listener: ((user: AuthUser | null) => void) | undefined;
+  signOuts = 0;
+  onUserChanged(listener: (user: AuthUser | null) => void) {
+    this.listener = listener;
+    return () => (this.listener = undefined);
+  }
+  emit(user: AuthUser | null) {
+    act(() => this.listener?.(user));
+  }
+  async signOut() {
+    this.signOuts += 1;
+  }
+}
 
-describe("App", () => {
-  it("shows the product name and start-up line in the main landmark", () => {
-    vi.stubGlobal("fetch", () => new Promise<Response>(() => {}));
-    render(<App />);
-    const main = screen.getByRole("main");
-    expect(
-      screen.getByRole("heading", { level: 1, name: "The Glimmet Den" }),
-    ).toBe(main.querySelector("h1"));
-    expect(main.textContent).toContain("Starting up…");
-    expect(screen.getByRole("status").textContent).toBe("Checking services…");
+beforeEach(() => {
+  localStorage.clear();
+  vi.stubGlobal("fetch", () => new Promise<Response>(() => {}));
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe("App start-up", () => {
+  it("stores the hosted API origin as the override at first render", () => {
+    render(<App auth={new ManualAuth()} />);
+    expect(localStorage.getItem("glimmet_den_custom_api_url")).toBe(
+      window.location.origin,
+    );
   });
 
-  it.each<[string, () => Promise<Response>, string]>([
-    [
-      "counts healthy services",
-      async () =>
-        new Response(
-          JSON.stringify({
-            OpenAI: { status: "healthy", detail: "Online", type: "api" },
-            Grok: {
-              status: "initializing",
-              detail: "System starting",
-              type: "api",
-            },
-          }),
-          { headers: { "Content-Type": "application/json" } },
-        ),
-      "1 of 2 services healthy",
-    ],
-    [
-      "reports a failed request",
-      () => Promise.reject(new TypeError("Failed to fetch")),
-      "API service unreachable",
-    ],
-  ])("status region %s", async (_label, respond, text) => {
-    const requested: unknown[] = [];
-    vi.stubGlobal("fetch", (input: unknown) => {
+  it("sends its first /api request to the override's origin", () => {
+    const requested: string[] = [];
+    vi.stubGlobal("fetch", (input: string) => {
       requested.push(input);
-      return respond();
+      return new Promise<Response>(() => {});
     });
+    localStorage.setItem(
+      "glimmet_den_custom_api_url",
+      "https://api.example.test/",
+    );
     render(<App />);
-    const status = screen.getByRole("status");
-    expect(await screen.findByText(text)).toBe(status);
-    expect(requested).toEqual(["/api/diagnostics/health"]);
+    expect(requested).toEqual([
+      "https://api.example.test/api/diagnostics/health",
+    ]);
+  });
+
+  it("offers the bypass after 5 s and signs out when it is used", () => {
+    vi.useFakeTimers();
+    const auth = new ManualAuth();
+    render(<App auth={auth} />);
+    expect(screen.getByText("Launching Neural Swarm...")).toBeTruthy();
+    expect(
+      screen.queryByRole("button", { name: "Bypass Stuck Load" }),
+    ).toBeNull();
+    act(() => vi.advanceTimersByTime(5_000));
+    fireEvent.click(screen.getByRole("button", { name: "Bypass Stuck Load" }));
+    expect(auth.signOuts).toBe(1);
+    expect(
+      screen
+        .getByRole("heading", { level: 1, name: "The Glimmet Den" })
+        .closest("section"),
+    ).not.toBeNull();
+    expect(screen.queryByText("Launching Neural Swarm...")).toBeNull();
+  });
+
+  it("enters the sign-in screen with a note after 10 s", () => {
+    vi.useFakeTimers();
+    render(<App auth={new ManualAuth()} />);
+    act(() => vi.advanceTimersByTime(10_000));
+    expect(
+      screen.getByText(
+        "Connection taking a while. You can try logging in manually below.",
+      ),
+    ).toBeTruthy();
+  });
+
+  it("leaves the loading screen for a signed-in user without ever offering the bypass", () => {
+    vi.useFakeTimers();
+    const auth = new ManualAuth();
+    render(<App auth={auth} />);
+    auth.emit({ uid: "u1", isAnonymous: false, email: "a@b.test" });
+    act(() => vi.advanceTimersByTime(20_000));
+    expect(
+      screen.queryByRole("button", { name: "Bypass Stuck Load" }),
+    ).toBeNull();
+    expect(document.querySelector(".workspace")?.className).toContain(
+      "device-mode-",
+    );
+  });
+
+  it("toggles settings with Alt+T and cycles the device type with Alt+V", async () => {
+    const auth = new ManualAuth();
+    localStorage.setItem("glimmet_den_device_type", "laptop");
+    render(<App auth={auth} />);
+    auth.emit({ uid: "u1", isAnonymous: true, email: null });
+    fireEvent.keyDown(window, { key: "v", altKey: true });
+    expect(localStorage.getItem("glimmet_den_device_type")).toBe("mobile");
+    expect(screen.getByText("Hardware Sync: MOBILE")).toBeTruthy();
+    fireEvent.keyDown(window, { key: "T", altKey: true });
+    expect(
+      await screen.findByRole("dialog", { name: "Settings" }),
+    ).toBeTruthy();
+    fireEvent.click(screen.getByRole("tab", { name: "Visual Theme" }));
+    fireEvent.click(screen.getByRole("button", { name: /Dark Mode/ }));
+    expect(localStorage.getItem("glimmet_den_theme")).toBe("dark");
+    expect(document.documentElement.classList.contains("dark")).toBe(true);
+    fireEvent.keyDown(window, { key: "t", altKey: true });
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("ErrorScreen", () => {
+  function Broken(): never {
+    throw new Error("render failed");
+  }
+
+  it.each([
+    ["Reload App", false],
+    ["Clear Storage & Retry", true],
+  ])("%s reloads%s", (button, clears) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    localStorage.setItem("glimmet_den_theme", "dark");
+    let reloads = 0;
+    render(
+      <ErrorScreen reload={() => (reloads += 1)}>
+        <Broken />
+      </ErrorScreen>,
+    );
+    expect(
+      screen.getByRole("heading", { name: "Something went wrong" }),
+    ).toBeTruthy();
+    expect(screen.getByText("render failed")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: button }));
+    expect(reloads).toBe(1);
+    expect(localStorage.getItem("glimmet_den_theme")).toBe(
+      clears ? null : "dark",
+    );
   });
 });

@@ -1,30 +1,358 @@
-import { useEffect, useState } from "react";
 import {
-  describeHealth,
-  fetchHealthSummary,
-  type HealthSummary,
-} from "./healthSummary.ts";
+  lazy,
+  Suspense,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
+import { initialCustomApiUrl } from "../api/apiUrl.ts";
+import { interceptOutsideLink } from "../api/externalUrl.ts";
+import { translate } from "../i18n/translate.ts";
+import { notices } from "../notices/notices.ts";
+import {
+  followSystemDark,
+  isDark,
+  systemPrefersDark,
+  workspaceClasses,
+  VISUAL_TOGGLES,
+  type ToggleState,
+} from "../preferences/appearance.ts";
+import type { SettingsTab } from "../preferences/settingsTabs.ts";
+import {
+  appPaths,
+  desktopBridge,
+  releaseName,
+  requestDesktopVersion,
+} from "../platform/platform.ts";
+import { isAdministrator, deploymentSettings } from "../settings/deployment.ts";
+import {
+  LOCAL_KEYS,
+  REMOVED_AT_START_KEYS,
+  removeKey,
+} from "../storage/localKeys.ts";
+import { safeStorage } from "../storage/safeStorage.ts";
+import {
+  noAccountService,
+  type AuthStatus,
+  type AuthUser,
+} from "../startup/authStatus.ts";
+import {
+  SLOW_CONNECTION_MESSAGE,
+  chooseScreen,
+  startLoadingTimers,
+} from "../startup/screen.ts";
+import {
+  hardwareSyncToast,
+  nextDeviceType,
+  shortcutFor,
+} from "../startup/shortcuts.ts";
+import { ExitConfirm } from "./ExitConfirm.tsx";
+import { LoadingScreen } from "./LoadingScreen.tsx";
+import { hostedApiOrigin, openExternalUrl, platform } from "./runtime.ts";
+import { SignInFrame } from "./SignInFrame.tsx";
+import { Toasts } from "./Toasts.tsx";
+import { usePreference } from "./usePreference.ts";
 
-export function App() {
-  const [health, setHealth] = useState<HealthSummary>();
+const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
+
+interface Props {
+  auth?: AuthStatus;
+}
+
+const WIDE = 768;
+
+export function App({ auth = noAccountService }: Props) {
+  // Platform-derived facts, decided once.
+  const paths = appPaths(platform);
+  const [desktopVersion, setDesktopVersion] = useState<string>();
+  const release = releaseName(platform, desktopVersion);
+
+  // Start-up state.
+  const [pathState, setPathState] = useState(() => window.location.pathname);
+  const [authLoading, setAuthLoading] = useState(true);
+  const [loadBypassed, setLoadBypassed] = useState(false);
+  const [showBypass, setShowBypass] = useState(false);
+  const [user, setUser] = useState<AuthUser | null>(null);
+  const [signInMessage, setSignInMessage] = useState<string | null>(null);
+  const [width, setWidth] = useState(() => window.innerWidth);
+
+  // Preferences.
+  const [customApiUrl, setCustomApiUrl] = useState(() =>
+    initialCustomApiUrl(
+      safeStorage.get(LOCAL_KEYS.customApiUrl.name),
+      hostedApiOrigin,
+    ),
+  );
+  const [theme, setTheme] = usePreference(LOCAL_KEYS.theme);
+  const [language] = usePreference(LOCAL_KEYS.language);
+  const [device, setDevice] = usePreference(LOCAL_KEYS.deviceType);
+  const [neural, setNeural] = usePreference(LOCAL_KEYS.neuralFeedback);
+  const [biometric, setBiometric] = usePreference(LOCAL_KEYS.biometricUi);
+  const [ghost, setGhost] = usePreference(LOCAL_KEYS.ghostMode);
+  const [autoDiag, setAutoDiag] = usePreference(LOCAL_KEYS.autoDiag);
+  const [activeTab, setActiveTab] = usePreference(LOCAL_KEYS.activeTab);
+  const [systemDark, setSystemDark] = useState(() => systemPrefersDark(window));
+  const [settingsTab, setSettingsTab] = useState<SettingsTab | null>(null);
+  const [exitOpen, setExitOpen] = useState(false);
+  const toggles: ToggleState = { neural, biometric, ghost };
+  const dark = isDark(theme, systemDark);
+  const administrator = isAdministrator(deploymentSettings, user?.email);
+
+  // The override is written on every change, the first render included.
+  useEffect(() => {
+    if (customApiUrl === "") safeStorage.remove(LOCAL_KEYS.customApiUrl.name);
+    else safeStorage.set(LOCAL_KEYS.customApiUrl.name, customApiUrl);
+  }, [customApiUrl]);
+
+  useEffect(() => REMOVED_AT_START_KEYS.forEach((k) => removeKey(k)), []);
+
+  useEffect(() => followSystemDark(window, setSystemDark), []);
+  useEffect(() => {
+    document.documentElement.classList.toggle("dark", dark);
+    document.documentElement.style.colorScheme = dark ? "dark" : "light";
+  }, [dark]);
 
   useEffect(() => {
-    const controller = new AbortController();
-    void fetchHealthSummary(undefined, controller.signal).then((summary) => {
-      if (!controller.signal.aborted) {
-        setHealth(summary);
-      }
-    });
-    return () => controller.abort();
+    const onPop = () => setPathState(window.location.pathname);
+    const onResize = () => setWidth(window.innerWidth);
+    window.addEventListener("popstate", onPop);
+    window.addEventListener("resize", onResize);
+    return () => {
+      window.removeEventListener("popstate", onPop);
+      window.removeEventListener("resize", onResize);
+    };
   }, []);
 
+  useEffect(
+    () =>
+      auth.onUserChanged((next) => {
+        setUser(next);
+        setAuthLoading(false);
+      }),
+    [auth],
+  );
+
+  useEffect(() => {
+    if (!authLoading) return;
+    setShowBypass(false);
+    return startLoadingTimers({
+      offerBypass: () => setShowBypass(true),
+      forceEntry: () => {
+        setLoadBypassed(true);
+        setAuthLoading(false);
+        setSignInMessage(SLOW_CONNECTION_MESSAGE);
+      },
+    });
+  }, [authLoading]);
+
+  const bypass = useCallback(() => {
+    auth
+      .signOut()
+      .catch((error: unknown) =>
+        console.error("Failed to sign out during stuck-load bypass:", error),
+      );
+    setUser(null);
+    setAuthLoading(false);
+    setLoadBypassed(true);
+  }, [auth]);
+
+  // Desktop only: the host's version and outside links.
+  useEffect(() => {
+    const bridge = desktopBridge();
+    if (!bridge) return;
+    void requestDesktopVersion(bridge).then(
+      (version) => version && setDesktopVersion(version),
+    );
+    const onClick = (event: MouseEvent) => {
+      const url = interceptOutsideLink(event);
+      if (!url) return;
+      openExternalUrl(url).catch((error: unknown) => {
+        console.error("Failed to open external URL:", error);
+        notices.show({
+          kind: "error",
+          text: "Unable to open that link in your default app.",
+        });
+      });
+    };
+    document.addEventListener("click", onClick);
+    return () => document.removeEventListener("click", onClick);
+  }, []);
+
+  // "/auth" and "/login" lead a signed-in member into the application.
+  useEffect(() => {
+    if (authLoading || !user || user.isAnonymous) return;
+    if (pathState === "/auth" || pathState === "/login") {
+      window.history.replaceState(null, "", paths.app);
+      setPathState(paths.app);
+      setActiveTab("home");
+    }
+  }, [authLoading, user, pathState, paths.app, setActiveTab]);
+
+  const screen = chooseScreen({
+    path: pathState,
+    authLoading,
+    loadBypassed,
+    user,
+  });
+  const inWorkspace = screen.kind === "workspace";
+
+  // Global shortcuts of the main workspace.
+  const state = useRef({ device });
+  state.current = { device };
+  useEffect(() => {
+    if (!inWorkspace) return;
+    const onKey = (event: KeyboardEvent) => {
+      const input = document.getElementById("message-input");
+      const shortcut = shortcutFor(event, {
+        isTyping: false,
+        inputFocused: document.activeElement === input,
+      });
+      if (!shortcut) return;
+      if (shortcut.preventDefault) event.preventDefault();
+      switch (shortcut.action) {
+        case "home":
+          setActiveTab("home");
+          break;
+        case "chaos":
+          setActiveTab("chaos");
+          break;
+        case "openInNewTab":
+          window.open(window.location.href, "_blank", "noopener,noreferrer");
+          break;
+        case "cycleDevice": {
+          const next = nextDeviceType(state.current.device);
+          setDevice(next);
+          notices.show({ text: hardwareSyncToast(next) });
+          break;
+        }
+        case "toggleSettings":
+          setSettingsTab((open) => (open ? null : "general"));
+          break;
+        case "focusInput":
+          input?.focus();
+          break;
+        default:
+          break; // the chat, sharing and the daily page bring their own handlers
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [inWorkspace, setActiveTab, setDevice]);
+
+  const setToggle = (id: keyof ToggleState, on: boolean) => {
+    const toggle = VISUAL_TOGGLES.find((t) => t.id === id)!;
+    ({ neural: setNeural, biometric: setBiometric, ghost: setGhost })[id](on);
+    console.log(on ? toggle.logOn : toggle.logOff);
+  };
+
+  const classes = useMemo(
+    () => workspaceClasses(device, width > WIDE, toggles).join(" "),
+    [device, width, neural, biometric, ghost],
+  ); // eslint-disable-line react-hooks/exhaustive-deps
+  const t = (key: string) => translate(key, language);
+
+  let body;
+  switch (screen.kind) {
+    case "profile":
+    case "shared":
+      body = (
+        <main className="grid min-h-screen place-items-center p-6 text-center">
+          <div className="card space-y-3">
+            <h1 className="text-2xl font-bold">
+              {screen.kind === "profile"
+                ? `@${screen.handle}`
+                : "The Glimmet Den"}
+            </h1>
+            <a
+              className="btn-primary inline-block"
+              href={screen.kind === "profile" ? screen.appLink : paths.app}
+            >
+              The Glimmet Den
+            </a>
+          </div>
+        </main>
+      );
+      break;
+    case "loading":
+      body = <LoadingScreen showBypass={showBypass} onBypass={bypass} />;
+      break;
+    case "signIn":
+      body = <SignInFrame language={language} message={signInMessage} />;
+      break;
+    case "workspace":
+      body = (
+        <div className={`workspace min-h-screen ${classes}`}>
+          <header className="flex items-center justify-between gap-2 border-b border-slate-200 px-4 py-3 dark:border-slate-800">
+            <h1 className="text-lg font-bold text-indigo-600 dark:text-indigo-300">
+              The Glimmet Den
+            </h1>
+            <nav aria-label="Workspace" className="flex gap-1">
+              {(["home", "chaos"] as const).map((id) => (
+                <button
+                  key={id}
+                  type="button"
+                  aria-pressed={activeTab === id}
+                  className="tab-button"
+                  onClick={() => setActiveTab(id)}
+                >
+                  {t(id === "home" ? "home" : "chaos_mode_title")}
+                </button>
+              ))}
+              <button
+                type="button"
+                className="btn-secondary"
+                aria-label={t("open_settings")}
+                onClick={() => setSettingsTab("general")}
+              >
+                ⚙️
+              </button>
+            </nav>
+          </header>
+          <main className="p-4" data-active-tab={activeTab}>
+            <h2 className="text-xl font-semibold">{t("workspace_welcome")}</h2>
+            <p className="text-sm text-slate-500 dark:text-slate-400">
+              {t("workspace_hint")}
+            </p>
+          </main>
+        </div>
+      );
+      break;
+  }
+
   return (
-    <main className="boot" aria-labelledby="boot-title">
-      <h1 id="boot-title">The Glimmet Den</h1>
-      <p>Starting up…</p>
-      <p role="status" className="boot-status">
-        {describeHealth(health)}
-      </p>
-    </main>
+    <>
+      {body}
+      {settingsTab ? (
+        <Suspense fallback={null}>
+          <SettingsPanel
+            language={language}
+            administrator={administrator}
+            releaseName={release}
+            initialTab={settingsTab}
+            theme={theme}
+            setTheme={setTheme}
+            device={device}
+            setDevice={setDevice}
+            toggles={toggles}
+            setToggle={setToggle}
+            autoDiag={autoDiag}
+            setAutoDiag={setAutoDiag}
+            customApiUrl={customApiUrl}
+            setCustomApiUrl={setCustomApiUrl}
+            onClose={() => setSettingsTab(null)}
+          />
+        </Suspense>
+      ) : null}
+      {exitOpen ? (
+        <ExitConfirm
+          language={language}
+          onNo={() => setExitOpen(false)}
+          onYes={() => window.close()}
+        />
+      ) : null}
+      <Toasts />
+    </>
   );
 }

@@ -1,0 +1,21 @@
+/** Texts in this language; a missing entry falls back to English. */
+export const de: Readonly<Record<string, string>> = {
+  btn_back: "Zurück",
+  btn_cancel: "Abbrechen",
+  btn_close: "Schließen",
+  btn_no: "Nein",
+  btn_yes: "Ja",
+  btn_save: "Speichern",
+  exit_modal_title: "Glimmet Den beenden?",
+  settings_title: "Einstellungen",
+  tab_general: "Benutzerknoten & Identität",
+  tab_appearance: "Visuelles Design",
+  tab_device: "Gerätesteuerung",
+  tab_terms: "Recht & Richtlinien",
+  theme_light: "Heller Modus",
+  theme_dark: "Dunkler Modus",
+  theme_system: "Systemabgleich",
+  visual_theme: "Visuelles Design",
+  home: "Start",
+  release_name: "Versionsname: {name}",
+};

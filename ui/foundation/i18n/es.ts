@@ -1,0 +1,21 @@
+/** Texts in this language; a missing entry falls back to English. */
+export const es: Readonly<Record<string, string>> = {
+  btn_back: "Atrás",
+  btn_cancel: "Cancelar",
+  btn_close: "Cerrar",
+  btn_no: "No",
+  btn_yes: "Sí",
+  btn_save: "Guardar",
+  exit_modal_title: "¿Salir de Glimmet Den?",
+  settings_title: "Ajustes",
+  tab_general: "Nodo de usuario e identidad",
+  tab_appearance: "Tema visual",
+  tab_device: "Control del dispositivo",
+  tab_terms: "Legal y gobernanza",
+  theme_light: "Modo claro",
+  theme_dark: "Modo oscuro",
+  theme_system: "Sincronizar con el sistema",
+  visual_theme: "Tema visual",
+  home: "Inicio",
+  release_name: "Nombre de versión: {name}",
+};

@@ -1,0 +1,21 @@
+/** Texts in this language; a missing entry falls back to English. */
+export const hi: Readonly<Record<string, string>> = {
+  btn_back: "वापस",
+  btn_cancel: "रद्द करें",
+  btn_close: "बंद करें",
+  btn_no: "नहीं",
+  btn_yes: "हाँ",
+  btn_save: "सहेजें",
+  exit_modal_title: "Glimmet Den से बाहर निकलें?",
+  settings_title: "सेटिंग्स",
+  tab_general: "उपयोगकर्ता नोड और पहचान",
+  tab_appearance: "दृश्य थीम",
+  tab_device: "डिवाइस नियंत्रण",
+  tab_terms: "कानूनी और शासन",
+  theme_light: "लाइट मोड",
+  theme_dark: "डार्क मोड",
+  theme_system: "सिस्टम के अनुसार",
+  visual_theme: "दृश्य थीम",
+  home: "होम",
+  release_name: "रिलीज़ नाम: {name}",
+};

@@ -1,0 +1,21 @@
+/** Texts in this language; a missing entry falls back to English. */
+export const ja: Readonly<Record<string, string>> = {
+  btn_back: "戻る",
+  btn_cancel: "キャンセル",
+  btn_close: "閉じる",
+  btn_no: "いいえ",
+  btn_yes: "はい",
+  btn_save: "保存",
+  exit_modal_title: "Glimmet Den を終了しますか？",
+  settings_title: "設定",
+  tab_general: "ユーザーノードとID",
+  tab_appearance: "ビジュアルテーマ",
+  tab_device: "デバイス制御",
+  tab_terms: "法務とガバナンス",
+  theme_light: "ライトモード",
+  theme_dark: "ダークモード",
+  theme_system: "システムに合わせる",
+  visual_theme: "ビジュアルテーマ",
+  home: "ホーム",
+  release_name: "リリース名: {name}",
+};

@@ -1,0 +1,21 @@
+/** Texts in this language; a missing entry falls back to English. */
+export const zh: Readonly<Record<string, string>> = {
+  btn_back: "返回",
+  btn_cancel: "取消",
+  btn_close: "关闭",
+  btn_no: "否",
+  btn_yes: "是",
+  btn_save: "保存",
+  exit_modal_title: "退出 Glimmet Den？",
+  settings_title: "设置",
+  tab_general: "用户节点与身份",
+  tab_appearance: "视觉主题",
+  tab_device: "设备控制",
+  tab_terms: "法律与治理",
+  theme_light: "浅色模式",
+  theme_dark: "深色模式",
+  theme_system: "跟随系统",
+  visual_theme: "视觉主题",
+  home: "首页",
+  release_name: "版本名称：{name}",
+};
