@@ -51,8 +51,4 @@ void add_public_endpoints(Router& router, ServiceContext& context) {
              [](ApiRequest&) -> net::awaitable<ApiResponse> { co_return google_config(); });
 }
 
-void add_all_endpoints(ApiServer& server) {
-  add_public_endpoints(server.router(), server.context());
-}
-
 }  // namespace glimmet::server

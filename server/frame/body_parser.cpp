@@ -163,6 +163,9 @@ nlohmann::json parse_body(std::string_view content_type, std::string_view body) 
     throw ApiError(
         400, "SyntaxError",
         "Unexpected token in JSON at position " + std::to_string(e.byte > 0 ? e.byte - 1 : 0));
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond double range ("2e308") is malformed input, not a server fault.
+    throw ApiError(400, "SyntaxError", "Invalid JSON: number out of range");
   }
 }
 

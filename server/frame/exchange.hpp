@@ -1,9 +1,11 @@
 #pragma once
 // What an endpoint sees of a request, and what it answers.
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "core/net/asio.hpp"
@@ -31,6 +33,10 @@ struct ApiResponse {
   std::string content_type = "application/json; charset=utf-8";
   std::string body;
   net::Headers headers;
+  // A file sent as the body instead (archives too big to hold in memory);
+  // file_owner is released once it has been sent (a temporary file's deleter).
+  std::optional<std::filesystem::path> file;
+  std::shared_ptr<void> file_owner;
 
   static ApiResponse json(int status, const nlohmann::json& value);
 };

@@ -130,6 +130,12 @@ net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_vie
       auto response = co_await (*handler)(request);
       answer = {response.status, std::move(response.headers), std::move(response.content_type),
                 std::move(response.body)};
+      if (response.file) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(*response.file, ec);
+        answer.file = StaticFile{*response.file, answer.content_type, ec ? 0 : size};
+        answer.file_owner = std::move(response.file_owner);
+      }
     } catch (const ApiError& e) {
       answer = error_answer(e.status(), e.type(), e.what());
     } catch (const std::exception& e) {

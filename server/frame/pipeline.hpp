@@ -19,8 +19,9 @@ struct Answer {
   net::Headers headers;  // besides Content-Type
   std::string content_type;
   std::string body;
-  std::optional<StaticFile> file;  // sent instead of body when set
-  bool logged = false;             // passed the identity check: gets a request log line
+  std::optional<StaticFile> file;    // sent instead of body when set
+  std::shared_ptr<void> file_owner;  // kept until the answer has been sent
+  bool logged = false;               // passed the identity check: gets a request log line
 };
 
 class Pipeline {

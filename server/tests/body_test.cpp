@@ -51,7 +51,8 @@ TEST(JsonBodies, ParsedForEndpointsAndRefusedWhenMalformed) {
   EXPECT_EQ(ok.json()["body"], json({{"prompt", "hi"}, {"n", {1, 2}}}));
   EXPECT_EQ(ok.json()["uid"], "user-1");
 
-  for (const char* bad : {"{\"prompt\":", "\"just a string\"", "42", "{} trailing", "[1,,2]"}) {
+  for (const char* bad :
+       {"{\"prompt\":", "\"just a string\"", "42", "{} trailing", "[1,,2]", "{\"n\": 2e308}"}) {
     SCOPED_TRACE(bad);
     // Body errors come before the identity check, so no token is needed to see them.
     auto reply =

@@ -43,6 +43,10 @@ awaitable<void> serve(tcp::socket socket,
     for (const auto& field : req) request.headers.emplace_back(field.name_string(), field.value());
 
     const auto reply = dispatch(request);
+    if (reply.delay.count() > 0) {
+      asio::steady_timer wait(stream.get_executor(), reply.delay);
+      co_await wait.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    }
     http::response<http::string_body> res{static_cast<http::status>(reply.status), 11};
     for (const auto& [name, value] : reply.headers) res.set(name, value);
     res.body() = reply.body;
@@ -92,12 +96,27 @@ FakeResponse FakeServer::dispatch(const FakeRequest& request) {
   Handler handler;
   {
     std::lock_guard lock(mutex_);
-    seen_.push_back(request);
-    if (auto it = routes_.find({request.method, request.path}); it != routes_.end())
+    if (keep_requests_) seen_.push_back(request);
+    if (auto it = routes_.find({request.method, request.path}); it != routes_.end()) {
       handler = it->second;
+    } else {
+      for (const auto& [key, candidate] : prefixes_)
+        if (key.first == request.method && request.path.starts_with(key.second))
+          handler = candidate;
+    }
   }
   if (!handler) return FakeResponse::json(404, R"({"error":"not found"})");
   return handler(request);
+}
+
+void FakeServer::keep_requests(bool keep) {
+  std::lock_guard lock(mutex_);
+  keep_requests_ = keep;
+}
+
+void FakeServer::route_prefix(std::string method, std::string prefix, Handler handler) {
+  std::lock_guard lock(mutex_);
+  prefixes_.push_back({{std::move(method), std::move(prefix)}, std::move(handler)});
 }
 
 std::vector<FakeRequest> FakeServer::requests() const {

@@ -3,6 +3,7 @@
 // registers handlers for the exact method and path its real peer serves, and
 // tests read back what was asked of it.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@ struct FakeResponse {
   int status = 200;
   net::Headers headers;
   std::string body;
+  // Answer only after this long, without holding up other requests.
+  std::chrono::milliseconds delay{0};
   static FakeResponse json(int status, std::string body);
 };
 
@@ -41,10 +44,14 @@ class FakeServer {
   FakeServer& operator=(const FakeServer&) = delete;
 
   void route(std::string method, std::string path, Handler handler);
+  // Every path that starts with `prefix`, when no exact route matches.
+  void route_prefix(std::string method, std::string prefix, Handler handler);
   unsigned short port() const { return port_; }
   std::string base_url() const;
   std::vector<FakeRequest> requests() const;
   std::size_t count(std::string_view method, std::string_view path) const;
+  // Long benchmark runs stop recording what was asked.
+  void keep_requests(bool keep);
 
  private:
   struct Impl;
@@ -54,7 +61,9 @@ class FakeServer {
   unsigned short port_ = 0;
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Handler> routes_;
+  std::vector<std::pair<std::pair<std::string, std::string>, Handler>> prefixes_;
   std::vector<FakeRequest> seen_;
+  bool keep_requests_ = true;
   std::thread thread_;
 };
 

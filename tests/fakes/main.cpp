@@ -1,19 +1,36 @@
 // Runs the loopback fakes as a program, for benchmarks and manual runs:
-// prints the JWKS address and a signed token, then serves until killed.
+// prints the JWKS address, a signed token and the address of a fake chat
+// provider (OpenAI's chat completions, key "bench-key"), then serves until
+// killed.
+//   glimmet-fakes [uid] [--chat-delay-ms N]
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
+#include "tests/fakes/ai_providers.hpp"
 #include "tests/fakes/identity_provider.hpp"
 
 int main(int argc, char** argv) {
   using namespace glimmet::fakes;
-  const std::string uid = argc > 1 ? argv[1] : "bench-user";
+  std::string uid = "bench-user";
+  long delay_ms = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--chat-delay-ms") == 0 && i + 1 < argc) {
+      delay_ms = std::strtol(argv[++i], nullptr, 10);
+    } else {
+      uid = argv[i];
+    }
+  }
   FakeServer server;
   FakeIdentityProvider identity(server);
+  FakeChatCompletions chat("/v1", "bench-key");
+  chat.server().keep_requests(false);
+  chat.script().set_delay(std::chrono::milliseconds(delay_ms));
   std::cout << "JWKS_URL=" << identity.jwks_url() << "\n"
             << "ISSUER=" << identity.issuer() << "\n"
             << "AUDIENCE=" << identity.audience() << "\n"
-            << "TOKEN=" << identity.mint_for(uid) << std::endl;
+            << "TOKEN=" << identity.mint_for(uid) << "\n"
+            << "CHAT_BASE_URL=" << chat.base_url() << std::endl;
 
   sigset_t signals;
   sigemptyset(&signals);

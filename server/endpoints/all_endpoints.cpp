@@ -1,0 +1,32 @@
+#include <algorithm>
+#include <thread>
+
+#include "server/common/workers.hpp"
+#include "server/download/download_endpoint.hpp"
+#include "server/endpoints/endpoints.hpp"
+#include "server/lookups/lookups.hpp"
+#include "server/mail/feedback.hpp"
+#include "server/media/media_endpoints.hpp"
+#include "server/relays/chat_relays.hpp"
+
+namespace glimmet::server {
+
+void add_all_endpoints(ApiServer& server) {
+  auto& router = server.router();
+  auto& context = server.context();
+  // Shared by the endpoints that block (documents, mail, archives); owned by
+  // their handlers, so it lives exactly as long as the routes.
+  const auto threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  auto workers = std::make_shared<Workers>(threads);
+  // The mail account is read once, at start.
+  auto mail = std::make_shared<const MailTransport>(MailSettings::from_env());
+
+  add_public_endpoints(router, context);
+  add_chat_relays(router, context);
+  add_media_endpoints(router, context, workers);
+  add_lookup_endpoints(router, context);
+  add_feedback_endpoint(router, mail, workers);
+  add_download_endpoint(router, workers);
+}
+
+}  // namespace glimmet::server

@@ -1,0 +1,14 @@
+#include "server/lookups/lookups.hpp"
+
+namespace glimmet::server {
+
+void add_lookup_endpoints(Router& router, ServiceContext& context) {
+  router.add("GET", "/api/omdb",
+             [&context](ApiRequest& request) { return omdb_lookup(request, context); });
+  router.add("POST", "/api/openrouteservice/route",
+             [&context](ApiRequest& request) { return route_summary(request, context); });
+  router.add("POST", "/api/calendar/proxy",
+             [&context](ApiRequest& request) { return calendar_relay(request, context); });
+}
+
+}  // namespace glimmet::server

@@ -1,0 +1,169 @@
+// OMDb and OpenRouteService relays against loopback services.
+#include <gtest/gtest.h>
+
+#include "server/tests/provider_env.hpp"
+#include "tests/fakes/lookup_services.hpp"
+
+namespace glimmet::server::testing {
+namespace {
+
+using fakes::FakeOmdb;
+using fakes::FakeOpenRouteService;
+using fakes::FakeResponse;
+using nlohmann::json;
+
+std::string query_of(const fakes::FakeRequest& request) {
+  return request.target.substr(request.target.find('?') + 1);
+}
+
+TEST(Omdb, RelaysExactlyOneSelectorWithTheKey) {
+  ProviderEnv env;
+  FakeOmdb omdb("omdb-key");
+  env.set("OMDB_API_KEY", "  omdb-key \n");
+  env.set("OMDB_BASE_URL", omdb.base_url());
+  TestServer server;
+  struct Case {
+    std::string query;
+    int status;
+    std::string sent;  // the query OMDb received, "" when not called
+  };
+  const Case cases[] = {
+      {"t=Alien&plot=full", 200, "t=Alien&apikey=omdb-key&plot=full"},
+      {"s=star%20wars", 200, "s=star%20wars&apikey=omdb-key"},
+      {"i=tt0078748&plot=medium", 200, "i=tt0078748&apikey=omdb-key"},
+      {"t=Nothing%20Like%20This", 200, "t=Nothing%20Like%20This&apikey=omdb-key"},
+      {"t=" + std::string(200, 'x'), 200, "t=" + std::string(200, 'x') + "&apikey=omdb-key"},
+      {"s=alien&t=alien", 400, ""},
+      {"s=", 400, ""},
+      {"t=a&t=b", 400, ""},
+      {"", 400, ""},
+      {"t=" + std::string(201, 'x'), 400, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const auto before = omdb.server().requests().size();
+    auto reply = server.signed_in("GET", "/api/omdb?" + c.query);
+    ASSERT_EQ(reply.status, c.status) << reply.body;
+    const auto requests = omdb.server().requests();
+    if (c.status == 400) {
+      EXPECT_EQ(reply.json(), json({{"error", "INVALID_MOVIE_QUERY"}}));
+      EXPECT_EQ(requests.size(), before);
+      continue;
+    }
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(query_of(requests.back()), c.sent);
+    EXPECT_TRUE(reply.json().contains("Response"));  // OMDb's own answer, unchanged
+  }
+}
+
+TEST(Omdb, AnswersUnavailableAndFailedServices) {
+  ProviderEnv env;
+  FakeOmdb omdb("omdb-key");
+  env.set("OMDB_BASE_URL", omdb.base_url());
+  TestServer server;
+  auto reply = server.signed_in("GET", "/api/omdb?t=Alien");
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_EQ(reply.json(), json({{"error", "MOVIE_SERVICE_UNAVAILABLE"}}));
+
+  struct Case {
+    const char* key;
+    std::optional<FakeResponse> answer;
+  };
+  const Case cases[] = {
+      {"wrong-key", std::nullopt},  // OMDb's 401
+      {"omdb-key", FakeResponse{200, {}, "<html>maintenance</html>"}},
+      {"omdb-key", FakeResponse::json(500, "{}")},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv key("OMDB_API_KEY", c.key);
+    if (c.answer) omdb.script().push(*c.answer);
+    reply = server.signed_in("GET", "/api/omdb?t=Alien");
+    EXPECT_EQ(reply.status, 502);
+    EXPECT_EQ(reply.json(), json({{"error", "MOVIE_SERVICE_FAILED"}}));
+  }
+}
+
+TEST(Route, ChecksCoordinatesAndModeAndSendsLongitudeFirst) {
+  ProviderEnv env;
+  FakeOpenRouteService ors("ors-key");
+  env.set("OPENROUTESERVICE_API_KEY", "ors-key");
+  env.set("OPENROUTESERVICE_BASE_URL", ors.base_url());
+  TestServer server;
+  const json valid = {{"startLat", 52.52},
+                      {"startLon", 13.405},
+                      {"endLat", 90},
+                      {"endLon", -180},
+                      {"mode", "bicycle"}};
+  struct Case {
+    json change;
+    int status;
+    std::string error;
+    std::string profile;
+  };
+  const Case cases[] = {
+      {json::object(), 200, "", "cycling-regular"},
+      {{{"mode", "driving"}}, 200, "", "driving-car"},
+      {{{"mode", "foot"}}, 200, "", "foot-walking"},
+      {{{"mode", "walking"}}, 400, "INVALID_ROUTE_MODE", ""},
+      {{{"mode", nullptr}}, 400, "INVALID_ROUTE_MODE", ""},
+      {{{"startLat", "52.1"}}, 400, "INVALID_ROUTE_COORDINATES", ""},
+      {{{"endLat", 90.0001}}, 400, "INVALID_ROUTE_COORDINATES", ""},
+      {{{"startLon", -180.5}}, 400, "INVALID_ROUTE_COORDINATES", ""},
+      {{{"endLon", nullptr}}, 400, "INVALID_ROUTE_COORDINATES", ""},
+      {{{"startLat", "52.1"}, {"mode", "walking"}}, 400, "INVALID_ROUTE_COORDINATES", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change.dump());
+    auto body = valid;
+    body.update(c.change);
+    const auto before = ors.server().requests().size();
+    auto reply = server.signed_in("POST", "/api/openrouteservice/route", body.dump());
+    ASSERT_EQ(reply.status, c.status) << reply.body;
+    if (c.status != 200) {
+      EXPECT_EQ(reply.json(), json({{"error", c.error}}));
+      EXPECT_EQ(ors.server().requests().size(), before);
+      continue;
+    }
+    const auto request = ors.server().requests().back();
+    EXPECT_EQ(request.path, "/v2/directions/" + c.profile);
+    EXPECT_EQ(request.header("Authorization"), "ors-key");
+    EXPECT_EQ(reply.json(), FakeOpenRouteService::summary_for("13.405,52.52", "-180.0,90.0"));
+  }
+}
+
+TEST(Route, AnswersFailedOrMalformedServiceAnswers) {
+  ProviderEnv env;
+  FakeOpenRouteService ors("ors-key");
+  env.set("OPENROUTESERVICE_BASE_URL", ors.base_url());
+  TestServer server;
+  const json body = {
+      {"startLat", 1}, {"startLon", 2}, {"endLat", 3}, {"endLon", 4}, {"mode", "foot"}};
+  auto reply = server.signed_in("POST", "/api/openrouteservice/route", body.dump());
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_EQ(reply.json(), json({{"error", "ROUTING_SERVICE_UNAVAILABLE"}}));
+
+  struct Case {
+    const char* key;
+    std::optional<FakeResponse> answer;
+  };
+  const Case cases[] = {
+      {"wrong", std::nullopt},
+      {"ors-key", FakeResponse::json(200, R"({"type":"FeatureCollection"})")},
+      {"ors-key", FakeResponse::json(200, R"({"features":[]})")},
+      {"ors-key",
+       FakeResponse::json(200, R"({"features":[{"properties":{"summary":{"distance":"12"}}}]})")},
+      {"ors-key",
+       FakeResponse::json(200, R"({"features":[{"properties":{"summary":{"distance":1}}}]})")},
+      {"ors-key", FakeResponse::json(500, R"({"error":"internal"})")},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv key("OPENROUTESERVICE_API_KEY", c.key);
+    if (c.answer) ors.script().push(*c.answer);
+    reply = server.signed_in("POST", "/api/openrouteservice/route", body.dump());
+    EXPECT_EQ(reply.status, 502);
+    EXPECT_EQ(reply.json(), json({{"error", "ROUTING_SERVICE_FAILED"}}));
+  }
+}
+
+}  // namespace
+}  // namespace glimmet::server::testing

@@ -1,0 +1,95 @@
+#pragma once
+// Loopback stand-ins for the AI model providers. Each checks its key the way
+// the real service does and answers with the real success and error bodies;
+// a test scripts the answers it needs and reads back what was asked.
+
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "tests/fakes/fake_server.hpp"
+
+namespace glimmet::fakes {
+
+// Bodies as the providers send them.
+namespace wire {
+std::string openai_completion(const std::string& model, const std::optional<std::string>& content);
+// {"error":{"message","type","param","code"}}
+std::string openai_error(const std::string& message, const std::string& type,
+                         const nlohmann::json& code);
+// xAI's flat form: {"code": "...", "error": "..."}
+std::string xai_error(const std::string& code, const std::string& message);
+std::string gemini_reply(const std::string& text);
+// {"error":{"code","message","status"}}
+std::string gemini_error(int code, const std::string& status, const std::string& message);
+std::string anthropic_message(const std::string& model, const std::string& text);
+// {"type":"error","error":{"type","message"}}
+std::string anthropic_error(const std::string& type, const std::string& message);
+}  // namespace wire
+
+// Answers scripted by a test, in order; when none is left, the default.
+class Script {
+ public:
+  void push(FakeResponse response);
+  std::optional<FakeResponse> next();
+  void set_delay(std::chrono::milliseconds delay) { delay_ = delay; }
+  std::chrono::milliseconds delay() const { return delay_; }
+
+ private:
+  std::mutex mutex_;
+  std::deque<FakeResponse> queue_;
+  std::chrono::milliseconds delay_{0};
+};
+
+// OpenAI's chat completions, as OpenAI, DeepSeek, OpenRouter, Groq and xAI serve them.
+class FakeChatCompletions {
+ public:
+  // `base_path` is what comes before "/chat/completions" ("/v1", "/openai/v1", "").
+  FakeChatCompletions(std::string base_path, std::string key);
+  std::string base_url() const { return server_.base_url() + base_path_; }
+  FakeServer& server() { return server_; }
+  Script& script() { return script_; }
+  // Bodies of the completions asked for, oldest first.
+  std::vector<nlohmann::json> bodies() const;
+
+ private:
+  std::string base_path_;
+  std::string key_;
+  Script script_;
+  FakeServer server_;
+};
+
+// Gemini's generateContent under /v1beta/models/<model>:generateContent.
+class FakeGemini {
+ public:
+  explicit FakeGemini(std::string key);
+  std::string base_url() const { return server_.base_url(); }
+  FakeServer& server() { return server_; }
+  Script& script() { return script_; }
+  std::vector<nlohmann::json> bodies() const;
+  // The model of each call, taken from its path.
+  std::vector<std::string> models() const;
+
+ private:
+  std::string key_;
+  Script script_;
+  FakeServer server_;
+};
+
+// Anthropic's Messages API at /v1/messages.
+class FakeAnthropic {
+ public:
+  explicit FakeAnthropic(std::string key);
+  std::string base_url() const { return server_.base_url(); }
+  FakeServer& server() { return server_; }
+  Script& script() { return script_; }
+  std::vector<nlohmann::json> bodies() const;
+
+ private:
+  std::string key_;
+  Script script_;
+  FakeServer server_;
+};
+
+}  // namespace glimmet::fakes
