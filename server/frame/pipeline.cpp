@@ -114,7 +114,9 @@ net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_vie
       co_return json_answer(
           401, {{"error", "AUTH_REQUIRED"}, {"message", "Firebase authentication is required."}});
     }
-    auto verdict = co_await verifier_.verify(std::string(*token));
+    // Named before the co_await: GCC 12 mishandles string temporaries inside one.
+    std::string bearer(*token);
+    auto verdict = co_await verifier_.verify(std::move(bearer));
     if (!verdict) {
       spdlog::debug("Identity token refused: {}", core::to_string(verdict.error()));
       co_return json_answer(

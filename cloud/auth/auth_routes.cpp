@@ -1,0 +1,119 @@
+// Account endpoints under /cloud/v1/auth and the published key set.
+#include "cloud/cloud_service.hpp"
+#include "cloud/request_fields.hpp"
+
+namespace glimmet::cloud {
+namespace {
+
+std::string_view authorization(const ApiRequest& request) {
+  return request.header[net::http::field::authorization];
+}
+
+// The client's address for rate limiting, when a trusted proxy names it.
+std::optional<std::string> client_address(const ApiRequest& request, const CloudConfig& config) {
+  if (!config.trust_forwarded_for) return std::nullopt;
+  auto forwarded = request.header["X-Forwarded-For"];
+  if (forwarded.empty()) return std::nullopt;
+  forwarded = forwarded.substr(0, forwarded.find(','));
+  while (!forwarded.empty() && forwarded.back() == ' ') forwarded.remove_suffix(1);
+  while (!forwarded.empty() && forwarded.front() == ' ') forwarded.remove_prefix(1);
+  return std::string(forwarded);
+}
+
+nlohmann::json required_claims(CloudContext& context, const ApiRequest& request) {
+  auto claims = context.auth.claims_from_header(authorization(request));
+  if (!claims)
+    throw auth_error(401, "user-token-expired",
+                     "The user's credential is no longer valid. The user must sign in again.");
+  return *claims;
+}
+
+}  // namespace
+
+void add_auth_routes(Routes& routes, CloudContext& context) {
+  auto& c = context;
+  const auto lifetime = c.config.token_lifetime;
+
+  routes.add("GET", "/v1/jwks.json", [&c](ApiRequest&) -> net::awaitable<ApiResponse> {
+    auto response = ApiResponse::json(200, c.keys.jwks());
+    // Short enough that a new key (published well ahead of use) is seen in time.
+    response.headers.emplace_back("Cache-Control", "public, max-age=300");
+    co_return response;
+  });
+
+  routes.add(
+      "POST", "/v1/auth/signUp", [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
+        RequestFields f(r.body, {"email", "password", "displayName"}, "auth/invalid-argument");
+        auto session = co_await c.auth.sign_up(f.text("email"), f.text("password"),
+                                               f.optional_text("displayName"));
+        co_return json_response(session.to_json(lifetime));
+      });
+
+  routes.add("POST", "/v1/auth/signIn",
+             [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               RequestFields f(r.body, {"email", "password"}, "auth/invalid-argument");
+               auto session = co_await c.auth.sign_in(f.text("email"), f.text("password"),
+                                                      client_address(r, c.config));
+               co_return json_response(session.to_json(lifetime));
+             });
+
+  routes.add("POST", "/v1/auth/signInAnonymously",
+             [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               RequestFields f(r.body, {}, "auth/invalid-argument");
+               auto session = co_await c.auth.sign_in_anonymously();
+               co_return json_response(session.to_json(lifetime));
+             });
+
+  routes.add("POST", "/v1/auth/signInWithIdp",
+             [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               RequestFields f(r.body, {"providerId", "idToken"}, "auth/invalid-argument");
+               if (f.text("providerId") != "google.com")
+                 throw auth_error(400, "operation-not-allowed");
+               auto session = co_await c.auth.sign_in_with_google(f.text("idToken"));
+               co_return json_response(session.to_json(lifetime));
+             });
+
+  routes.add("POST", "/v1/auth/signInWithCustomToken",
+             [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               RequestFields f(r.body, {"token"}, "auth/invalid-argument");
+               auto session = co_await c.auth.sign_in_with_custom_token(f.text("token"));
+               co_return json_response(session.to_json(lifetime));
+             });
+
+  routes.add("POST", "/v1/auth/refresh",
+             [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               RequestFields f(r.body, {"refreshToken"}, "auth/invalid-argument");
+               auto session = co_await c.auth.refresh(f.text("refreshToken"));
+               co_return json_response(session.to_json(lifetime));
+             });
+
+  routes.add("POST", "/v1/auth/signOut", [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+    RequestFields f(r.body, {"refreshToken"}, "auth/invalid-argument");
+    co_await c.auth.sign_out(f.text("refreshToken"));
+    co_return json_response(nlohmann::json::object());
+  });
+
+  routes.add("POST", "/v1/auth/lookup", [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+    RequestFields f(r.body, {}, "auth/invalid-argument");
+    const auto claims = required_claims(c, r);
+    auto account = co_await c.auth.lookup(c.tokens.caller_from(claims));
+    co_return json_response({{"user", account.to_json()}});
+  });
+
+  routes.add("POST", "/v1/auth/updateProfile", [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+    const auto claims = required_claims(c, r);
+    if (!r.body.is_object())
+      throw CloudError(400, "auth/invalid-argument", "The request body must be a JSON object.");
+    auto [account, token] = co_await c.auth.update_profile(claims, r.body);
+    co_return json_response({{"user", account.to_json()}, {"idToken", token}});
+  });
+
+  routes.add("POST", "/v1/auth/delete", [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+    RequestFields f(r.body, {}, "auth/invalid-argument");
+    const auto claims = required_claims(c, r);
+    co_await c.auth.delete_account(claims);
+    co_return json_response(nlohmann::json::object());
+  });
+}
+
+}  // namespace glimmet::cloud

@@ -1,0 +1,413 @@
+#include "cloud/auth/auth_service.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "cloud/auth/passwords.hpp"
+#include "cloud/errors.hpp"
+#include "core/text.hpp"
+
+namespace glimmet::cloud::auth {
+namespace {
+
+constexpr std::size_t kMaxPasswordBytes = 1024;
+constexpr std::size_t kMaxDisplayName = 256;
+constexpr std::size_t kMaxPhotoUrl = 2048;
+
+std::string clean_display_name(const std::string& name) {
+  return core::sanitize_text(name, kMaxDisplayName);
+}
+
+std::string checked_photo_url(const std::string& url) {
+  if (url.size() > kMaxPhotoUrl || !(url.starts_with("https://") || url.starts_with("http://")))
+    throw auth_error(400, "invalid-photo-url", "The photoURL field must be a valid URL.");
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f)
+      throw auth_error(400, "invalid-photo-url", "The photoURL field must be a valid URL.");
+  return url;
+}
+
+void add_provider(Account& account, const std::string& provider) {
+  if (std::find(account.providers.begin(), account.providers.end(), provider) ==
+      account.providers.end())
+    account.providers.push_back(provider);
+}
+
+void remove_provider(Account& account, const std::string& provider) {
+  std::erase(account.providers, provider);
+}
+
+// An Argon2id hash of a random password, checked when the account does not
+// exist so that a wrong address costs as much time as a wrong password.
+const std::string& decoy_hash() {
+  static const std::string hash = hash_password("decoy password that matches nothing");
+  return hash;
+}
+
+}  // namespace
+
+std::string normalize_email(std::string_view email) {
+  while (!email.empty() && std::isspace(static_cast<unsigned char>(email.front())))
+    email.remove_prefix(1);
+  while (!email.empty() && std::isspace(static_cast<unsigned char>(email.back())))
+    email.remove_suffix(1);
+  std::string out(email);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto at = out.find('@');
+  const bool valid = !out.empty() && out.size() <= 254 && at != std::string::npos && at > 0 &&
+                     at == out.rfind('@') && out.find('.', at) != std::string::npos &&
+                     out.back() != '.' && out[at + 1] != '.' &&
+                     std::none_of(out.begin(), out.end(), [](unsigned char c) {
+                       return c <= 0x20 || c == 0x7f || c == '(' || c == ')' || c == ',' ||
+                              c == ';' || c == '<' || c == '>' || c == '"';
+                     });
+  if (!valid) throw auth_error(400, "invalid-email");
+  return out;
+}
+
+nlohmann::json Session::to_json(std::chrono::seconds lifetime) const {
+  return {{"user", account.to_json()},
+          {"idToken", id_token},
+          {"refreshToken", refresh_token},
+          {"expiresIn", lifetime.count()},
+          {"isNewUser", is_new_user}};
+}
+
+AuthService::AuthService(storage::Database& database, Tokens& tokens, GoogleIdentity& google,
+                         documents::DocumentStore& documents, AuthSettings settings)
+    : database_(database),
+      tokens_(tokens),
+      google_(google),
+      documents_(documents),
+      settings_(settings),
+      account_failures_(settings.failures_per_account, settings.failure_window),
+      address_failures_(settings.failures_per_address, settings.failure_window) {}
+
+AuthService::~AuthService() { hashing_.join(); }
+
+Session AuthService::open_session(storage::Connection& db, Account account,
+                                  const std::string& provider, bool is_new_user) {
+  const auto now = unix_now();
+  Session session;
+  session.refresh_token = Tokens::new_refresh_token();
+  store_refresh_token(db, Tokens::hash_refresh_token(session.refresh_token),
+                      {account.uid, now, provider}, now);
+  session.id_token = tokens_.identity_token(account, provider, now);
+  session.account = std::move(account);
+  session.is_new_user = is_new_user;
+  return session;
+}
+
+net::awaitable<Session> AuthService::sign_up(std::string email_in, std::string password_in,
+                                             std::optional<std::string> name_in) {
+  // Lambdas below capture locals, never the coroutine's parameters: GCC 12
+  // captures a parameter from the ramp's copy, which is gone by then.
+  const auto email = normalize_email(email_in);
+  auto password = std::move(password_in);
+  auto display_name = std::move(name_in);
+  if (password.size() < kMinPasswordLength)
+    throw auth_error(400, "weak-password", "Password should be at least 6 characters");
+  if (password.size() > kMaxPasswordBytes)
+    throw auth_error(400, "invalid-password", "The password is too long.");
+  auto hash = co_await storage::run_on<std::string>(
+      hashing_, [password = std::move(password)] { return hash_password(password); });
+  co_return co_await database_.write(
+      [this, email, hash = std::move(hash),
+       display_name = std::move(display_name)](storage::Connection& db) {
+        storage::Transaction transaction(db, true);
+        if (find_account_by_email(db, email)) throw auth_error(400, "email-already-in-use");
+        Account account;
+        account.uid = generate_uid();
+        account.email = email;
+        account.password_hash = hash;
+        account.providers = {"password"};
+        if (display_name) account.display_name = clean_display_name(*display_name);
+        account.created_at = account.last_sign_in_at = unix_now();
+        insert_account(db, account);
+        auto session = open_session(db, std::move(account), "password", true);
+        transaction.commit();
+        return session;
+      });
+}
+
+net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string password_in,
+                                             std::optional<std::string> address_in) {
+  const auto email = normalize_email(email_in);
+  auto password = std::move(password_in);
+  const auto address = std::move(address_in);
+  const auto account_key = "account:" + email;
+  const auto address_key = address ? "address:" + *address : std::string();
+  if (account_failures_.blocked(account_key) || (address && address_failures_.blocked(address_key)))
+    throw auth_error(429, "too-many-requests",
+                     "Access to this account has been temporarily disabled due to many failed "
+                     "login attempts. You can immediately restore it by resetting your password "
+                     "or you can try again later.");
+  if (password.empty() || password.size() > kMaxPasswordBytes)
+    throw auth_error(400, "invalid-credential");
+
+  auto found = co_await database_.read(
+      [email](storage::Connection& db) { return find_account_by_email(db, email); });
+  const bool matches = co_await storage::run_on<bool>(
+      hashing_, [password = std::move(password),
+                 hash = found && found->password_hash ? *found->password_hash : std::string()] {
+        return verify_password(password, hash.empty() ? decoy_hash() : hash) && !hash.empty();
+      });
+  if (!matches) {
+    account_failures_.record_failure(account_key);
+    if (address) address_failures_.record_failure(address_key);
+    // One answer for a wrong address and a wrong password: no account probing.
+    throw auth_error(400, "invalid-credential");
+  }
+  account_failures_.clear(account_key);
+  co_return co_await database_.write([this, uid = found->uid](storage::Connection& db) {
+    storage::Transaction transaction(db, true);
+    auto account = find_account(db, uid);
+    if (!account) throw auth_error(400, "invalid-credential");
+    account->last_sign_in_at = unix_now();
+    save_account(db, *account);
+    auto session = open_session(db, std::move(*account), "password", false);
+    transaction.commit();
+    return session;
+  });
+}
+
+net::awaitable<Session> AuthService::sign_in_anonymously() {
+  co_return co_await database_.write([this](storage::Connection& db) {
+    storage::Transaction transaction(db, true);
+    Account account;
+    account.uid = generate_uid();
+    account.anonymous = true;
+    account.created_at = account.last_sign_in_at = unix_now();
+    insert_account(db, account);
+    auto session = open_session(db, std::move(account), "anonymous", true);
+    transaction.commit();
+    return session;
+  });
+}
+
+net::awaitable<Session> AuthService::sign_in_with_google(std::string token_in) {
+  auto token = std::move(token_in);
+  auto profile = co_await google_.verify(std::move(token));
+  if (!profile)
+    throw auth_error(400, "invalid-credential",
+                     "Invalid Idp Response: the Google id_token is not allowed to be used with "
+                     "this application.");
+  co_return co_await sign_in_google_profile(std::move(*profile));
+}
+
+net::awaitable<Session> AuthService::sign_in_google_profile(GoogleProfile profile_in) {
+  auto profile = std::move(profile_in);
+  co_return co_await database_.write([this, profile = std::move(profile)](storage::Connection& db) {
+    storage::Transaction transaction(db, true);
+    const auto now = unix_now();
+    std::optional<std::string> email;
+    if (profile.email) {
+      try {
+        email = normalize_email(*profile.email);
+      } catch (const CloudError&) {
+      }
+    }
+    bool is_new = false;
+    auto account = find_account_by_google(db, profile.sub);
+    if (!account && email && profile.email_verified) {
+      // Google vouches for the address: the account that holds it becomes
+      // this person's. A password nobody proved ownership of is dropped, so
+      // whoever registered the address first cannot keep a way in.
+      account = find_account_by_email(db, *email);
+      if (account) {
+        account->google_sub = profile.sub;
+        if (!account->email_verified) {
+          account->password_hash.reset();
+          remove_provider(*account, "password");
+        }
+        account->email_verified = true;
+        add_provider(*account, "google.com");
+      }
+    }
+    if (!account) {
+      is_new = true;
+      account.emplace();
+      account->uid = generate_uid();
+      if (email && !find_account_by_email(db, *email)) {
+        account->email = email;
+        account->email_verified = profile.email_verified;
+      }
+      account->google_sub = profile.sub;
+      account->providers = {"google.com"};
+      account->created_at = now;
+      account->last_sign_in_at = now;
+      if (profile.name) account->display_name = clean_display_name(*profile.name);
+      if (profile.picture && profile.picture->size() <= kMaxPhotoUrl)
+        account->photo_url = profile.picture;
+      insert_account(db, *account);
+    } else {
+      if (!account->display_name && profile.name)
+        account->display_name = clean_display_name(*profile.name);
+      if (!account->photo_url && profile.picture && profile.picture->size() <= kMaxPhotoUrl)
+        account->photo_url = profile.picture;
+      account->last_sign_in_at = now;
+      save_account(db, *account);
+    }
+    auto session = open_session(db, std::move(*account), "google.com", is_new);
+    transaction.commit();
+    return session;
+  });
+}
+
+net::awaitable<Session> AuthService::sign_in_with_custom_token(std::string token_in) {
+  const auto uid = tokens_.verify_custom_token(token_in);
+  if (!uid)
+    throw auth_error(400, "invalid-custom-token",
+                     "The custom token format is incorrect. Please check the documentation.");
+  co_return co_await database_.write([this, uid = *uid](storage::Connection& db) {
+    storage::Transaction transaction(db, true);
+    auto account = find_account(db, uid);
+    const bool is_new = !account;
+    if (!account) {
+      account.emplace();
+      account->uid = uid;
+      account->providers = {"custom"};
+      account->created_at = unix_now();
+      account->last_sign_in_at = account->created_at;
+      insert_account(db, *account);
+    } else {
+      account->last_sign_in_at = unix_now();
+      save_account(db, *account);
+    }
+    auto session = open_session(db, std::move(*account), "custom", is_new);
+    transaction.commit();
+    return session;
+  });
+}
+
+net::awaitable<Session> AuthService::session_for(std::string uid_in, std::string provider_in,
+                                                 bool is_new_in) {
+  const auto uid = std::move(uid_in);
+  const auto provider = std::move(provider_in);
+  const bool is_new_user = is_new_in;
+  co_return co_await database_.write([this, uid, provider, is_new_user](storage::Connection& db) {
+    storage::Transaction transaction(db, true);
+    auto account = find_account(db, uid);
+    if (!account) throw auth_error(400, "user-not-found");
+    auto session = open_session(db, std::move(*account), provider, is_new_user);
+    transaction.commit();
+    return session;
+  });
+}
+
+net::awaitable<Session> AuthService::refresh(std::string token_in) {
+  const auto refresh_token = std::move(token_in);
+  co_return co_await database_.read([this, refresh_token](storage::Connection& db) {
+    storage::Transaction snapshot(db, false);
+    const auto grant = find_refresh_token(db, Tokens::hash_refresh_token(refresh_token));
+    if (!grant) throw auth_error(400, "invalid-refresh-token", "Invalid refresh token.");
+    auto account = find_account(db, grant->uid);
+    if (!account) throw auth_error(400, "user-not-found");
+    Session session;
+    session.id_token = tokens_.identity_token(*account, grant->provider, grant->auth_time);
+    session.refresh_token = refresh_token;
+    session.account = std::move(*account);
+    return session;
+  });
+}
+
+net::awaitable<void> AuthService::sign_out(std::string token_in) {
+  const auto refresh_token = std::move(token_in);
+  co_await database_.write([refresh_token](storage::Connection& db) {
+    revoke_refresh_token(db, Tokens::hash_refresh_token(refresh_token));
+    return true;
+  });
+}
+
+net::awaitable<Account> AuthService::lookup(const rules::Caller& caller) {
+  const auto uid = caller.uid;
+  co_return co_await database_.read([uid](storage::Connection& db) {
+    auto account = find_account(db, uid);
+    if (!account) throw auth_error(400, "user-not-found");
+    return *account;
+  });
+}
+
+net::awaitable<std::pair<Account, std::string>> AuthService::update_profile(
+    const nlohmann::json& claims, const nlohmann::json& fields) {
+  std::optional<std::optional<std::string>> name, photo;  // outer: given; inner: null clears
+  for (const auto& [key, value] : fields.items()) {
+    if (key != "displayName" && key != "photoURL")
+      throw CloudError(400, "auth/invalid-argument", "Unknown field \"" + key + "\".");
+    if (!value.is_null() && !value.is_string())
+      throw CloudError(400, "auth/invalid-argument", "\"" + key + "\" must be a string or null.");
+    std::optional<std::string> text;
+    if (value.is_string()) {
+      text = key == "displayName" ? clean_display_name(value.get<std::string>())
+                                  : checked_photo_url(value.get<std::string>());
+      if (text->empty()) text.reset();
+    }
+    (key == "displayName" ? name : photo) = text;
+  }
+  const auto uid = claims.value("sub", "");
+  const auto provider =
+      claims.value("firebase", nlohmann::json::object()).value("sign_in_provider", "password");
+  const auto auth_time = claims.value("auth_time", unix_now());
+  co_return co_await database_.write(
+      [this, uid, provider, auth_time, name, photo](storage::Connection& db) {
+        storage::Transaction transaction(db, true);
+        auto account = find_account(db, uid);
+        if (!account) throw auth_error(400, "user-not-found");
+        if (name) account->display_name = *name;
+        if (photo) account->photo_url = *photo;
+        save_account(db, *account);
+        transaction.commit();
+        auto token = tokens_.identity_token(*account, provider, auth_time);
+        return std::pair<Account, std::string>(std::move(*account), std::move(token));
+      });
+}
+
+net::awaitable<void> AuthService::delete_account(const nlohmann::json& claims) {
+  const auto auth_time = claims.value("auth_time", std::int64_t{0});
+  if (unix_now() - auth_time > settings_.recent_login.count())
+    throw auth_error(400, "requires-recent-login",
+                     "This operation is sensitive and requires recent authentication. Log in "
+                     "again before retrying this request.");
+  const auto uid = claims.value("sub", "");
+  const auto account =
+      co_await database_.read([uid](storage::Connection& db) { return find_account(db, uid); });
+  if (!account) throw auth_error(400, "user-not-found");
+  // The public profile names the person, so it goes first; the rest of the
+  // account's documents are the client's to purge, as before.
+  if (account->public_slug) {
+    std::vector<documents::Write> writes(1);
+    writes[0].kind = documents::Write::Kind::remove;
+    writes[0].target = documents::parse_document_path("publicProfiles/" + *account->public_slug);
+    co_await documents_.commit_as_service(std::move(writes));
+  }
+  co_await database_.write([uid](storage::Connection& db) {
+    storage::Transaction transaction(db, true);
+    delete_account_row(db, uid);
+    transaction.commit();
+    return true;
+  });
+}
+
+std::optional<nlohmann::json> AuthService::claims_from_header(
+    std::string_view authorization) const {
+  if (authorization.empty()) return std::nullopt;
+  constexpr std::string_view kScheme = "Bearer ";
+  if (authorization.size() <= kScheme.size() ||
+      !std::equal(kScheme.begin(), kScheme.end(), authorization.begin(),
+                  [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+    throw unauthenticated();
+  auto token = authorization.substr(kScheme.size());
+  while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+  auto claims = tokens_.verify_identity_token(token);
+  if (!claims) throw unauthenticated();
+  return std::move(claims.value());
+}
+
+std::optional<rules::Caller> AuthService::caller_from_header(std::string_view authorization) const {
+  auto claims = claims_from_header(authorization);
+  if (!claims) return std::nullopt;
+  return tokens_.caller_from(*claims);
+}
+
+}  // namespace glimmet::cloud::auth

@@ -1,0 +1,188 @@
+// The desktop authentication service: the desktop host registers a sign-in
+// attempt (its PKCE challenge, nonce and loopback redirect address), then
+// hands over Google's authorization code with the PKCE verifier; this service
+// exchanges the code at Google's token endpoint with the client secret the
+// host does not hold and answers Google's identity token. Failures answer
+// {"error":{"code":"desktop-google-auth/...","message":...}}.
+#include <openssl/rand.h>
+
+#include <regex>
+
+#include "cloud/auth/tokens.hpp"
+#include "cloud/cloud_service.hpp"
+#include "cloud/request_fields.hpp"
+#include "core/base64.hpp"
+#include "core/net/url.hpp"
+#include "core/sha256.hpp"
+#include "core/text.hpp"
+
+namespace glimmet::cloud {
+namespace {
+
+constexpr std::int64_t kAttemptLifetimeSeconds = 600;
+
+CloudError desktop_error(int status, const std::string& reason, const std::string& message) {
+  return {status, "desktop-google-auth/" + reason, message};
+}
+
+bool is_base64url(std::string_view text, std::size_t min, std::size_t max) {
+  if (text.size() < min || text.size() > max) return false;
+  for (unsigned char c : text)
+    if (!std::isalnum(c) && c != '-' && c != '_') return false;
+  return true;
+}
+
+// RFC 7636's verifier alphabet: unreserved characters, 43 to 128 of them.
+bool is_pkce_verifier(std::string_view text) {
+  if (text.size() < 43 || text.size() > 128) return false;
+  for (unsigned char c : text)
+    if (!std::isalnum(c) && c != '-' && c != '.' && c != '_' && c != '~') return false;
+  return true;
+}
+
+bool is_loopback_redirect(const std::string& uri) {
+  static const std::regex pattern("http://127\\.0\\.0\\.1:([1-9][0-9]{0,4})");
+  std::smatch match;
+  return std::regex_match(uri, match, pattern) && std::stol(match[1]) <= 65535;
+}
+
+std::string random_id() {
+  unsigned char bytes[32];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
+  return core::base64url_encode(std::string_view(reinterpret_cast<char*>(bytes), sizeof bytes));
+}
+
+std::string s256(std::string_view verifier) {
+  const auto digest = core::sha256(verifier);
+  return core::base64url_encode(
+      std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
+struct Attempt {
+  std::string challenge;
+  std::string nonce;
+  std::string redirect_uri;
+};
+
+void require_configured(const CloudConfig& config) {
+  if (config.google.desktop_client_id.empty() || config.google.desktop_client_secret.empty())
+    throw desktop_error(503, "not-configured",
+                        "Desktop Google sign-in is not configured on this server.");
+}
+
+}  // namespace
+
+void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
+  auto& c = context;
+
+  routes.add(
+      "POST", "/v1/desktopAuth/createDesktopGoogleAuthAttempt",
+      [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+        RequestFields f(r.body, {"pkceChallenge", "nonce", "redirectUri"},
+                        "desktop-google-auth/invalid-request");
+        const auto challenge = f.text("pkceChallenge");
+        const auto nonce = f.text("nonce");
+        const auto redirect = f.text("redirectUri");
+        if (!is_base64url(challenge, 43, 43))
+          f.fail("The PKCE challenge must be an S256 challenge.");
+        if (!is_base64url(nonce, 16, 256)) f.fail("The nonce is malformed.");
+        // Only the host's loopback listener may receive the code.
+        if (!is_loopback_redirect(redirect))
+          f.fail("The redirect address must be http://127.0.0.1:<port>.");
+        require_configured(c.config);
+        const auto id = random_id();
+        co_await c.database.write([=](storage::Connection& db) {
+          const auto now = auth::unix_now();
+          db.prepare("DELETE FROM desktop_auth_attempts WHERE expires_at < ?1").bind(1, now).run();
+          db.prepare(
+                "INSERT INTO desktop_auth_attempts(id, pkce_challenge, nonce, "
+                "redirect_uri, expires_at) VALUES (?1, ?2, ?3, ?4, ?5)")
+              .bind(1, core::sha256_hex(id))
+              .bind(2, challenge)
+              .bind(3, nonce)
+              .bind(4, redirect)
+              .bind(5, now + kAttemptLifetimeSeconds)
+              .run();
+          return true;
+        });
+        co_return json_response({{"attemptId", id}});
+      });
+
+  routes.add(
+      "POST", "/v1/desktopAuth/exchangeDesktopGoogleAuthCode",
+      [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+        RequestFields f(r.body, {"attemptId", "authorizationCode", "pkceVerifier"},
+                        "desktop-google-auth/invalid-request");
+        const auto attempt_id = f.text("attemptId");
+        const auto code = f.text("authorizationCode");
+        const auto verifier = f.text("pkceVerifier");
+        if (!is_base64url(attempt_id, 32, 128)) f.fail("The attempt id is malformed.");
+        if (code.empty() || code.size() > 2048) f.fail("The authorization code is malformed.");
+        if (!is_pkce_verifier(verifier)) f.fail("The PKCE verifier is malformed.");
+        require_configured(c.config);
+
+        // An attempt is used at most once, whatever the outcome.
+        const auto attempt = co_await c.database.write([hash = core::sha256_hex(attempt_id)](
+                                                           storage::Connection& db) {
+          storage::Transaction transaction(db, true);
+          auto select = db.prepare(
+              "SELECT pkce_challenge, nonce, redirect_uri, expires_at, used FROM "
+              "desktop_auth_attempts WHERE id = ?1");
+          select.bind(1, hash);
+          std::optional<Attempt> found;
+          if (select.step() && select.integer(4) == 0 && select.integer(3) >= auth::unix_now())
+            found = Attempt{std::string(select.text(0)), std::string(select.text(1)),
+                            std::string(select.text(2))};
+          db.prepare("UPDATE desktop_auth_attempts SET used = 1 WHERE id = ?1").bind(1, hash).run();
+          transaction.commit();
+          return found;
+        });
+        if (!attempt)
+          throw desktop_error(400, "attempt-expired",
+                              "This sign-in attempt has expired or was already used. "
+                              "Please try again.");
+        if (s256(verifier) != attempt->challenge)
+          throw desktop_error(400, "invalid-verifier",
+                              "The sign-in attempt could not be verified.");
+
+        const auto& google = c.config.google;
+        net::HttpRequest exchange;
+        exchange.method = "POST";
+        exchange.url = google.token_url;
+        exchange.timeout = std::chrono::seconds(20);
+        exchange.headers = {{"Content-Type", "application/x-www-form-urlencoded"},
+                            {"Accept", "application/json"}};
+        exchange.body = "code=" + net::url_encode(code) +
+                        "&client_id=" + net::url_encode(google.desktop_client_id) +
+                        "&client_secret=" + net::url_encode(google.desktop_client_secret) +
+                        "&redirect_uri=" + net::url_encode(attempt->redirect_uri) +
+                        "&grant_type=authorization_code" +
+                        "&code_verifier=" + net::url_encode(verifier);
+        auto answer = co_await c.http.send(std::move(exchange));
+        if (!answer)
+          throw desktop_error(502, "google-unavailable",
+                              "Google could not be reached to complete sign-in.");
+        const auto body = nlohmann::json::parse(answer->body, nullptr, false);
+        if (!answer->success()) {
+          std::string reason = "unknown_error";
+          if (body.is_object() && body.contains("error") && body["error"].is_string())
+            reason = core::sanitize_text(body["error"].get<std::string>(), 60);
+          throw desktop_error(400, "code-exchange-failed",
+                              "Google did not accept the sign-in code (" + reason + ").");
+        }
+        if (!body.is_object() || !body.contains("id_token") || !body["id_token"].is_string())
+          throw desktop_error(502, "invalid-google-response",
+                              "Google's answer held no identity token.");
+        auto token = body["id_token"].get<std::string>();
+        // The token must be Google's, for the desktop client, with this attempt's nonce.
+        const auto decoded = core::decode_jwt(token);
+        const bool for_desktop =
+            decoded && decoded->claims.value("aud", nlohmann::json()) == google.desktop_client_id;
+        if (!for_desktop || !co_await c.google.verify(token, attempt->nonce))
+          throw desktop_error(502, "invalid-id-token",
+                              "Google returned an identity token that could not be verified.");
+        co_return json_response({{"idToken", token}});
+      });
+}
+
+}  // namespace glimmet::cloud

@@ -1,0 +1,67 @@
+#pragma once
+// The service's RS256 signing keys, one PEM file per key in <data>/keys
+// (mode 0600). A new key is published some time before it signs anything, so
+// verifiers that cache the key set already hold it; an old key stays
+// published until every token it signed has expired, so rotating never signs
+// anyone out.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/jwk.hpp"
+
+namespace glimmet::cloud::auth {
+
+struct KeyStoreSettings {
+  std::chrono::seconds rotation_interval{30 * 24 * 3600};
+  // How long a new key is published before it signs (the key set's max-age).
+  std::chrono::seconds publish_ahead{300};
+  // How long a retired key stays published: the longest token lifetime plus leeway.
+  std::chrono::seconds keep_after_retirement{3600 + 300};
+};
+
+class KeyStore {
+ public:
+  using Clock = std::chrono::system_clock;
+
+  KeyStore(std::filesystem::path directory, KeyStoreSettings settings);
+
+  struct Signer {
+    std::string kid;
+    core::RsaPrivateKey key;
+  };
+  // The key to sign with now; rotates first when the current one is due.
+  Signer signer();
+  // Every published key as {"keys":[...]}.
+  nlohmann::json jwks() const;
+  // The published keys for verifying; shared, immutable.
+  std::shared_ptr<const core::JwkSet> key_set() const;
+
+  // Adds a key that starts signing after publish_ahead.
+  void rotate();
+
+ private:
+  struct Entry {
+    std::string kid;
+    Clock::time_point active_from;
+    core::RsaPrivateKey key;
+  };
+  void load();
+  void add_key(Clock::time_point active_from);
+  void retire_old(Clock::time_point now);
+  void rebuild_key_set();
+
+  std::filesystem::path directory_;
+  KeyStoreSettings settings_;
+  mutable std::mutex mutex_;
+  std::vector<Entry> keys_;  // by active_from, oldest first
+  std::shared_ptr<const core::JwkSet> key_set_;
+  nlohmann::json jwks_;
+};
+
+}  // namespace glimmet::cloud::auth

@@ -1,0 +1,83 @@
+#include "cloud/cloud_config.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <stdexcept>
+
+#include "core/env.hpp"
+
+namespace glimmet::cloud {
+namespace {
+
+std::vector<std::string> split_list(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    const auto comma = text.find(',');
+    auto item = text.substr(0, comma);
+    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front())))
+      item.remove_prefix(1);
+    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back())))
+      item.remove_suffix(1);
+    if (!item.empty()) items.emplace_back(item);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+  }
+  return items;
+}
+
+std::int64_t number(std::string_view name, std::int64_t fallback) {
+  const auto text = core::env_trimmed(name);
+  if (!text) return fallback;
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc{} || end != text->data() + text->size() || value < 0)
+    throw std::invalid_argument(std::string(name) + " must be a whole number, not \"" + *text +
+                                "\"");
+  return value;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+CloudConfig CloudConfig::from_env() {
+  using core::env_or;
+  CloudConfig config;
+  config.data_dir = env_or("CLOUD_DATA_DIR", "data/cloud");
+  config.issuer = env_or("CLOUD_ISSUER", "glimmet-cloud");
+  config.audience = env_or("CLOUD_AUDIENCE", env_or("FIREBASE_PROJECT_ID", "glimmet-den"));
+  config.recent_login = std::chrono::seconds(number("CLOUD_RECENT_LOGIN_SECONDS", 300));
+  for (auto& email : split_list(env_or("CLOUD_ADMIN_EMAILS", "")))
+    config.admin_emails.push_back(lower(email));
+  config.daily_write_quota = number("CLOUD_DAILY_WRITE_QUOTA", 0);
+  config.keys.rotation_interval =
+      std::chrono::seconds(number("CLOUD_KEY_ROTATION_DAYS", 30) * 24 * 3600);
+
+  auto& google = config.google;
+  google.desktop_client_id = env_or("CLOUD_GOOGLE_DESKTOP_CLIENT_ID", "");
+  google.desktop_client_secret = env_or("CLOUD_GOOGLE_DESKTOP_CLIENT_SECRET", "");
+  google.web_client_id = env_or("CLOUD_GOOGLE_WEB_CLIENT_ID", "");
+  google.web_client_secret = env_or("CLOUD_GOOGLE_WEB_CLIENT_SECRET", "");
+  google.client_ids = split_list(env_or("CLOUD_GOOGLE_CLIENT_IDS", ""));
+  for (const auto& id : {google.desktop_client_id, google.web_client_id})
+    if (!id.empty() && std::find(google.client_ids.begin(), google.client_ids.end(), id) ==
+                           google.client_ids.end())
+      google.client_ids.push_back(id);
+  google.jwks_url = env_or("CLOUD_GOOGLE_JWKS_URL", google.jwks_url);
+  google.token_url = env_or("CLOUD_GOOGLE_TOKEN_URL", google.token_url);
+  google.authorization_url = env_or("CLOUD_GOOGLE_AUTH_URL", google.authorization_url);
+  if (auto issuers = core::env_value("CLOUD_GOOGLE_ISSUERS")) google.issuers = split_list(*issuers);
+
+  config.public_base_url = env_or("CLOUD_PUBLIC_URL", "");
+  config.play_games_client_id = env_or("CLOUD_PLAY_GAMES_CLIENT_ID", "");
+  config.play_games_client_secret = env_or("CLOUD_PLAY_GAMES_CLIENT_SECRET", "");
+  config.trust_forwarded_for = env_or("CLOUD_TRUST_FORWARDED_FOR", "") == "1";
+  config.extra_ca_file = env_or("EXTRA_CA_FILE", "");
+  return config;
+}
+
+}  // namespace glimmet::cloud

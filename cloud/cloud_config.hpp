@@ -1,0 +1,52 @@
+#pragma once
+// Settings of the account and document service, read from the environment.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cloud/auth/key_store.hpp"
+
+namespace glimmet::cloud {
+
+struct GoogleSettings {
+  // OAuth clients whose Google identity tokens sign people in (web, desktop, mobile).
+  std::vector<std::string> client_ids;
+  std::string jwks_url = "https://www.googleapis.com/oauth2/v3/certs";
+  std::vector<std::string> issuers = {"https://accounts.google.com", "accounts.google.com"};
+  std::string token_url = "https://oauth2.googleapis.com/token";
+  std::string authorization_url = "https://accounts.google.com/o/oauth2/v2/auth";
+  // The desktop client and its secret: the desktop sign-in's code exchange.
+  std::string desktop_client_id;
+  std::string desktop_client_secret;
+  // The web client and its secret: the browser's popup and redirect sign-in.
+  std::string web_client_id;
+  std::string web_client_secret;
+};
+
+struct CloudConfig {
+  std::filesystem::path data_dir = "data/cloud";
+  std::string issuer = "glimmet-cloud";
+  std::string audience = "glimmet-den";
+  std::chrono::seconds token_lifetime{3600};
+  std::chrono::seconds recent_login{300};
+  std::vector<std::string> admin_emails;
+  std::int64_t daily_write_quota = 0;  // 0: off
+  auth::KeyStoreSettings keys;
+  GoogleSettings google;
+  // The address browsers reach this service at (for Google's redirect back),
+  // e.g. "https://den.example.com"; empty: taken from the request's Host.
+  std::string public_base_url;
+  // Play Games code exchange; without these the callable answers failed-precondition.
+  std::string play_games_client_id;
+  std::string play_games_client_secret;
+  // Trust the first X-Forwarded-For address as the client's (behind a proxy).
+  bool trust_forwarded_for = false;
+  std::string extra_ca_file;
+  int database_readers = 2;
+
+  static CloudConfig from_env();
+};
+
+}  // namespace glimmet::cloud

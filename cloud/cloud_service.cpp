@@ -1,0 +1,99 @@
+#include "cloud/cloud_service.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "cloud/errors.hpp"
+
+namespace glimmet::cloud {
+
+void Routes::add(std::string_view method, std::string_view path, Route route) {
+  routes_[std::string(method) + " " + std::string(path)] = std::move(route);
+}
+
+const Route* Routes::find(std::string_view method, std::string_view path) const {
+  const auto it = routes_.find(std::string(method) + " " + std::string(path));
+  return it == routes_.end() ? nullptr : &it->second;
+}
+
+ApiResponse json_response(const nlohmann::json& body, int status) {
+  auto response = ApiResponse::json(status, body);
+  response.headers.emplace_back("Cache-Control", "no-store");
+  return response;
+}
+
+ApiResponse error_response(const CloudError& error) {
+  return json_response({{"error", {{"code", error.code()}, {"message", error.what()}}}},
+                       error.status());
+}
+
+CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
+  database_ = std::make_unique<storage::Database>(config_.data_dir, config_.database_readers);
+  hub_ = std::make_shared<listen::ChangeHub>(documents::DocumentStore::stored_version(*database_));
+  documents_ = std::make_unique<documents::DocumentStore>(
+      *database_, hub_, documents::StoreSettings{config_.daily_write_quota});
+  keys_ = std::make_unique<auth::KeyStore>(config_.data_dir / "keys", config_.keys);
+  tokens_ = std::make_unique<auth::Tokens>(
+      *keys_, auth::TokenSettings{config_.issuer, config_.audience, config_.token_lifetime,
+                                  std::chrono::seconds(60), config_.admin_emails});
+  http_ = std::make_unique<net::HttpClient>(net::HttpClientOptions{config_.extra_ca_file});
+  google_ = std::make_unique<auth::GoogleIdentity>(*http_, config_.google);
+  auth::AuthSettings auth_settings;
+  auth_settings.recent_login = config_.recent_login;
+  auth_ = std::make_unique<auth::AuthService>(*database_, *tokens_, *google_, *documents_,
+                                              auth_settings);
+  context_ = std::make_unique<CloudContext>(CloudContext{
+      config_, *database_, *hub_, *documents_, *keys_, *tokens_, *auth_, *google_, *http_});
+  add_auth_routes(routes_, *context_);
+  add_document_routes(routes_, *context_);
+  add_listen_routes(routes_, *context_);
+  add_function_routes(routes_, *context_);
+  add_desktop_auth_routes(routes_, *context_);
+  add_web_sign_in_routes(routes_, *context_);
+}
+
+CloudService::~CloudService() {
+  // Queued database work refers to the stores: let it finish before they go.
+  database_->shutdown();
+}
+
+net::awaitable<ApiResponse> CloudService::handle(ApiRequest& request) {
+  std::string_view path = request.path;
+  path.remove_prefix(std::min(path.size(), kPrefix.size()));
+  const auto* route = routes_.find(request.method(), path);
+  if (!route) {
+    co_return error_response(CloudError(
+        404, "not-found",
+        "There is no " + std::string(request.method()) + " " + request.path + " in this service."));
+  }
+  try {
+    co_return co_await (*route)(request);
+  } catch (const CloudError& error) {
+    co_return error_response(error);
+  } catch (const storage::SqliteError& error) {
+    spdlog::error("[cloud] database failure on {}: {}", request.path, error.what());
+    co_return error_response(
+        CloudError(503, "unavailable", "The service is currently unavailable."));
+  } catch (const nlohmann::json::exception& error) {
+    co_return error_response(invalid_argument(std::string("Malformed request: ") + error.what()));
+  } catch (const std::exception& error) {
+    spdlog::error("[cloud] failure on {}: {}", request.path, error.what());
+    co_return error_response(CloudError(500, "internal", "An internal error occurred."));
+  }
+}
+
+std::shared_ptr<CloudService> mount_cloud(server::ApiServer& server, CloudConfig config) {
+  auto service = std::make_shared<CloudService>(std::move(config));
+  server.router().mount(std::string(CloudService::kPrefix) + "/",
+                        [service](ApiRequest& request) { return service->handle(request); });
+  return service;
+}
+
+net::TokenVerifierSettings cloud_identity_settings(const CloudConfig& config, unsigned short port) {
+  net::TokenVerifierSettings settings;
+  settings.jwks_url = "http://127.0.0.1:" + std::to_string(port) + "/cloud/v1/jwks.json";
+  settings.issuers = {config.issuer};
+  settings.audience = config.audience;
+  return settings;
+}
+
+}  // namespace glimmet::cloud

@@ -1,0 +1,40 @@
+// Document endpoints under /cloud/v1/documents.
+#include "cloud/cloud_service.hpp"
+#include "cloud/documents/wire.hpp"
+#include "cloud/request_fields.hpp"
+
+namespace glimmet::cloud {
+
+void add_document_routes(Routes& routes, CloudContext& context) {
+  auto& c = context;
+  auto caller = [&c](const ApiRequest& r) {
+    return c.auth.caller_from_header(r.header[net::http::field::authorization]);
+  };
+
+  routes.add(
+      "POST", "/v1/documents/get", [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
+        RequestFields f(r.body, {"path"});
+        auto path = documents::parse_document_path(f.text("path"));
+        auto read = co_await c.documents.get(caller(r), std::move(path));
+        co_return json_response({{"version", read.version}, {"document", read.snapshot.to_json()}});
+      });
+
+  routes.add("POST", "/v1/documents/commit",
+             [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               RequestFields f(r.body, {"writes"});
+               auto writes = documents::parse_writes(f.value("writes"));
+               auto result = co_await c.documents.commit(caller(r), std::move(writes));
+               co_return json_response(documents::commit_to_json(result));
+             });
+
+  routes.add("POST", "/v1/documents/query",
+             [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               auto query = documents::parse_query(r.body);
+               auto read = co_await c.documents.query(caller(r), std::move(query));
+               nlohmann::json docs = nlohmann::json::array();
+               for (const auto& doc : read.documents) docs.push_back(doc.to_json());
+               co_return json_response({{"version", read.version}, {"documents", std::move(docs)}});
+             });
+}
+
+}  // namespace glimmet::cloud

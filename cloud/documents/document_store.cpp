@@ -1,0 +1,293 @@
+#include "cloud/documents/document_store.hpp"
+
+#include <map>
+#include <unordered_map>
+
+#include "cloud/documents/query_sql.hpp"
+#include "cloud/errors.hpp"
+#include "cloud/rules/rules.hpp"
+
+namespace glimmet::cloud::documents {
+namespace {
+
+using storage::Connection;
+using storage::Statement;
+
+std::int64_t now_nanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::int64_t meta_value(Connection& db, const char* key) {
+  auto statement = db.prepare("SELECT value FROM meta WHERE key = ?1");
+  statement.bind(1, key);
+  return statement.step() ? statement.integer(0) : 0;
+}
+
+void set_meta(Connection& db, const char* key, std::int64_t value) {
+  db.prepare("UPDATE meta SET value = ?2 WHERE key = ?1").bind(1, key).bind(2, value).run();
+}
+
+struct StoredRow {
+  rules::StoredDocument document;
+  std::int64_t create_time = 0;
+  std::int64_t update_time = 0;
+};
+
+std::optional<StoredRow> load(Connection& db, const std::string& path) {
+  auto statement =
+      db.prepare("SELECT data, creator, create_time, update_time FROM documents WHERE path = ?1");
+  statement.bind(1, path);
+  if (!statement.step()) return std::nullopt;
+  StoredRow row;
+  row.document.data = json::parse(statement.text(0));
+  row.document.creator = statement.optional_text(1);
+  row.create_time = statement.integer(2);
+  row.update_time = statement.integer(3);
+  return row;
+}
+
+rules::Lookup lookup_in(Connection& db) {
+  return [&db](const std::string& path) -> std::optional<rules::StoredDocument> {
+    auto row = load(db, path);
+    if (!row) return std::nullopt;
+    return std::move(row->document);
+  };
+}
+
+void bind_all(Statement& statement, const std::vector<Parameter>& parameters) {
+  int index = 1;
+  for (const auto& parameter : parameters) {
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, Blob>)
+            statement.bind_blob(index, value.bytes);
+          else if constexpr (std::is_same_v<T, std::nullptr_t>)
+            statement.bind_null(index);
+          else
+            statement.bind(index, value);
+        },
+        parameter);
+    ++index;
+  }
+}
+
+std::string size_error(const std::string& path, std::size_t size) {
+  return "Document '" + path + "' cannot be written because its size (" + std::to_string(size) +
+         " bytes) exceeds the maximum allowed size of 1,048,576 bytes.";
+}
+
+// Counts the caller's writes of today against the daily quota.
+void charge_quota(Connection& db, const std::string& uid, std::int64_t writes, std::int64_t quota,
+                  std::int64_t commit_nanos) {
+  const std::int64_t day = commit_nanos / (86'400LL * 1'000'000'000);
+  auto statement = db.prepare(
+      "INSERT INTO write_quota(uid, day, writes) VALUES (?1, ?2, ?3) "
+      "ON CONFLICT(uid, day) DO UPDATE SET writes = writes + ?3 RETURNING writes");
+  statement.bind(1, uid).bind(2, day).bind(3, writes);
+  if (statement.step() && statement.integer(0) > quota) throw resource_exhausted();
+}
+
+}  // namespace
+
+json Snapshot::to_json() const {
+  json out = {{"path", path}, {"exists", exists}};
+  if (exists) {
+    out["data"] = data;
+    out["createTime"] = create_time.to_json();
+    out["updateTime"] = update_time.to_json();
+  }
+  return out;
+}
+
+DocumentStore::DocumentStore(storage::Database& database, std::shared_ptr<listen::ChangeHub> hub,
+                             StoreSettings settings)
+    : database_(database), hub_(std::move(hub)), settings_(settings) {}
+
+std::int64_t DocumentStore::stored_version(storage::Database& database) {
+  return database.write_now([](Connection& db) { return meta_value(db, "commit_version"); });
+}
+
+net::awaitable<DocumentRead> DocumentStore::get(rules::OptionalCaller caller_in,
+                                                DocumentPath path_in) {
+  // Captures take locals, not parameters (see AuthService::sign_up).
+  auto caller = std::move(caller_in);
+  auto path = std::move(path_in);
+  co_return co_await database_.read(
+      [caller = std::move(caller), path = std::move(path)](Connection& db) {
+        storage::Transaction snapshot(db, false);
+        DocumentRead read;
+        read.version = meta_value(db, "commit_version");
+        const auto row = load(db, path.path);
+        if (!rules::allows(rules::Operation::read, caller, path.segments,
+                           row ? &row->document : nullptr, nullptr, lookup_in(db)))
+          throw permission_denied();
+        read.snapshot.path = path.path;
+        if (row) {
+          read.snapshot.exists = true;
+          read.snapshot.data = row->document.data;
+          read.snapshot.create_time = Timestamp::from_nanos(row->create_time);
+          read.snapshot.update_time = Timestamp::from_nanos(row->update_time);
+        }
+        return read;
+      });
+}
+
+net::awaitable<QueryRead> DocumentStore::query(rules::OptionalCaller caller_in, Query query_in) {
+  auto caller = std::move(caller_in);
+  auto query = std::move(query_in);
+  co_return co_await database_.read(
+      [caller = std::move(caller), query = std::move(query)](Connection& db) {
+        storage::Transaction snapshot(db, false);
+        QueryRead read;
+        read.version = meta_value(db, "commit_version");
+        const auto grant =
+            rules::allows_query(caller, query.segments, {query.equalities}, lookup_in(db));
+        if (!grant) throw permission_denied();
+        const auto sql = build_query_sql(query, grant->only_creator);
+        auto statement = db.prepare(sql.sql);
+        bind_all(statement, sql.parameters);
+        while (statement.step()) {
+          Snapshot doc;
+          doc.path = std::string(statement.text(0));
+          doc.exists = true;
+          doc.data = json::parse(statement.text(1));
+          doc.create_time = Timestamp::from_nanos(statement.integer(2));
+          doc.update_time = Timestamp::from_nanos(statement.integer(3));
+          read.documents.push_back(std::move(doc));
+        }
+        return read;
+      });
+}
+
+net::awaitable<CommitResult> DocumentStore::commit(rules::OptionalCaller caller_in,
+                                                   std::vector<Write> writes_in) {
+  auto caller = std::move(caller_in);
+  auto writes = std::move(writes_in);
+  if (writes.size() > kMaxBatchWrites) throw invalid_argument("A batch holds at most 500 writes.");
+  co_return co_await database_.write(
+      [this, caller = std::move(caller), writes = std::move(writes)](Connection& db) {
+        return commit_now(db, caller, writes, false);
+      });
+}
+
+net::awaitable<CommitResult> DocumentStore::commit_as_service(std::vector<Write> writes_in) {
+  auto writes = std::move(writes_in);
+  co_return co_await database_.write([this, writes = std::move(writes)](Connection& db) {
+    return commit_now(db, std::nullopt, writes, true);
+  });
+}
+
+CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCaller& caller,
+                                       const std::vector<Write>& writes, bool trusted) {
+  storage::Transaction transaction(db, true);
+  CommitResult result;
+  result.version = meta_value(db, "commit_version") + 1;
+  // Commit times only move forward, even if the wall clock steps back.
+  const std::int64_t commit_nanos = std::max(now_nanos(), meta_value(db, "commit_time") + 1000);
+  result.commit_time = Timestamp::from_nanos(commit_nanos);
+
+  // The batch's own earlier writes are visible to its later ones (and to the
+  // rules: a message written with its new chat finds that chat).
+  std::unordered_map<std::string, std::optional<StoredRow>> pending;
+  auto current = [&](const std::string& path) -> std::optional<StoredRow> {
+    if (const auto it = pending.find(path); it != pending.end()) return it->second;
+    return load(db, path);
+  };
+  const rules::Lookup lookup =
+      [&](const std::string& path) -> std::optional<rules::StoredDocument> {
+    auto row = current(path);
+    if (!row) return std::nullopt;
+    return std::move(row->document);
+  };
+
+  std::vector<std::string> order;  // first-write order of paths
+  for (const auto& write : writes) {
+    const auto& path = write.target.path;
+    auto before = current(path);
+    std::optional<StoredRow> after;
+    switch (write.kind) {
+      case Write::Kind::remove:
+        break;
+      case Write::Kind::create:
+        if (before) throw already_exists("Document already exists: " + path);
+        [[fallthrough]];
+      case Write::Kind::set:
+        after.emplace();
+        after->document.data = resolve_sentinels(write.data, result.commit_time);
+        break;
+      case Write::Kind::merge:
+        after.emplace();
+        after->document.data = before ? before->document.data : json::object();
+        merge_into(after->document.data, write.data, result.commit_time);
+        break;
+      case Write::Kind::update:
+        if (!before) throw not_found("No document to update: " + path);
+        after.emplace();
+        after->document.data = before->document.data;
+        for (const auto& [field, value] : write.data.items())
+          update_field(after->document.data, field, value, result.commit_time);
+        break;
+    }
+    if (after) {
+      after->create_time = before ? before->create_time : commit_nanos;
+      after->update_time = commit_nanos;
+      after->document.creator =
+          before ? before->document.creator
+                 : (caller ? std::optional<std::string>(caller->uid) : std::nullopt);
+    }
+    if (!trusted) {
+      const auto operation = !after   ? rules::Operation::remove
+                             : before ? rules::Operation::update
+                                      : rules::Operation::create;
+      if (!rules::allows(operation, caller, write.target.segments,
+                         before ? &before->document : nullptr,
+                         after ? &after->document.data : nullptr, lookup))
+        throw permission_denied();
+    }
+    if (!pending.contains(path)) order.push_back(path);
+    pending[path] = std::move(after);
+    result.paths.push_back(path);
+  }
+
+  if (!trusted && caller && settings_.daily_write_quota > 0)
+    charge_quota(db, caller->uid, static_cast<std::int64_t>(writes.size()),
+                 settings_.daily_write_quota, commit_nanos);
+
+  std::vector<listen::WatchKey> keys;
+  for (const auto& path : order) {
+    const auto& row = pending[path];
+    const auto parsed = parse_document_path(path);
+    if (!row) {
+      db.prepare("DELETE FROM documents WHERE path = ?1").bind(1, path).run();
+    } else {
+      const auto text = row->document.data.dump();
+      if (text.size() + path.size() > kMaxDocumentBytes)
+        throw invalid_argument(size_error(path, text.size() + path.size()));
+      db.prepare(
+            "INSERT INTO documents(path, parent, data, create_time, update_time, version, "
+            "creator) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(path) DO UPDATE SET "
+            "data = excluded.data, update_time = excluded.update_time, version = "
+            "excluded.version")
+          .bind(1, path)
+          .bind(2, parsed.parent)
+          .bind(3, text)
+          .bind(4, row->create_time)
+          .bind(5, row->update_time)
+          .bind(6, result.version)
+          .bind(7, row->document.creator)
+          .run();
+    }
+    keys.push_back(path);
+    keys.push_back(parsed.parent);
+  }
+  set_meta(db, "commit_version", result.version);
+  set_meta(db, "commit_time", commit_nanos);
+  transaction.commit();
+  hub_->publish(result.version, std::move(keys));
+  return result;
+}
+
+}  // namespace glimmet::cloud::documents

@@ -1,0 +1,95 @@
+#pragma once
+// Documents in SQLite: reads, atomic batches of writes and queries, each
+// checked against the access rules. Writes run on the database's writer
+// thread inside one transaction; a batch is acknowledged only after its
+// commit is on disk, and then published to live queries.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cloud/documents/paths.hpp"
+#include "cloud/documents/value.hpp"
+#include "cloud/listen/change_hub.hpp"
+#include "cloud/rules/caller.hpp"
+#include "cloud/storage/database.hpp"
+
+namespace glimmet::cloud::documents {
+
+constexpr std::size_t kMaxDocumentBytes = 1'048'576;
+constexpr std::size_t kMaxBatchWrites = 500;
+
+struct Snapshot {
+  std::string path;
+  bool exists = false;
+  json data;
+  Timestamp create_time;
+  Timestamp update_time;
+
+  json to_json() const;
+};
+
+struct Write {
+  enum class Kind { set, merge, update, create, remove };
+  Kind kind = Kind::set;
+  DocumentPath target;
+  json data;  // set/merge/create: the document; update: {field path: value}
+};
+
+struct CommitResult {
+  std::int64_t version = 0;
+  Timestamp commit_time;
+  std::vector<std::string> paths;
+};
+
+struct Query {
+  std::string collection;
+  std::vector<std::string> segments;
+  std::vector<std::pair<std::string, json>> equalities;
+  std::optional<std::string> order_field;
+  bool descending = false;
+  std::optional<std::int64_t> limit;
+};
+
+struct DocumentRead {
+  std::int64_t version = 0;  // every commit up to this one is reflected
+  Snapshot snapshot;
+};
+
+struct QueryRead {
+  std::int64_t version = 0;
+  std::vector<Snapshot> documents;
+};
+
+struct StoreSettings {
+  std::int64_t daily_write_quota = 0;  // per account; 0: unlimited
+};
+
+class DocumentStore {
+ public:
+  DocumentStore(storage::Database& database, std::shared_ptr<listen::ChangeHub> hub,
+                StoreSettings settings);
+
+  // The current commit version, read once at start-up.
+  static std::int64_t stored_version(storage::Database& database);
+
+  net::awaitable<DocumentRead> get(rules::OptionalCaller caller, DocumentPath path);
+  net::awaitable<QueryRead> query(rules::OptionalCaller caller, Query query);
+  // Throws CloudError when a rule refuses any write; then nothing is written.
+  net::awaitable<CommitResult> commit(rules::OptionalCaller caller, std::vector<Write> writes);
+  // The service's own writes (callables, account deletion): no rules, no quota.
+  net::awaitable<CommitResult> commit_as_service(std::vector<Write> writes);
+
+ private:
+  CommitResult commit_now(storage::Connection& db, const rules::OptionalCaller& caller,
+                          const std::vector<Write>& writes, bool trusted);
+
+  storage::Database& database_;
+  std::shared_ptr<listen::ChangeHub> hub_;
+  StoreSettings settings_;
+};
+
+}  // namespace glimmet::cloud::documents

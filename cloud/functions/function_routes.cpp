@@ -1,0 +1,122 @@
+// Callables under /cloud/v1/functions: {"data":{...}} in, {"result":{...}}
+// out, failures as the error envelope with the callable codes
+// ("functions/failed-precondition", ...).
+#include <openssl/rand.h>
+
+#include "cloud/auth/accounts.hpp"
+#include "cloud/cloud_service.hpp"
+#include "cloud/functions/public_profile.hpp"
+#include "cloud/request_fields.hpp"
+
+namespace glimmet::cloud {
+namespace {
+
+CloudError function_error(int status, const std::string& code, const std::string& message) {
+  return {status, "functions/" + code, message};
+}
+
+const nlohmann::json& callable_data(const ApiRequest& request) {
+  RequestFields f(request.body, {"data"}, "functions/invalid-argument");
+  const auto& data = f.value("data");
+  if (!data.is_object() && !data.is_null()) f.fail("\"data\" must be an object.");
+  return data;
+}
+
+std::string random_suffix() {
+  static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
+  std::string out;
+  for (unsigned char b : bytes) out.push_back(kAlphabet[b % kAlphabet.size()]);
+  return out;
+}
+
+// The account's handle, assigned on first use and kept for good.
+std::string assign_slug(storage::Connection& db, const std::string& uid,
+                        const std::string& display_name) {
+  storage::Transaction transaction(db, true);
+  auto account = auth::find_account(db, uid);
+  if (!account) throw function_error(404, "not-found", "The account does not exist.");
+  if (account->public_slug) return *account->public_slug;
+  const auto base = functions::slug_base(display_name);
+  auto candidate = base;
+  for (int attempt = 0;; ++attempt) {
+    auto taken = db.prepare("SELECT 1 FROM accounts WHERE public_slug = ?1");
+    taken.bind(1, candidate);
+    if (!taken.step()) break;
+    candidate = base + "-" + random_suffix();
+  }
+  account->public_slug = candidate;
+  auth::save_account(db, *account);
+  transaction.commit();
+  return candidate;
+}
+
+}  // namespace
+
+void add_function_routes(Routes& routes, CloudContext& context) {
+  auto& c = context;
+
+  routes.add(
+      "POST", "/v1/functions/ensurePublicProfile",
+      [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+        const auto& data = callable_data(r);
+        if (data.is_object() && !data.empty())
+          throw function_error(400, "invalid-argument", "ensurePublicProfile takes no data.");
+        const auto caller = c.auth.caller_from_header(r.header[net::http::field::authorization]);
+        if (!caller) throw function_error(401, "unauthenticated", "Sign in first.");
+        if (caller->anonymous)
+          throw function_error(400, "failed-precondition",
+                               "Guest accounts have no public profile.");
+        const auto account = co_await c.auth.lookup(*caller);
+        const auto name = account.display_name.value_or(
+            account.email ? account.email->substr(0, account.email->find('@'))
+                          : std::string("Swarm Member"));
+        const auto slug =
+            co_await c.database.write([uid = caller->uid, name](storage::Connection& db) {
+              return assign_slug(db, uid, name);
+            });
+        // Badges come from the account document, as the UI keeps them.
+        const auto home = co_await c.documents.get(
+            caller, documents::parse_document_path("users/" + caller->uid));
+        nlohmann::json badges = nlohmann::json::array();
+        if (home.snapshot.exists && home.snapshot.data.contains("badges") &&
+            home.snapshot.data["badges"].is_array())
+          for (const auto& badge : home.snapshot.data["badges"])
+            if (badge.is_string()) badges.push_back(badge);
+
+        std::vector<documents::Write> writes(2);
+        writes[0].kind = documents::Write::Kind::set;
+        writes[0].target = documents::parse_document_path("publicProfiles/" + slug);
+        writes[0].data = {
+            {"displayName", name},
+            {"photoURL",
+             account.photo_url ? nlohmann::json(*account.photo_url) : nlohmann::json(nullptr)},
+            {"swarmIndex", functions::swarm_index(caller->uid, account.email.value_or(""),
+                                                  c.config.admin_emails)},
+            {"badges", badges}};
+        writes[1].kind = documents::Write::Kind::merge;
+        writes[1].target = documents::parse_document_path("users/" + caller->uid);
+        writes[1].data = {{"publicSlug", slug}};
+        co_await c.documents.commit_as_service(std::move(writes));
+        co_return json_response({{"result", {{"slug", slug}}}});
+      });
+
+  routes.add("POST", "/v1/functions/exchangePlayGamesCode",
+             [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               const auto& data = callable_data(r);
+               RequestFields f(data.is_null() ? nlohmann::json::object() : data,
+                               {"serverAuthCode", "redirectUri"}, "functions/invalid-argument");
+               (void)f.text("serverAuthCode");
+               // The Play Games servers cannot be reached from here; say so plainly.
+               throw function_error(
+                   400, "failed-precondition",
+                   c.config.play_games_client_id.empty()
+                       ? "Play Games sign-in is not configured on this server."
+                       : "Play Games sign-in is not available: the Play Games services cannot be "
+                         "reached from this server.");
+               co_return json_response(nlohmann::json::object());
+             });
+}
+
+}  // namespace glimmet::cloud

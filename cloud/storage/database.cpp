@@ -1,0 +1,72 @@
+#include "cloud/storage/database.hpp"
+
+#include "cloud/documents/value.hpp"
+#include "cloud/storage/schema.hpp"
+
+namespace glimmet::cloud::storage {
+namespace {
+
+// order_key(json_text, field_path): the sortable key of one field, or NULL when
+// the document lacks it. Deterministic, so expression indexes may use it.
+void order_key_function(sqlite3_context* context, int, sqlite3_value** args) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+  const auto* field = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+  if (!data || !field) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto key = documents::order_key_of_field(
+      std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(args[0]))),
+      std::string_view(field, static_cast<std::size_t>(sqlite3_value_bytes(args[1]))));
+  if (!key) {
+    sqlite3_result_null(context);
+    return;
+  }
+  sqlite3_result_blob64(context, key->data(), key->size(), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> open_connection(const std::filesystem::path& file, bool read_only) {
+  auto connection = std::make_unique<Connection>(file, read_only);
+  const int rc = sqlite3_create_function_v2(connection->handle(), "order_key", 2,
+                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                            nullptr, order_key_function, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw_sqlite(connection->handle(), rc);
+  if (!read_only) {
+    // FULL: the WAL is synced at every commit, so an acknowledged write
+    // survives a killed process and a lost machine alike.
+    connection->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+  }
+  return connection;
+}
+
+Database::Database(const std::filesystem::path& directory, int readers)
+    : file_(directory / "cloud.sqlite3"), reader_pool_(static_cast<std::size_t>(readers)) {
+  std::filesystem::create_directories(directory);
+  writer_ = open_connection(file_, false);
+  apply_schema(*writer_);
+  for (int i = 0; i < readers; ++i) idle_readers_.push_back(open_connection(file_, true));
+}
+
+Database::~Database() { shutdown(); }
+
+void Database::shutdown() {
+  writer_pool_.join();
+  reader_pool_.join();
+}
+
+Database::Lease::~Lease() {
+  std::lock_guard lock(owner->readers_mutex_);
+  owner->idle_readers_.push_back(std::move(connection));
+}
+
+Database::Lease Database::borrow_reader() {
+  std::lock_guard lock(readers_mutex_);
+  // One connection per reader thread exists, so one is always idle here.
+  auto connection = std::move(idle_readers_.back());
+  idle_readers_.pop_back();
+  return Lease{this, std::move(connection)};
+}
+
+}  // namespace glimmet::cloud::storage

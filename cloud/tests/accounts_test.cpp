@@ -1,0 +1,342 @@
+// Accounts: sign-up and sign-in, tokens, refresh and sign-out, profile,
+// deletion, Google and custom-token sign-in, signing-key rotation.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "cloud/tests/cloud_harness.hpp"
+#include "core/jwt.hpp"
+
+namespace glimmet::cloud::testing {
+namespace {
+
+// The claims of an identity token, checked against the published key set.
+json verified_claims(CloudHarness& cloud, const std::string& token) {
+  const auto jwks = core::JwkSet::parse(cloud.get("/jwks.json").json_body());
+  EXPECT_TRUE(jwks.has_value());
+  core::JwtExpectations expect;
+  expect.issuers = {cloud.service().config().issuer};
+  expect.audience = cloud.service().config().audience;
+  auto claims = core::verify_rs256(token, *jwks, expect, std::chrono::system_clock::now());
+  EXPECT_TRUE(claims.ok());
+  return claims.ok() ? claims.value() : json();
+}
+
+TEST(SignUp, RefusesBadInputWithTheHostedCodes) {
+  CloudHarness cloud;
+  struct Case {
+    json body;
+    std::string code;
+  };
+  const Case cases[] = {
+      {{{"email", "not-an-address"}, {"password", "secret1"}}, "auth/invalid-email"},
+      {{{"email", "a@@example.test"}, {"password", "secret1"}}, "auth/invalid-email"},
+      {{{"email", ""}, {"password", "secret1"}}, "auth/invalid-email"},
+      {{{"email", "short@example.test"}, {"password", "12345"}}, "auth/weak-password"},
+      {{{"email", "x@example.test"}, {"password", 123456}}, "auth/invalid-argument"},
+      {{{"email", "x@example.test"}, {"password", "secret1"}, {"admin", true}},
+       "auth/invalid-argument"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = cloud.post("/auth/signUp", c.body);
+    EXPECT_EQ(reply.status, 400) << c.body.dump();
+    EXPECT_EQ(reply.error_code(), c.code) << c.body.dump();
+  }
+  // Nothing was created by any of them.
+  const auto reply =
+      cloud.post("/auth/signIn", {{"email", "x@example.test"}, {"password", "secret1"}});
+  EXPECT_EQ(reply.error_code(), "auth/invalid-credential");
+}
+
+TEST(SignUp, NormalisesTheAddressAndRefusesItTwice) {
+  CloudHarness cloud;
+  const auto first = cloud.post("/auth/signUp", {{"email", "  Mixed.Case@Example.TEST "},
+                                                 {"password", "secret1"},
+                                                 {"displayName", "Ada\x01 Lovelace"}});
+  ASSERT_EQ(first.status, 200) << first.body;
+  const auto body = first.json_body();
+  EXPECT_EQ(body["user"]["email"], "mixed.case@example.test");
+  EXPECT_EQ(body["user"]["displayName"], "Ada Lovelace");
+  EXPECT_EQ(body["user"]["isAnonymous"], false);
+  EXPECT_EQ(body["user"]["providerData"][0]["providerId"], "password");
+  EXPECT_EQ(body["isNewUser"], true);
+
+  const auto again =
+      cloud.post("/auth/signUp", {{"email", "MIXED.case@example.test"}, {"password", "other12"}});
+  EXPECT_EQ(again.error_code(), "auth/email-already-in-use");
+
+  const auto in =
+      cloud.post("/auth/signIn", {{"email", "Mixed.Case@example.test"}, {"password", "secret1"}});
+  ASSERT_EQ(in.status, 200) << in.body;
+  EXPECT_EQ(in.json_body()["user"]["uid"], body["user"]["uid"]);
+  EXPECT_EQ(in.json_body()["isNewUser"], false);
+}
+
+TEST(SignIn, WrongPasswordAndUnknownAddressLookTheSame) {
+  CloudHarness cloud;
+  cloud.sign_up("known@example.test", "right-password");
+  const auto wrong =
+      cloud.post("/auth/signIn", {{"email", "known@example.test"}, {"password", "wrong-pass"}});
+  const auto unknown =
+      cloud.post("/auth/signIn", {{"email", "nobody@example.test"}, {"password", "wrong-pass"}});
+  EXPECT_EQ(wrong.status, unknown.status);
+  EXPECT_EQ(wrong.body, unknown.body);
+  EXPECT_EQ(wrong.error_code(), "auth/invalid-credential");
+}
+
+TEST(SignIn, RepeatedWrongPasswordsLockTheAccountForAWhile) {
+  CloudHarness cloud;
+  cloud.sign_up("target@example.test", "right-password");
+  cloud.sign_up("bystander@example.test", "right-password");
+  for (int i = 0; i < 5; ++i) {
+    const auto reply = cloud.post("/auth/signIn", {{"email", "target@example.test"},
+                                                   {"password", "guess" + std::to_string(i)}});
+    EXPECT_EQ(reply.error_code(), "auth/invalid-credential");
+  }
+  const auto locked = cloud.post(
+      "/auth/signIn", {{"email", "target@example.test"}, {"password", "right-password"}});
+  EXPECT_EQ(locked.status, 429);
+  EXPECT_EQ(locked.error_code(), "auth/too-many-requests");
+  const auto other = cloud.post(
+      "/auth/signIn", {{"email", "bystander@example.test"}, {"password", "right-password"}});
+  EXPECT_EQ(other.status, 200);
+}
+
+TEST(SignIn, RepeatedFailuresFromOneForwardedAddressAreLimitedAcrossAccounts) {
+  CloudHarness cloud([](CloudConfig& c) { c.trust_forwarded_for = true; });
+  const net::Headers from = {{"X-Forwarded-For", "203.0.113.7, 10.0.0.1"}};
+  const net::Headers elsewhere = {{"X-Forwarded-For", "198.51.100.2"}};
+  cloud.sign_up("victim@example.test", "right-password");
+  for (int i = 0; i < 20; ++i) {
+    // A different account each time, so only the address counter grows.
+    cloud.request(
+        "POST", "/cloud/v1/auth/signIn",
+        json{{"email", "spray" + std::to_string(i) + "@example.test"}, {"password", "x1234567"}}
+            .dump(),
+        from);
+  }
+  const json good = {{"email", "victim@example.test"}, {"password", "right-password"}};
+  EXPECT_EQ(cloud.request("POST", "/cloud/v1/auth/signIn", good.dump(), from).error_code(),
+            "auth/too-many-requests");
+  EXPECT_EQ(cloud.request("POST", "/cloud/v1/auth/signIn", good.dump(), elsewhere).status, 200);
+}
+
+TEST(Tokens, CarryTheClaimsTheApiServiceAndTheUiRead) {
+  CloudHarness cloud;
+  const auto user = cloud.sign_up("claims@example.test");
+  const auto claims = verified_claims(cloud, user.id_token);
+  EXPECT_EQ(claims["sub"], user.uid);
+  EXPECT_EQ(claims["user_id"], user.uid);
+  EXPECT_EQ(claims["email"], "claims@example.test");
+  EXPECT_EQ(claims["email_verified"], false);
+  EXPECT_EQ(claims["firebase"]["sign_in_provider"], "password");
+  EXPECT_EQ(claims["exp"].get<long>() - claims["iat"].get<long>(), 3600);
+  const auto header = core::decode_jwt(user.id_token);
+  ASSERT_TRUE(header.ok());
+  EXPECT_EQ(header->header["alg"], "RS256");
+  EXPECT_TRUE(header->header["kid"].is_string());
+
+  const auto guest = cloud.anonymous();
+  const auto guest_claims = verified_claims(cloud, guest.id_token);
+  EXPECT_EQ(guest_claims["firebase"]["sign_in_provider"], "anonymous");
+  EXPECT_FALSE(guest_claims.contains("email"));
+}
+
+TEST(Tokens, RefreshWorksUntilSignOutRevokesIt) {
+  CloudHarness cloud;
+  const auto user = cloud.sign_up("refresh@example.test");
+  const auto refreshed = cloud.post("/auth/refresh", {{"refreshToken", user.refresh_token}});
+  ASSERT_EQ(refreshed.status, 200) << refreshed.body;
+  EXPECT_EQ(verified_claims(cloud, refreshed.json_body()["idToken"])["sub"], user.uid);
+
+  EXPECT_EQ(cloud.post("/auth/signOut", {{"refreshToken", user.refresh_token}}).status, 200);
+  const auto after = cloud.post("/auth/refresh", {{"refreshToken", user.refresh_token}});
+  EXPECT_EQ(after.error_code(), "auth/invalid-refresh-token");
+  EXPECT_EQ(cloud.post("/auth/refresh", {{"refreshToken", "made-up"}}).error_code(),
+            "auth/invalid-refresh-token");
+}
+
+TEST(Tokens, SecretsAreNotStoredInClear) {
+  CloudHarness cloud;
+  const auto user = cloud.sign_up("secrets@example.test", "clear-text-password");
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((cloud.data_dir() / "cloud" / "cloud.sqlite3").c_str(), &raw,
+                            SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  std::unique_ptr<sqlite3, storage::CloseConnection> db(raw);
+  std::string dump;
+  sqlite3_exec(
+      db.get(),
+      "SELECT password_hash FROM accounts UNION ALL SELECT token_hash FROM refresh_tokens",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) += std::string(values[0]) + "\n";
+        return 0;
+      },
+      &dump, nullptr);
+  EXPECT_NE(dump.find("$argon2id$"), std::string::npos);
+  EXPECT_EQ(dump.find("clear-text-password"), std::string::npos);
+  EXPECT_EQ(dump.find(user.refresh_token), std::string::npos);
+}
+
+TEST(Profile, UpdatesNameAndPhotoAndRefusesBadValues) {
+  CloudHarness cloud;
+  const auto user = cloud.sign_up("profile@example.test");
+  const auto updated = cloud.post(
+      "/auth/updateProfile", {{"displayName", "New Name"}, {"photoURL", "https://img.test/a.png"}},
+      user.id_token);
+  ASSERT_EQ(updated.status, 200) << updated.body;
+  EXPECT_EQ(verified_claims(cloud, updated.json_body()["idToken"])["name"], "New Name");
+  const auto cleared = cloud.post("/auth/updateProfile", {{"photoURL", nullptr}}, user.id_token);
+  ASSERT_EQ(cleared.status, 200);
+  const auto looked = cloud.post("/auth/lookup", json::object(), user.id_token).json_body();
+  EXPECT_EQ(looked["user"]["displayName"], "New Name");
+  EXPECT_TRUE(looked["user"]["photoURL"].is_null());
+
+  struct Case {
+    json body;
+    std::string code;
+  };
+  const Case bad[] = {
+      {{{"photoURL", "javascript:alert(1)"}}, "auth/invalid-photo-url"},
+      {{{"displayName", 5}}, "auth/invalid-argument"},
+      {{{"email", "x@example.test"}}, "auth/invalid-argument"},
+  };
+  for (const auto& c : bad)
+    EXPECT_EQ(cloud.post("/auth/updateProfile", c.body, user.id_token).error_code(), c.code);
+  EXPECT_EQ(cloud.post("/auth/updateProfile", {{"displayName", "x"}}).error_code(),
+            "auth/user-token-expired");
+}
+
+TEST(Deletion, RemovesTheAccountWhenTheSignInIsRecent) {
+  CloudHarness cloud;
+  const auto user = cloud.sign_up("leaving@example.test");
+  ASSERT_EQ(cloud.post("/auth/delete", json::object(), user.id_token).status, 200);
+  EXPECT_EQ(
+      cloud.post("/auth/signIn", {{"email", "leaving@example.test"}, {"password", "secret-pass"}})
+          .error_code(),
+      "auth/invalid-credential");
+  EXPECT_EQ(cloud.post("/auth/refresh", {{"refreshToken", user.refresh_token}}).error_code(),
+            "auth/invalid-refresh-token");
+}
+
+TEST(Deletion, RequiresARecentSignIn) {
+  // Every sign-in counts as old: the window is below zero.
+  CloudHarness cloud([](CloudConfig& c) { c.recent_login = std::chrono::seconds(-1); });
+  const auto user = cloud.sign_up("stale@example.test");
+  const auto reply = cloud.post("/auth/delete", json::object(), user.id_token);
+  EXPECT_EQ(reply.error_code(), "auth/requires-recent-login");
+  EXPECT_EQ(
+      cloud.post("/auth/signIn", {{"email", "stale@example.test"}, {"password", "secret-pass"}})
+          .status,
+      200);
+}
+
+TEST(GoogleSignIn, AcceptsOnlyValidTokensForOurClients) {
+  CloudHarness cloud;
+  const fakes::GoogleUser person{"google-sub-1", "person@gmail.test", true, "Pat", ""};
+  auto& google = cloud.google();
+  auto expired = google.claims(person, std::string(kWebClient), "");
+  expired["exp"] = expired["iat"].get<long>() - 3600;
+  auto foreign_issuer = google.claims(person, std::string(kWebClient), "");
+  foreign_issuer["iss"] = "https://evil.example";
+  struct Case {
+    std::string name;
+    std::string token;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"web client", google.id_token(person, std::string(kWebClient)), true},
+      {"desktop client", google.id_token(person, std::string(kDesktopClient)), true},
+      {"other client", google.id_token(person, "someone-else.apps.googleusercontent.com"), false},
+      {"expired", google.sign(expired), false},
+      {"wrong issuer", google.sign(foreign_issuer), false},
+      {"garbage", "not.a.token", false},
+  };
+  for (const auto& c : cases) {
+    const auto reply =
+        cloud.post("/auth/signInWithIdp", {{"providerId", "google.com"}, {"idToken", c.token}});
+    if (c.accepted) {
+      EXPECT_EQ(reply.status, 200) << c.name << reply.body;
+    } else {
+      EXPECT_EQ(reply.error_code(), "auth/invalid-credential") << c.name;
+    }
+  }
+}
+
+TEST(GoogleSignIn, SamePersonSameAccountAndTakesOverAnUnprovenPassword) {
+  CloudHarness cloud;
+  // Someone registered the address with a password before its owner came.
+  const auto squatter = cloud.sign_up("owner@gmail.test", "squatter-pass");
+  const fakes::GoogleUser owner{"google-sub-2", "owner@gmail.test", true, "Owner", ""};
+  const auto token = cloud.google().id_token(owner, std::string(kWebClient));
+  const auto first =
+      cloud.post("/auth/signInWithIdp", {{"providerId", "google.com"}, {"idToken", token}});
+  ASSERT_EQ(first.status, 200) << first.body;
+  const auto body = first.json_body();
+  EXPECT_EQ(body["user"]["uid"], squatter.uid);
+  EXPECT_EQ(body["user"]["emailVerified"], true);
+  EXPECT_EQ(verified_claims(cloud, body["idToken"])["firebase"]["sign_in_provider"], "google.com");
+  EXPECT_EQ(
+      cloud.post("/auth/signIn", {{"email", "owner@gmail.test"}, {"password", "squatter-pass"}})
+          .error_code(),
+      "auth/invalid-credential");
+
+  const auto again =
+      cloud.post("/auth/signInWithIdp", {{"providerId", "google.com"}, {"idToken", token}});
+  EXPECT_EQ(again.json_body()["user"]["uid"], squatter.uid);
+  EXPECT_EQ(again.json_body()["isNewUser"], false);
+}
+
+TEST(CustomTokens, SignInOnlyWithTokensThisServiceSigned) {
+  CloudHarness cloud;
+  const auto token = cloud.service().context().tokens.custom_token("play-games-player-7");
+  const auto reply = cloud.post("/auth/signInWithCustomToken", {{"token", token}});
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(reply.json_body()["user"]["uid"], "play-games-player-7");
+  EXPECT_EQ(verified_claims(cloud, reply.json_body()["idToken"])["firebase"]["sign_in_provider"],
+            "custom");
+
+  const auto identity_token = cloud.sign_up("not-custom@example.test").id_token;
+  const auto foreign = core::sign_rs256({{"iss", "glimmet-cloud"},
+                                         {"aud", "glimmet-cloud/custom-token"},
+                                         {"uid", "x"},
+                                         {"sub", "x"},
+                                         {"iat", 0},
+                                         {"exp", 4102444800}},
+                                        core::RsaPrivateKey::generate(2048), "other");
+  for (const auto& bad : {identity_token, foreign, std::string("x.y.z")})
+    EXPECT_EQ(cloud.post("/auth/signInWithCustomToken", {{"token", bad}}).error_code(),
+              "auth/invalid-custom-token");
+}
+
+TEST(SigningKeys, RotationKeepsEarlierTokensValidAndKeysPersist) {
+  TempDir shared;
+  std::string old_token, kid_before;
+  {
+    CloudHarness cloud([&](CloudConfig& c) {
+      c.data_dir = shared.path();
+      c.keys.publish_ahead = std::chrono::seconds(0);
+    });
+    const auto user = cloud.sign_up("rotate@example.test");
+    old_token = user.id_token;
+    kid_before = *core::jwt_kid(old_token);
+    cloud.service().context().keys.rotate();
+    const auto fresh = cloud.post("/auth/refresh", {{"refreshToken", user.refresh_token}});
+    const std::string new_token = fresh.json_body()["idToken"];
+    EXPECT_NE(*core::jwt_kid(new_token), kid_before);
+    EXPECT_EQ(cloud.get("/jwks.json").json_body()["keys"].size(), 2u);
+    // The token from before the rotation still opens the account's documents.
+    EXPECT_EQ(cloud.set(old_token, "users/" + user.uid, {{"a", 1}}).status, 200);
+    EXPECT_EQ(verified_claims(cloud, old_token)["sub"], user.uid);
+  }
+  for (const auto& file : std::filesystem::directory_iterator(shared.path() / "keys")) {
+    struct stat info {};
+    ASSERT_EQ(::stat(file.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << file.path();
+  }
+  CloudHarness restarted([&](CloudConfig& c) { c.data_dir = shared.path(); });
+  EXPECT_EQ(verified_claims(restarted, old_token)["email"], "rotate@example.test");
+}
+
+}  // namespace
+}  // namespace glimmet::cloud::testing

@@ -1,0 +1,140 @@
+#include "cloud/tests/cloud_harness.hpp"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace glimmet::cloud::testing {
+
+json Reply::json_body() const { return json::parse(body); }
+
+std::string Reply::header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0)
+      return value;
+  return {};
+}
+
+std::string Reply::error_code() const {
+  const auto parsed = json::parse(body, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("error")) return "";
+  return parsed["error"].value("code", "");
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "glimmet-cloud-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Reply http_request(unsigned short port, const std::string& method, const std::string& target,
+                   const std::string& body, const net::Headers& headers) {
+  using namespace glimmet::net;
+  asio::io_context io;
+  beast::tcp_stream stream(io);
+  stream.expires_after(std::chrono::seconds(60));
+  stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+  http::request<http::string_body> req;
+  req.method_string(method);
+  req.target(target);
+  req.version(11);
+  req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+  for (const auto& [name, value] : headers) req.set(name, value);
+  if (method != "GET") {
+    req.set(http::field::content_type, "application/json");
+    req.body() = body;
+    req.prepare_payload();
+  }
+  http::write(stream, req);
+  beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(256u << 20);
+  http::read(stream, buffer, parser);
+  auto res = parser.release();
+  Reply reply;
+  reply.status = static_cast<int>(res.result_int());
+  for (const auto& field : res) reply.headers.emplace_back(field.name_string(), field.value());
+  reply.body = std::move(res.body());
+  return reply;
+}
+
+CloudHarness::CloudHarness(const std::function<void(CloudConfig&)>& adjust)
+    : google_(google_server_) {
+  google_.add_client(std::string(kDesktopClient), std::string(kDesktopSecret));
+  google_.add_client(std::string(kWebClient), std::string(kWebSecret));
+
+  server::ServerConfig server_config;
+  server_config.host = "127.0.0.1";
+  server_config.port = 0;
+  server_config.threads = 2;
+  server_config.log_dir = dir_.path() / "logs";
+  api_ = std::make_unique<server::ApiServer>(server_config);
+
+  CloudConfig config;
+  config.data_dir = dir_.path() / "cloud";
+  config.admin_emails = {std::string(kAdminEmail)};
+  config.google.client_ids = {std::string(kWebClient), std::string(kDesktopClient)};
+  config.google.jwks_url = google_.jwks_url();
+  config.google.token_url = google_.token_url();
+  config.google.authorization_url = google_server_.base_url() + "/o/oauth2/v2/auth";
+  config.google.desktop_client_id = std::string(kDesktopClient);
+  config.google.desktop_client_secret = std::string(kDesktopSecret);
+  config.google.web_client_id = std::string(kWebClient);
+  config.google.web_client_secret = std::string(kWebSecret);
+  if (adjust) adjust(config);
+  service_ = mount_cloud(*api_, config);
+  api_->start();
+}
+
+CloudHarness::~CloudHarness() { api_->stop(); }
+
+Reply CloudHarness::request(const std::string& method, const std::string& target,
+                            const std::string& body, const net::Headers& headers) {
+  return http_request(port(), method, target, body, headers);
+}
+
+Reply CloudHarness::post(const std::string& path, const json& body, const std::string& id_token) {
+  net::Headers headers;
+  if (!id_token.empty()) headers.emplace_back("Authorization", "Bearer " + id_token);
+  return request("POST", "/cloud/v1" + path, body.dump(), headers);
+}
+
+Reply CloudHarness::get(const std::string& path) { return request("GET", "/cloud/v1" + path, ""); }
+
+Account CloudHarness::sign_up(const std::string& email, const std::string& password) {
+  const auto reply = post("/auth/signUp", {{"email", email}, {"password", password}});
+  if (reply.status != 200) throw std::runtime_error("sign-up failed: " + reply.body);
+  const auto body = reply.json_body();
+  return {body["user"]["uid"], body["idToken"], body["refreshToken"]};
+}
+
+Account CloudHarness::anonymous() {
+  const auto reply = post("/auth/signInAnonymously", json::object());
+  if (reply.status != 200) throw std::runtime_error("guest sign-in failed: " + reply.body);
+  const auto body = reply.json_body();
+  return {body["user"]["uid"], body["idToken"], body["refreshToken"]};
+}
+
+Reply CloudHarness::commit(const std::string& token, const json& writes) {
+  return post("/documents/commit", {{"writes", writes}}, token);
+}
+
+Reply CloudHarness::set(const std::string& token, const std::string& path, const json& data) {
+  return commit(token, json::array({{{"op", "set"}, {"path", path}, {"data", data}}}));
+}
+
+Reply CloudHarness::read(const std::string& token, const std::string& path) {
+  return post("/documents/get", {{"path", path}}, token);
+}
+
+Reply CloudHarness::query(const std::string& token, const json& query) {
+  return post("/documents/query", query, token);
+}
+
+}  // namespace glimmet::cloud::testing
