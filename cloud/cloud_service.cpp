@@ -48,7 +48,6 @@ CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
   add_listen_routes(routes_, *context_);
   add_function_routes(routes_, *context_);
   add_desktop_auth_routes(routes_, *context_);
-  add_web_sign_in_routes(routes_, *context_);
 }
 
 CloudService::~CloudService() {
@@ -66,7 +65,8 @@ net::awaitable<ApiResponse> CloudService::handle(ApiRequest& request) {
         "There is no " + std::string(request.method()) + " " + request.path + " in this service."));
   }
   try {
-    co_return co_await (*route)(request);
+    auto pending_call = (*route)(request);
+    co_return co_await std::move(pending_call);
   } catch (const CloudError& error) {
     co_return error_response(error);
   } catch (const storage::SqliteError& error) {
@@ -86,14 +86,6 @@ std::shared_ptr<CloudService> mount_cloud(server::ApiServer& server, CloudConfig
   server.router().mount(std::string(CloudService::kPrefix) + "/",
                         [service](ApiRequest& request) { return service->handle(request); });
   return service;
-}
-
-net::TokenVerifierSettings cloud_identity_settings(const CloudConfig& config, unsigned short port) {
-  net::TokenVerifierSettings settings;
-  settings.jwks_url = "http://127.0.0.1:" + std::to_string(port) + "/cloud/v1/jwks.json";
-  settings.issuers = {config.issuer};
-  settings.audience = config.audience;
-  return settings;
 }
 
 }  // namespace glimmet::cloud

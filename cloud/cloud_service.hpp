@@ -81,10 +81,6 @@ class CloudService {
 // keeps it alive for as long as the server lives.
 std::shared_ptr<CloudService> mount_cloud(server::ApiServer& server, CloudConfig config);
 
-// The identity-token settings with which an API service accepts this
-// service's tokens when the cloud listens on `port` of this machine.
-net::TokenVerifierSettings cloud_identity_settings(const CloudConfig& config, unsigned short port);
-
 // JSON answers: the error envelope and plain bodies, never cached.
 ApiResponse error_response(const CloudError& error);
 ApiResponse json_response(const nlohmann::json& body, int status = 200);
@@ -95,6 +91,5 @@ void add_document_routes(Routes& routes, CloudContext& context);
 void add_listen_routes(Routes& routes, CloudContext& context);
 void add_function_routes(Routes& routes, CloudContext& context);
 void add_desktop_auth_routes(Routes& routes, CloudContext& context);
-void add_web_sign_in_routes(Routes& routes, CloudContext& context);
 
 }  // namespace glimmet::cloud

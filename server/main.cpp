@@ -8,7 +8,9 @@
 #include <iostream>
 #include <thread>
 
+#include "cloud/cloud_service.hpp"
 #include "core/dotenv.hpp"
+#include "core/env.hpp"
 #include "server/endpoints/endpoints.hpp"
 
 int main() {
@@ -30,6 +32,12 @@ int main() {
     auto config = server::ServerConfig::from_env();
     server::ApiServer api(config);
     server::add_all_endpoints(api);
+    // The account and document service, unless a deployment runs it apart.
+    if (core::env_or("EMBED_CLOUD", "1") != "0") {
+      const auto cloud = cloud::mount_cloud(api, cloud::CloudConfig::from_env());
+      spdlog::info("Cloud service mounted at /cloud (data in {})",
+                   cloud->config().data_dir.string());
+    }
 
     net::asio::io_context signals_io;
     net::asio::signal_set signals(signals_io, SIGINT, SIGTERM);

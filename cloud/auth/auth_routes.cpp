@@ -44,16 +44,18 @@ void add_auth_routes(Routes& routes, CloudContext& context) {
   routes.add(
       "POST", "/v1/auth/signUp", [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
         RequestFields f(r.body, {"email", "password", "displayName"}, "auth/invalid-argument");
-        auto session = co_await c.auth.sign_up(f.text("email"), f.text("password"),
-                                               f.optional_text("displayName"));
+        auto signing_up =
+            c.auth.sign_up(f.text("email"), f.text("password"), f.optional_text("displayName"));
+        auto session = co_await std::move(signing_up);
         co_return json_response(session.to_json(lifetime));
       });
 
   routes.add("POST", "/v1/auth/signIn",
              [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
                RequestFields f(r.body, {"email", "password"}, "auth/invalid-argument");
-               auto session = co_await c.auth.sign_in(f.text("email"), f.text("password"),
-                                                      client_address(r, c.config));
+               auto signing_in =
+                   c.auth.sign_in(f.text("email"), f.text("password"), client_address(r, c.config));
+               auto session = co_await std::move(signing_in);
                co_return json_response(session.to_json(lifetime));
              });
 
@@ -69,34 +71,40 @@ void add_auth_routes(Routes& routes, CloudContext& context) {
                RequestFields f(r.body, {"providerId", "idToken"}, "auth/invalid-argument");
                if (f.text("providerId") != "google.com")
                  throw auth_error(400, "operation-not-allowed");
-               auto session = co_await c.auth.sign_in_with_google(f.text("idToken"));
+               auto signing_in = c.auth.sign_in_with_google(f.text("idToken"));
+               auto session = co_await std::move(signing_in);
                co_return json_response(session.to_json(lifetime));
              });
 
   routes.add("POST", "/v1/auth/signInWithCustomToken",
              [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
                RequestFields f(r.body, {"token"}, "auth/invalid-argument");
-               auto session = co_await c.auth.sign_in_with_custom_token(f.text("token"));
+               auto signing_in = c.auth.sign_in_with_custom_token(f.text("token"));
+               auto session = co_await std::move(signing_in);
                co_return json_response(session.to_json(lifetime));
              });
 
   routes.add("POST", "/v1/auth/refresh",
              [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
                RequestFields f(r.body, {"refreshToken"}, "auth/invalid-argument");
-               auto session = co_await c.auth.refresh(f.text("refreshToken"));
+               auto refreshing = c.auth.refresh(f.text("refreshToken"));
+               auto session = co_await std::move(refreshing);
                co_return json_response(session.to_json(lifetime));
              });
 
   routes.add("POST", "/v1/auth/signOut", [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
     RequestFields f(r.body, {"refreshToken"}, "auth/invalid-argument");
-    co_await c.auth.sign_out(f.text("refreshToken"));
+    auto signing_out = c.auth.sign_out(f.text("refreshToken"));
+    co_await std::move(signing_out);
     co_return json_response(nlohmann::json::object());
   });
 
   routes.add("POST", "/v1/auth/lookup", [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
     RequestFields f(r.body, {}, "auth/invalid-argument");
     const auto claims = required_claims(c, r);
-    auto account = co_await c.auth.lookup(c.tokens.caller_from(claims));
+    const auto caller = c.tokens.caller_from(claims);
+    auto looking_up = c.auth.lookup(caller);
+    auto account = co_await std::move(looking_up);
     co_return json_response({{"user", account.to_json()}});
   });
 
@@ -104,14 +112,16 @@ void add_auth_routes(Routes& routes, CloudContext& context) {
     const auto claims = required_claims(c, r);
     if (!r.body.is_object())
       throw CloudError(400, "auth/invalid-argument", "The request body must be a JSON object.");
-    auto [account, token] = co_await c.auth.update_profile(claims, r.body);
+    auto updating = c.auth.update_profile(claims, r.body);
+    auto [account, token] = co_await std::move(updating);
     co_return json_response({{"user", account.to_json()}, {"idToken", token}});
   });
 
   routes.add("POST", "/v1/auth/delete", [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
     RequestFields f(r.body, {}, "auth/invalid-argument");
     const auto claims = required_claims(c, r);
-    co_await c.auth.delete_account(claims);
+    auto deleting = c.auth.delete_account(claims);
+    co_await std::move(deleting);
     co_return json_response(nlohmann::json::object());
   });
 }

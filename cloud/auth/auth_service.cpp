@@ -110,11 +110,12 @@ net::awaitable<Session> AuthService::sign_up(std::string email_in, std::string p
     throw auth_error(400, "weak-password", "Password should be at least 6 characters");
   if (password.size() > kMaxPasswordBytes)
     throw auth_error(400, "invalid-password", "The password is too long.");
-  auto hash = co_await storage::run_on<std::string>(
+  auto hashing = storage::run_on<std::string>(
       hashing_, [password = std::move(password)] { return hash_password(password); });
-  co_return co_await database_.write(
-      [this, email, hash = std::move(hash),
-       display_name = std::move(display_name)](storage::Connection& db) {
+  auto hash = co_await std::move(hashing);
+  auto pending_write =
+      database_.write([this, email, hash = std::move(hash),
+                       display_name = std::move(display_name)](storage::Connection& db) {
         storage::Transaction transaction(db, true);
         if (find_account_by_email(db, email)) throw auth_error(400, "email-already-in-use");
         Account account;
@@ -129,6 +130,7 @@ net::awaitable<Session> AuthService::sign_up(std::string email_in, std::string p
         transaction.commit();
         return session;
       });
+  co_return co_await std::move(pending_write);
 }
 
 net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string password_in,
@@ -146,13 +148,15 @@ net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string p
   if (password.empty() || password.size() > kMaxPasswordBytes)
     throw auth_error(400, "invalid-credential");
 
-  auto found = co_await database_.read(
-      [email](storage::Connection& db) { return find_account_by_email(db, email); });
-  const bool matches = co_await storage::run_on<bool>(
+  auto pending_read =
+      database_.read([email](storage::Connection& db) { return find_account_by_email(db, email); });
+  auto found = co_await std::move(pending_read);
+  auto checking = storage::run_on<bool>(
       hashing_, [password = std::move(password),
                  hash = found && found->password_hash ? *found->password_hash : std::string()] {
         return verify_password(password, hash.empty() ? decoy_hash() : hash) && !hash.empty();
       });
+  const bool matches = co_await std::move(checking);
   if (!matches) {
     account_failures_.record_failure(account_key);
     if (address) address_failures_.record_failure(address_key);
@@ -160,7 +164,7 @@ net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string p
     throw auth_error(400, "invalid-credential");
   }
   account_failures_.clear(account_key);
-  co_return co_await database_.write([this, uid = found->uid](storage::Connection& db) {
+  auto pending_write = database_.write([this, uid = found->uid](storage::Connection& db) {
     storage::Transaction transaction(db, true);
     auto account = find_account(db, uid);
     if (!account) throw auth_error(400, "invalid-credential");
@@ -170,10 +174,11 @@ net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string p
     transaction.commit();
     return session;
   });
+  co_return co_await std::move(pending_write);
 }
 
 net::awaitable<Session> AuthService::sign_in_anonymously() {
-  co_return co_await database_.write([this](storage::Connection& db) {
+  auto pending_write = database_.write([this](storage::Connection& db) {
     storage::Transaction transaction(db, true);
     Account account;
     account.uid = generate_uid();
@@ -184,75 +189,80 @@ net::awaitable<Session> AuthService::sign_in_anonymously() {
     transaction.commit();
     return session;
   });
+  co_return co_await std::move(pending_write);
 }
 
 net::awaitable<Session> AuthService::sign_in_with_google(std::string token_in) {
   auto token = std::move(token_in);
-  auto profile = co_await google_.verify(std::move(token));
+  auto pending_verify = google_.verify(std::move(token));
+  auto profile = co_await std::move(pending_verify);
   if (!profile)
     throw auth_error(400, "invalid-credential",
                      "Invalid Idp Response: the Google id_token is not allowed to be used with "
                      "this application.");
-  co_return co_await sign_in_google_profile(std::move(*profile));
+  auto pending_sign_in_google_profile = sign_in_google_profile(std::move(*profile));
+  co_return co_await std::move(pending_sign_in_google_profile);
 }
 
 net::awaitable<Session> AuthService::sign_in_google_profile(GoogleProfile profile_in) {
   auto profile = std::move(profile_in);
-  co_return co_await database_.write([this, profile = std::move(profile)](storage::Connection& db) {
-    storage::Transaction transaction(db, true);
-    const auto now = unix_now();
-    std::optional<std::string> email;
-    if (profile.email) {
-      try {
-        email = normalize_email(*profile.email);
-      } catch (const CloudError&) {
-      }
-    }
-    bool is_new = false;
-    auto account = find_account_by_google(db, profile.sub);
-    if (!account && email && profile.email_verified) {
-      // Google vouches for the address: the account that holds it becomes
-      // this person's. A password nobody proved ownership of is dropped, so
-      // whoever registered the address first cannot keep a way in.
-      account = find_account_by_email(db, *email);
-      if (account) {
-        account->google_sub = profile.sub;
-        if (!account->email_verified) {
-          account->password_hash.reset();
-          remove_provider(*account, "password");
+  auto pending_write =
+      database_.write([this, profile = std::move(profile)](storage::Connection& db) {
+        storage::Transaction transaction(db, true);
+        const auto now = unix_now();
+        std::optional<std::string> email;
+        if (profile.email) {
+          try {
+            email = normalize_email(*profile.email);
+          } catch (const CloudError&) {
+          }
         }
-        account->email_verified = true;
-        add_provider(*account, "google.com");
-      }
-    }
-    if (!account) {
-      is_new = true;
-      account.emplace();
-      account->uid = generate_uid();
-      if (email && !find_account_by_email(db, *email)) {
-        account->email = email;
-        account->email_verified = profile.email_verified;
-      }
-      account->google_sub = profile.sub;
-      account->providers = {"google.com"};
-      account->created_at = now;
-      account->last_sign_in_at = now;
-      if (profile.name) account->display_name = clean_display_name(*profile.name);
-      if (profile.picture && profile.picture->size() <= kMaxPhotoUrl)
-        account->photo_url = profile.picture;
-      insert_account(db, *account);
-    } else {
-      if (!account->display_name && profile.name)
-        account->display_name = clean_display_name(*profile.name);
-      if (!account->photo_url && profile.picture && profile.picture->size() <= kMaxPhotoUrl)
-        account->photo_url = profile.picture;
-      account->last_sign_in_at = now;
-      save_account(db, *account);
-    }
-    auto session = open_session(db, std::move(*account), "google.com", is_new);
-    transaction.commit();
-    return session;
-  });
+        bool is_new = false;
+        auto account = find_account_by_google(db, profile.sub);
+        if (!account && email && profile.email_verified) {
+          // Google vouches for the address: the account that holds it becomes
+          // this person's. A password nobody proved ownership of is dropped, so
+          // whoever registered the address first cannot keep a way in.
+          account = find_account_by_email(db, *email);
+          if (account) {
+            account->google_sub = profile.sub;
+            if (!account->email_verified) {
+              account->password_hash.reset();
+              remove_provider(*account, "password");
+            }
+            account->email_verified = true;
+            add_provider(*account, "google.com");
+          }
+        }
+        if (!account) {
+          is_new = true;
+          account.emplace();
+          account->uid = generate_uid();
+          if (email && !find_account_by_email(db, *email)) {
+            account->email = email;
+            account->email_verified = profile.email_verified;
+          }
+          account->google_sub = profile.sub;
+          account->providers = {"google.com"};
+          account->created_at = now;
+          account->last_sign_in_at = now;
+          if (profile.name) account->display_name = clean_display_name(*profile.name);
+          if (profile.picture && profile.picture->size() <= kMaxPhotoUrl)
+            account->photo_url = profile.picture;
+          insert_account(db, *account);
+        } else {
+          if (!account->display_name && profile.name)
+            account->display_name = clean_display_name(*profile.name);
+          if (!account->photo_url && profile.picture && profile.picture->size() <= kMaxPhotoUrl)
+            account->photo_url = profile.picture;
+          account->last_sign_in_at = now;
+          save_account(db, *account);
+        }
+        auto session = open_session(db, std::move(*account), "google.com", is_new);
+        transaction.commit();
+        return session;
+      });
+  co_return co_await std::move(pending_write);
 }
 
 net::awaitable<Session> AuthService::sign_in_with_custom_token(std::string token_in) {
@@ -260,7 +270,7 @@ net::awaitable<Session> AuthService::sign_in_with_custom_token(std::string token
   if (!uid)
     throw auth_error(400, "invalid-custom-token",
                      "The custom token format is incorrect. Please check the documentation.");
-  co_return co_await database_.write([this, uid = *uid](storage::Connection& db) {
+  auto pending_write = database_.write([this, uid = *uid](storage::Connection& db) {
     storage::Transaction transaction(db, true);
     auto account = find_account(db, uid);
     const bool is_new = !account;
@@ -279,6 +289,7 @@ net::awaitable<Session> AuthService::sign_in_with_custom_token(std::string token
     transaction.commit();
     return session;
   });
+  co_return co_await std::move(pending_write);
 }
 
 net::awaitable<Session> AuthService::session_for(std::string uid_in, std::string provider_in,
@@ -286,7 +297,7 @@ net::awaitable<Session> AuthService::session_for(std::string uid_in, std::string
   const auto uid = std::move(uid_in);
   const auto provider = std::move(provider_in);
   const bool is_new_user = is_new_in;
-  co_return co_await database_.write([this, uid, provider, is_new_user](storage::Connection& db) {
+  auto pending_write = database_.write([this, uid, provider, is_new_user](storage::Connection& db) {
     storage::Transaction transaction(db, true);
     auto account = find_account(db, uid);
     if (!account) throw auth_error(400, "user-not-found");
@@ -294,11 +305,12 @@ net::awaitable<Session> AuthService::session_for(std::string uid_in, std::string
     transaction.commit();
     return session;
   });
+  co_return co_await std::move(pending_write);
 }
 
 net::awaitable<Session> AuthService::refresh(std::string token_in) {
   const auto refresh_token = std::move(token_in);
-  co_return co_await database_.read([this, refresh_token](storage::Connection& db) {
+  auto pending_read = database_.read([this, refresh_token](storage::Connection& db) {
     storage::Transaction snapshot(db, false);
     const auto grant = find_refresh_token(db, Tokens::hash_refresh_token(refresh_token));
     if (!grant) throw auth_error(400, "invalid-refresh-token", "Invalid refresh token.");
@@ -310,23 +322,26 @@ net::awaitable<Session> AuthService::refresh(std::string token_in) {
     session.account = std::move(*account);
     return session;
   });
+  co_return co_await std::move(pending_read);
 }
 
 net::awaitable<void> AuthService::sign_out(std::string token_in) {
   const auto refresh_token = std::move(token_in);
-  co_await database_.write([refresh_token](storage::Connection& db) {
+  auto pending_write = database_.write([refresh_token](storage::Connection& db) {
     revoke_refresh_token(db, Tokens::hash_refresh_token(refresh_token));
     return true;
   });
+  co_await std::move(pending_write);
 }
 
 net::awaitable<Account> AuthService::lookup(const rules::Caller& caller) {
   const auto uid = caller.uid;
-  co_return co_await database_.read([uid](storage::Connection& db) {
+  auto pending_read = database_.read([uid](storage::Connection& db) {
     auto account = find_account(db, uid);
     if (!account) throw auth_error(400, "user-not-found");
     return *account;
   });
+  co_return co_await std::move(pending_read);
 }
 
 net::awaitable<std::pair<Account, std::string>> AuthService::update_profile(
@@ -349,8 +364,8 @@ net::awaitable<std::pair<Account, std::string>> AuthService::update_profile(
   const auto provider =
       claims.value("firebase", nlohmann::json::object()).value("sign_in_provider", "password");
   const auto auth_time = claims.value("auth_time", unix_now());
-  co_return co_await database_.write(
-      [this, uid, provider, auth_time, name, photo](storage::Connection& db) {
+  auto pending_write =
+      database_.write([this, uid, provider, auth_time, name, photo](storage::Connection& db) {
         storage::Transaction transaction(db, true);
         auto account = find_account(db, uid);
         if (!account) throw auth_error(400, "user-not-found");
@@ -361,6 +376,7 @@ net::awaitable<std::pair<Account, std::string>> AuthService::update_profile(
         auto token = tokens_.identity_token(*account, provider, auth_time);
         return std::pair<Account, std::string>(std::move(*account), std::move(token));
       });
+  co_return co_await std::move(pending_write);
 }
 
 net::awaitable<void> AuthService::delete_account(const nlohmann::json& claims) {
@@ -370,8 +386,9 @@ net::awaitable<void> AuthService::delete_account(const nlohmann::json& claims) {
                      "This operation is sensitive and requires recent authentication. Log in "
                      "again before retrying this request.");
   const auto uid = claims.value("sub", "");
-  const auto account =
-      co_await database_.read([uid](storage::Connection& db) { return find_account(db, uid); });
+  auto pending_read =
+      database_.read([uid](storage::Connection& db) { return find_account(db, uid); });
+  const auto account = co_await std::move(pending_read);
   if (!account) throw auth_error(400, "user-not-found");
   // The public profile names the person, so it goes first; the rest of the
   // account's documents are the client's to purge, as before.
@@ -379,14 +396,16 @@ net::awaitable<void> AuthService::delete_account(const nlohmann::json& claims) {
     std::vector<documents::Write> writes(1);
     writes[0].kind = documents::Write::Kind::remove;
     writes[0].target = documents::parse_document_path("publicProfiles/" + *account->public_slug);
-    co_await documents_.commit_as_service(std::move(writes));
+    auto pending_commit_as_service = documents_.commit_as_service(std::move(writes));
+    co_await std::move(pending_commit_as_service);
   }
-  co_await database_.write([uid](storage::Connection& db) {
+  auto pending_write = database_.write([uid](storage::Connection& db) {
     storage::Transaction transaction(db, true);
     delete_account_row(db, uid);
     transaction.commit();
     return true;
   });
+  co_await std::move(pending_write);
 }
 
 std::optional<nlohmann::json> AuthService::claims_from_header(

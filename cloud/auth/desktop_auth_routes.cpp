@@ -91,7 +91,7 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
           f.fail("The redirect address must be http://127.0.0.1:<port>.");
         require_configured(c.config);
         const auto id = random_id();
-        co_await c.database.write([=](storage::Connection& db) {
+        auto pending_write = c.database.write([=](storage::Connection& db) {
           const auto now = auth::unix_now();
           db.prepare("DELETE FROM desktop_auth_attempts WHERE expires_at < ?1").bind(1, now).run();
           db.prepare(
@@ -105,6 +105,7 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
               .run();
           return true;
         });
+        co_await std::move(pending_write);
         co_return json_response({{"attemptId", id}});
       });
 
@@ -121,9 +122,8 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
         if (!is_pkce_verifier(verifier)) f.fail("The PKCE verifier is malformed.");
         require_configured(c.config);
 
-        // An attempt is used at most once, whatever the outcome.
-        const auto attempt = co_await c.database.write([hash = core::sha256_hex(attempt_id)](
-                                                           storage::Connection& db) {
+        auto pending_write = c.database.write([hash = core::sha256_hex(attempt_id)](
+                                                  storage::Connection& db) {
           storage::Transaction transaction(db, true);
           auto select = db.prepare(
               "SELECT pkce_challenge, nonce, redirect_uri, expires_at, used FROM "
@@ -137,6 +137,8 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
           transaction.commit();
           return found;
         });
+        // An attempt is used at most once, whatever the outcome.
+        const auto attempt = co_await std::move(pending_write);
         if (!attempt)
           throw desktop_error(400, "attempt-expired",
                               "This sign-in attempt has expired or was already used. "
@@ -158,7 +160,8 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
                         "&redirect_uri=" + net::url_encode(attempt->redirect_uri) +
                         "&grant_type=authorization_code" +
                         "&code_verifier=" + net::url_encode(verifier);
-        auto answer = co_await c.http.send(std::move(exchange));
+        auto pending_send = c.http.send(std::move(exchange));
+        auto answer = co_await std::move(pending_send);
         if (!answer)
           throw desktop_error(502, "google-unavailable",
                               "Google could not be reached to complete sign-in.");
@@ -178,7 +181,8 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
         const auto decoded = core::decode_jwt(token);
         const bool for_desktop =
             decoded && decoded->claims.value("aud", nlohmann::json()) == google.desktop_client_id;
-        if (!for_desktop || !co_await c.google.verify(token, attempt->nonce))
+        if (auto pending_verify = c.google.verify(token, attempt->nonce);
+            !for_desktop || !co_await std::move(pending_verify))
           throw desktop_error(502, "invalid-id-token",
                               "Google returned an identity token that could not be verified.");
         co_return json_response({{"idToken", token}});

@@ -24,7 +24,8 @@ net::awaitable<std::optional<GoogleProfile>> GoogleIdentity::verify(
   if (!aud.is_string()) co_return std::nullopt;
   const auto it = by_client_.find(aud.get<std::string>());
   if (it == by_client_.end()) co_return std::nullopt;
-  auto verdict = co_await it->second->verify(std::move(token));
+  auto pending_verify = it->second->verify(std::move(token));
+  auto verdict = co_await std::move(pending_verify);
   if (!verdict) co_return std::nullopt;
   const auto& claims = **verdict;
   if (nonce && claims.value("nonce", "") != *nonce) co_return std::nullopt;

@@ -15,7 +15,8 @@ void add_document_routes(Routes& routes, CloudContext& context) {
       "POST", "/v1/documents/get", [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
         RequestFields f(r.body, {"path"});
         auto path = documents::parse_document_path(f.text("path"));
-        auto read = co_await c.documents.get(caller(r), std::move(path));
+        auto pending_get = c.documents.get(caller(r), std::move(path));
+        auto read = co_await std::move(pending_get);
         co_return json_response({{"version", read.version}, {"document", read.snapshot.to_json()}});
       });
 
@@ -23,14 +24,16 @@ void add_document_routes(Routes& routes, CloudContext& context) {
              [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
                RequestFields f(r.body, {"writes"});
                auto writes = documents::parse_writes(f.value("writes"));
-               auto result = co_await c.documents.commit(caller(r), std::move(writes));
+               auto pending_commit = c.documents.commit(caller(r), std::move(writes));
+               auto result = co_await std::move(pending_commit);
                co_return json_response(documents::commit_to_json(result));
              });
 
   routes.add("POST", "/v1/documents/query",
              [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
                auto query = documents::parse_query(r.body);
-               auto read = co_await c.documents.query(caller(r), std::move(query));
+               auto pending_query = c.documents.query(caller(r), std::move(query));
+               auto read = co_await std::move(pending_query);
                nlohmann::json docs = nlohmann::json::array();
                for (const auto& doc : read.documents) docs.push_back(doc.to_json());
                co_return json_response({{"version", read.version}, {"documents", std::move(docs)}});

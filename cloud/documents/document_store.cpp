@@ -115,8 +115,8 @@ net::awaitable<DocumentRead> DocumentStore::get(rules::OptionalCaller caller_in,
   // Captures take locals, not parameters (see AuthService::sign_up).
   auto caller = std::move(caller_in);
   auto path = std::move(path_in);
-  co_return co_await database_.read(
-      [caller = std::move(caller), path = std::move(path)](Connection& db) {
+  auto pending_read =
+      database_.read([caller = std::move(caller), path = std::move(path)](Connection& db) {
         storage::Transaction snapshot(db, false);
         DocumentRead read;
         read.version = meta_value(db, "commit_version");
@@ -133,13 +133,14 @@ net::awaitable<DocumentRead> DocumentStore::get(rules::OptionalCaller caller_in,
         }
         return read;
       });
+  co_return co_await std::move(pending_read);
 }
 
 net::awaitable<QueryRead> DocumentStore::query(rules::OptionalCaller caller_in, Query query_in) {
   auto caller = std::move(caller_in);
   auto query = std::move(query_in);
-  co_return co_await database_.read(
-      [caller = std::move(caller), query = std::move(query)](Connection& db) {
+  auto pending_read =
+      database_.read([caller = std::move(caller), query = std::move(query)](Connection& db) {
         storage::Transaction snapshot(db, false);
         QueryRead read;
         read.version = meta_value(db, "commit_version");
@@ -160,6 +161,7 @@ net::awaitable<QueryRead> DocumentStore::query(rules::OptionalCaller caller_in, 
         }
         return read;
       });
+  co_return co_await std::move(pending_read);
 }
 
 net::awaitable<CommitResult> DocumentStore::commit(rules::OptionalCaller caller_in,
@@ -167,17 +169,18 @@ net::awaitable<CommitResult> DocumentStore::commit(rules::OptionalCaller caller_
   auto caller = std::move(caller_in);
   auto writes = std::move(writes_in);
   if (writes.size() > kMaxBatchWrites) throw invalid_argument("A batch holds at most 500 writes.");
-  co_return co_await database_.write(
-      [this, caller = std::move(caller), writes = std::move(writes)](Connection& db) {
-        return commit_now(db, caller, writes, false);
-      });
+  auto pending_write =
+      database_.write([this, caller = std::move(caller), writes = std::move(writes)](
+                          Connection& db) { return commit_now(db, caller, writes, false); });
+  co_return co_await std::move(pending_write);
 }
 
 net::awaitable<CommitResult> DocumentStore::commit_as_service(std::vector<Write> writes_in) {
   auto writes = std::move(writes_in);
-  co_return co_await database_.write([this, writes = std::move(writes)](Connection& db) {
+  auto pending_write = database_.write([this, writes = std::move(writes)](Connection& db) {
     return commit_now(db, std::nullopt, writes, true);
   });
+  co_return co_await std::move(pending_write);
 }
 
 CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCaller& caller,

@@ -68,17 +68,19 @@ void add_function_routes(Routes& routes, CloudContext& context) {
         if (caller->anonymous)
           throw function_error(400, "failed-precondition",
                                "Guest accounts have no public profile.");
-        const auto account = co_await c.auth.lookup(*caller);
+        auto pending_lookup = c.auth.lookup(*caller);
+        const auto account = co_await std::move(pending_lookup);
         const auto name = account.display_name.value_or(
             account.email ? account.email->substr(0, account.email->find('@'))
                           : std::string("Swarm Member"));
-        const auto slug =
-            co_await c.database.write([uid = caller->uid, name](storage::Connection& db) {
-              return assign_slug(db, uid, name);
-            });
+        auto pending_write = c.database.write([uid = caller->uid, name](storage::Connection& db) {
+          return assign_slug(db, uid, name);
+        });
+        const auto slug = co_await std::move(pending_write);
+        auto pending_get =
+            c.documents.get(caller, documents::parse_document_path("users/" + caller->uid));
         // Badges come from the account document, as the UI keeps them.
-        const auto home = co_await c.documents.get(
-            caller, documents::parse_document_path("users/" + caller->uid));
+        const auto home = co_await std::move(pending_get);
         nlohmann::json badges = nlohmann::json::array();
         if (home.snapshot.exists && home.snapshot.data.contains("badges") &&
             home.snapshot.data["badges"].is_array())
@@ -98,15 +100,18 @@ void add_function_routes(Routes& routes, CloudContext& context) {
         writes[1].kind = documents::Write::Kind::merge;
         writes[1].target = documents::parse_document_path("users/" + caller->uid);
         writes[1].data = {{"publicSlug", slug}};
-        co_await c.documents.commit_as_service(std::move(writes));
+        auto pending_commit_as_service = c.documents.commit_as_service(std::move(writes));
+        co_await std::move(pending_commit_as_service);
         co_return json_response({{"result", {{"slug", slug}}}});
       });
 
   routes.add("POST", "/v1/functions/exchangePlayGamesCode",
              [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
-               const auto& data = callable_data(r);
-               RequestFields f(data.is_null() ? nlohmann::json::object() : data,
-                               {"serverAuthCode", "redirectUri"}, "functions/invalid-argument");
+               // RequestFields keeps a reference: the body must outlive it.
+               const auto data = callable_data(r).is_null() ? nlohmann::json::object()
+                                                            : callable_data(r);
+               RequestFields f(data, {"serverAuthCode", "redirectUri"},
+                               "functions/invalid-argument");
                (void)f.text("serverAuthCode");
                // The Play Games servers cannot be reached from here; say so plainly.
                throw function_error(

@@ -59,20 +59,25 @@ void add_listen_routes(Routes& routes, CloudContext& context) {
 
     if (since && !c.hub.changed_since(target.key, *since)) {
       // Refuse before waiting: even when a document changes is not for everyone.
-      if (target.document)
-        (void)co_await c.documents.get(caller, *target.document);
-      else
-        (void)co_await c.documents.query(caller, *target.query);
-      const bool changed =
-          co_await c.hub.wait(target.key, *since, std::chrono::milliseconds(wait_ms));
+      if (target.document) {
+        auto pending_get = c.documents.get(caller, *target.document);
+        (void)co_await std::move(pending_get);
+      } else {
+        auto pending_query = c.documents.query(caller, *target.query);
+        (void)co_await std::move(pending_query);
+      }
+      auto pending_wait = c.hub.wait(target.key, *since, std::chrono::milliseconds(wait_ms));
+      const bool changed = co_await std::move(pending_wait);
       if (!changed) co_return json_response({{"version", *since}, {"changed", false}});
     }
     if (target.document) {
-      auto read = co_await c.documents.get(caller, *target.document);
+      auto pending_document = c.documents.get(caller, *target.document);
+      auto read = co_await std::move(pending_document);
       co_return json_response(
           {{"version", read.version}, {"changed", true}, {"document", read.snapshot.to_json()}});
     }
-    auto read = co_await c.documents.query(caller, *target.query);
+    auto pending_results = c.documents.query(caller, *target.query);
+    auto read = co_await std::move(pending_results);
     nlohmann::json docs = nlohmann::json::array();
     for (const auto& doc : read.documents) docs.push_back(doc.to_json());
     co_return json_response(

@@ -28,7 +28,10 @@ namespace asio = net::asio;
 // initiation as arguments, or a coroutine as by-value parameters, may be
 // copied bit by bit and destroyed twice. So the initiation carries only a
 // reference and a plain pointer, and the job is owned again (by a
-// unique_ptr) the moment the initiation runs, in ordinary code.
+// unique_ptr) the moment the initiation runs, in ordinary code. For the
+// same reason callers build every awaitable in a statement of its own
+// (`auto pending = db.write(...); co_await std::move(pending);`), so that no
+// temporary of theirs lives across a suspension.
 template <class R, class F>
 net::awaitable<R> run_on(asio::thread_pool& pool, F f) {
   F* job = std::make_unique<F>(std::move(f)).release();

@@ -69,6 +69,12 @@ class CloudHarness {
 
   // Document helpers over the wire.
   Reply commit(const std::string& token, const json& writes);
+  // A braced list of writes is always an array, even of one write.
+  Reply commit(const std::string& token, std::initializer_list<json> writes) {
+    json array = json::array();
+    for (const auto& write : writes) array.push_back(write);
+    return commit(token, array);
+  }
   Reply set(const std::string& token, const std::string& path, const json& data);
   Reply read(const std::string& token, const std::string& path);
   Reply query(const std::string& token, const json& query);

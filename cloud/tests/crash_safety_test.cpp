@@ -59,10 +59,19 @@ class CloudProcess {
       if (n <= 0) break;
       text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(out[0]);
     const auto at = text.find("localhost:");
-    if (at == std::string::npos) throw std::runtime_error("no address in: " + text);
+    if (at == std::string::npos) {
+      ::close(out[0]);
+      throw std::runtime_error("no address in: " + text);
+    }
     port_ = static_cast<unsigned short>(std::stoi(text.substr(at + 10)));
+    // Keep reading what it logs: a closed pipe would end it with SIGPIPE.
+    drain_ = std::thread([fd = out[0]] {
+      char sink[4096];
+      while (::read(fd, sink, sizeof sink) > 0) {
+      }
+      ::close(fd);
+    });
   }
   ~CloudProcess() { kill(); }
 
@@ -73,11 +82,13 @@ class CloudProcess {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
+    if (drain_.joinable()) drain_.join();
   }
 
  private:
   pid_t pid_ = -1;
   unsigned short port_ = 0;
+  std::thread drain_;
 };
 
 Reply call(unsigned short port, const std::string& path, const json& body,
@@ -99,6 +110,7 @@ TEST(CrashSafety, EveryAcknowledgedWriteSurvivesKill9) {
   std::mutex mutex;
   std::vector<int> acknowledged;
   std::atomic<bool> enough{false};
+  std::atomic<bool> stopped{false};
   std::thread writer([&] {
     for (int i = 0;; ++i) {
       try {
@@ -117,8 +129,9 @@ TEST(CrashSafety, EveryAcknowledgedWriteSurvivesKill9) {
         break;  // the process is gone
       }
     }
+    stopped = true;
   });
-  while (!enough) std::this_thread::yield();
+  while (!enough && !stopped) std::this_thread::yield();
   process->kill();  // while the writer is still sending
   writer.join();
 

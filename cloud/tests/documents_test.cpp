@@ -183,7 +183,8 @@ TEST_F(Documents, QueriesFilterOrderAndLimit) {
     std::vector<std::string> out;
     const auto reply = cloud.query(user.id_token, query);
     EXPECT_EQ(reply.status, 200) << reply.body;
-    for (const auto& doc : reply.json_body()["documents"]) out.push_back(doc["path"]);
+    const auto body = reply.json_body();
+    for (const auto& doc : body["documents"]) out.push_back(doc["path"]);
     return out;
   };
   using V = std::vector<std::string>;
@@ -245,7 +246,8 @@ TEST_F(Documents, ValuesOfDifferentTypesOrderAsTheHostedDatabaseOrdersThem) {
   const auto reply =
       cloud.query(user.id_token, {{"collection", col}, {"orderBy", {{{"field", "v"}}}}});
   std::vector<json> order;
-  for (const auto& doc : reply.json_body()["documents"]) order.push_back(doc["data"]["v"]);
+  const auto body = reply.json_body();
+  for (const auto& doc : body["documents"]) order.push_back(doc["data"]["v"]);
   const std::vector<json> expected = {
       nullptr, false,           -1, 2.5, json({{"seconds", 5}, {"nanoseconds", 0}}),
       "text",  json({{"k", 1}})};

@@ -208,7 +208,8 @@ TEST_F(AccessRules, Queries) {
     }
     ASSERT_EQ(reply.status, 200) << label << ": " << reply.body;
     std::vector<std::string> paths;
-    for (const auto& doc : reply.json_body()["documents"]) paths.push_back(doc["path"]);
+    const auto body = reply.json_body();
+    for (const auto& doc : body["documents"]) paths.push_back(doc["path"]);
     EXPECT_EQ(paths, row.expected) << label;
   }
 }

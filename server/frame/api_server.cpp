@@ -11,6 +11,7 @@ ApiServer::ApiServer(ServerConfig config)
     : config_(std::move(config)),
       io_(config_.threads),
       acceptor_(io_),
+      port_(listen()),
       http_(HttpClientOptions{config_.extra_ca_file}),
       verifier_(http_, config_.identity),
       gemini_log_(config_.log_dir / "gemini.log"),
@@ -20,13 +21,20 @@ ApiServer::ApiServer(ServerConfig config)
   std::filesystem::create_directories(config_.log_dir, fs_error);
   if (fs_error) spdlog::error("Cannot create {}: {}", config_.log_dir.string(), fs_error.message());
   status_.update_from_env();
+}
 
+unsigned short ApiServer::listen() {
   const tcp::endpoint endpoint{asio::ip::make_address(config_.host), config_.port};
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);
   acceptor_.listen(asio::socket_base::max_listen_connections);
-  port_ = acceptor_.local_endpoint().port();
+  const auto port = acceptor_.local_endpoint().port();
+  // A key-set address given as a bare path is this service's own (the
+  // embedded account service publishes its keys there).
+  auto& jwks_url = config_.identity.jwks_url;
+  if (jwks_url.starts_with('/')) jwks_url = own_origin(config_.host, port) + jwks_url;
+  return port;
 }
 
 ApiServer::~ApiServer() {

@@ -43,11 +43,13 @@ class ApiServer {
 
  private:
   net::awaitable<void> accept_loop();
+  // Binds and listens; returns the port (the one the system chose for port 0).
+  unsigned short listen();
 
   ServerConfig config_;
   net::asio::io_context io_;
   net::tcp::acceptor acceptor_;
-  unsigned short port_ = 0;
+  unsigned short port_;  // after acceptor_: bound before the verifier is built
   net::HttpClient http_;
   net::TokenVerifier verifier_;
   ServiceStatusRegistry status_;

@@ -64,21 +64,30 @@ ServerConfig ServerConfig::from_env() {
                                : default_allowed_origins();
   config.extra_ca_file = core::env_or("EXTRA_CA_FILE", "");
 
-  // Identity tokens: the hosted account service's values for the project by
-  // default; each can be pointed elsewhere (the embedded account service).
+  // Identity tokens: by default the embedded account service's, whose key
+  // set this service fetches from itself (a bare path is completed with the
+  // service's own loopback address once the port is bound). Each can point
+  // at another issuer, e.g. the hosted account service.
   const auto project = core::env_or("FIREBASE_PROJECT_ID", "glimmet-den");
-  config.identity.jwks_url = core::env_or(
-      "IDENTITY_JWKS_URL",
-      "https://www.googleapis.com/service_accounts/v1/jwk/securetoken@system.gserviceaccount.com");
+  config.identity.jwks_url = core::env_or("IDENTITY_JWKS_URL", "/cloud/v1/jwks.json");
   config.identity.issuers = {
-      core::env_or("IDENTITY_ISSUER", "https://securetoken.google.com/" + project)};
-  config.identity.audience = core::env_or("IDENTITY_AUDIENCE", project);
+      core::env_or("IDENTITY_ISSUER", core::env_or("CLOUD_ISSUER", "glimmet-cloud"))};
+  config.identity.audience =
+      core::env_or("IDENTITY_AUDIENCE", core::env_or("CLOUD_AUDIENCE", project));
   if (auto leeway = core::env_value("IDENTITY_CLOCK_LEEWAY_SECONDS"))
     config.identity.leeway =
         std::chrono::seconds(parse_number<int>("IDENTITY_CLOCK_LEEWAY_SECONDS", *leeway));
   if (config.threads <= 0)
     config.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return config;
+}
+
+std::string own_origin(std::string_view host, unsigned short port) {
+  std::string address(host);
+  if (address == "0.0.0.0" || address.empty()) address = "127.0.0.1";
+  if (address == "::") address = "::1";
+  if (address.find(':') != std::string::npos) address = "[" + address + "]";
+  return "http://" + address + ":" + std::to_string(port);
 }
 
 }  // namespace glimmet::server

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/net/token_verifier.hpp"
@@ -34,5 +35,9 @@ struct ServerConfig {
 };
 
 std::vector<std::string> default_allowed_origins();
+
+// "http://<host>:<port>" for reaching this service from itself; a wildcard
+// host becomes the loopback address.
+std::string own_origin(std::string_view host, unsigned short port);
 
 }  // namespace glimmet::server

@@ -1,6 +1,8 @@
 // Starts the real glimmet-server on a free port for browser tests.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
+import { mkdtempSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -16,6 +18,8 @@ export async function startServer(env = {}) {
       PORT: "0",
       STATIC_DIR: path.join(root, "dist"),
       LOG_DIR: path.join(root, "build/e2e-logs"),
+      // Every server starts with empty accounts and documents.
+      CLOUD_DATA_DIR: mkdtempSync(path.join(os.tmpdir(), "glimmet-e2e-cloud-")),
       ...env,
     },
     stdio: ["ignore", "pipe", "inherit"],

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The account and document service beside raw SQLite with the same
+# durability, in one run (see cloud_bench.cpp for what each row measures).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build_dir=${BUILD_DIR:-build}
+cmake --build "$build_dir" --target cloud_bench -j"$(nproc)" >/dev/null
+"$build_dir/bin/cloud_bench" ${1:+"$1"}
