@@ -105,23 +105,22 @@ void add_function_routes(Routes& routes, CloudContext& context) {
         co_return json_response({{"result", {{"slug", slug}}}});
       });
 
-  routes.add("POST", "/v1/functions/exchangePlayGamesCode",
-             [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
-               // RequestFields keeps a reference: the body must outlive it.
-               const auto data = callable_data(r).is_null() ? nlohmann::json::object()
-                                                            : callable_data(r);
-               RequestFields f(data, {"serverAuthCode", "redirectUri"},
-                               "functions/invalid-argument");
-               (void)f.text("serverAuthCode");
-               // The Play Games servers cannot be reached from here; say so plainly.
-               throw function_error(
-                   400, "failed-precondition",
-                   c.config.play_games_client_id.empty()
-                       ? "Play Games sign-in is not configured on this server."
-                       : "Play Games sign-in is not available: the Play Games services cannot be "
-                         "reached from this server.");
-               co_return json_response(nlohmann::json::object());
-             });
+  routes.add(
+      "POST", "/v1/functions/exchangePlayGamesCode",
+      [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+        // RequestFields keeps a reference: the body must outlive it.
+        const auto data = callable_data(r).is_null() ? nlohmann::json::object() : callable_data(r);
+        RequestFields f(data, {"serverAuthCode", "redirectUri"}, "functions/invalid-argument");
+        (void)f.text("serverAuthCode");
+        // The Play Games servers cannot be reached from here; say so plainly.
+        throw function_error(
+            400, "failed-precondition",
+            c.config.play_games_client_id.empty()
+                ? "Play Games sign-in is not configured on this server."
+                : "Play Games sign-in is not available: the Play Games services cannot be "
+                  "reached from this server.");
+        co_return json_response(nlohmann::json::object());
+      });
 }
 
 }  // namespace glimmet::cloud
