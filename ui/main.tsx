@@ -1,5 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { pageAccount } from "./account/index.ts";
 import { App } from "./foundation/app/App.tsx";
 import { ErrorScreen } from "./foundation/app/ErrorScreen.tsx";
 import { installRejectionFilter } from "./foundation/boot/entryGuards.ts";
@@ -17,7 +18,7 @@ if (!relayPopupIfNeeded(window)) {
   createRoot(container).render(
     <StrictMode>
       <ErrorScreen>
-        <App />
+        <App account={pageAccount()} />
       </ErrorScreen>
     </StrictMode>,
   );

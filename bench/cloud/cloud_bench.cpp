@@ -5,6 +5,7 @@
 //   3. commit-to-delivery latency at a live subscriber among 1,000 open ones
 //   4. one account's 10,000 conversations ordered by updatedAt
 // Usage: cloud_bench [rounds]   (prints a Markdown table)
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -113,7 +114,7 @@ void print_row(const std::string& name, const std::string& cloud, const std::str
   std::cout << "| " << name << " | " << cloud << " | " << raw << " |\n";
 }
 
-std::string fmt(double value, const char* unit) {
+std::string figure(double value, const char* unit) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f %s", value, unit);
   return text;
@@ -163,11 +164,11 @@ int main(int argc, char** argv) {
     cloud_single.samples.push_back(ms(Clock::now() - t0));
   }
   const double cloud_rate = rounds / std::chrono::duration<double>(Clock::now() - started).count();
-  print_row("single-document commits per second", fmt(cloud_rate, "/s"), fmt(raw_rate, "/s"));
-  print_row("single-document commit p50", fmt(cloud_single.percentile(0.5), "ms"),
-            fmt(raw_single.percentile(0.5), "ms"));
-  print_row("single-document commit p99", fmt(cloud_single.percentile(0.99), "ms"),
-            fmt(raw_single.percentile(0.99), "ms"));
+  print_row("single-document commits per second", figure(cloud_rate, "/s"), figure(raw_rate, "/s"));
+  print_row("single-document commit p50", figure(cloud_single.percentile(0.5), "ms"),
+            figure(raw_single.percentile(0.5), "ms"));
+  print_row("single-document commit p99", figure(cloud_single.percentile(0.99), "ms"),
+            figure(raw_single.percentile(0.99), "ms"));
 
   // 2. The send's batch: a user message and ten placeholders.
   Stats cloud_batch, raw_batch;
@@ -185,10 +186,10 @@ int main(int argc, char** argv) {
     client.post("/documents/commit", {{"writes", writes}}, token);
     cloud_batch.samples.push_back(ms(Clock::now() - t0));
   }
-  print_row("11-write batch p50", fmt(cloud_batch.percentile(0.5), "ms"),
-            fmt(raw_batch.percentile(0.5), "ms"));
-  print_row("11-write batch p99", fmt(cloud_batch.percentile(0.99), "ms"),
-            fmt(raw_batch.percentile(0.99), "ms"));
+  print_row("11-write batch p50", figure(cloud_batch.percentile(0.5), "ms"),
+            figure(raw_batch.percentile(0.5), "ms"));
+  print_row("11-write batch p99", figure(cloud_batch.percentile(0.99), "ms"),
+            figure(raw_batch.percentile(0.99), "ms"));
 
   // 3. Live updates with 1,000 open subscriptions (each on its own document).
   constexpr int kSubscribers = 1000;
@@ -265,8 +266,8 @@ int main(int argc, char** argv) {
       while (harness.service().context().hub.waiting() < static_cast<std::size_t>(kSubscribers))
         std::this_thread::yield();
     }
-    print_row("commit to delivery, 1,000 subscriptions, p50", fmt(live.percentile(0.5), "ms"), "—");
-    print_row("commit to delivery, 1,000 subscriptions, p99", fmt(live.percentile(0.99), "ms"),
+    print_row("commit to delivery, 1,000 subscriptions, p50", figure(live.percentile(0.5), "ms"), "—");
+    print_row("commit to delivery, 1,000 subscriptions, p99", figure(live.percentile(0.99), "ms"),
               "—");
     io.stop();
     runner.join();
@@ -325,9 +326,9 @@ int main(int argc, char** argv) {
     }
   }
   print_row("query " + std::to_string(count) + " conversations by updatedAt, p50",
-            fmt(query.percentile(0.5), "ms"),
-            fmt(raw_query.percentile(0.5), "ms") + " (json_extract scan, no JSON out)");
-  print_row("same query, max", fmt(query.percentile(1.0), "ms"),
-            fmt(raw_query.percentile(1.0), "ms"));
+            figure(query.percentile(0.5), "ms"),
+            figure(raw_query.percentile(0.5), "ms") + " (json_extract scan, no JSON out)");
+  print_row("same query, max", figure(query.percentile(1.0), "ms"),
+            figure(raw_query.percentile(1.0), "ms"));
   return 0;
 }

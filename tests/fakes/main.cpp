@@ -1,22 +1,28 @@
 // Runs the loopback fakes as a program, for benchmarks and manual runs:
 // prints the JWKS address, a signed token and the address of a fake chat
 // provider (OpenAI's chat completions, key "bench-key"), then serves until
-// killed.
-//   glimmet-fakes [uid] [--chat-delay-ms N]
+// killed. With --providers it also runs a fake of every chat provider the API
+// service relays to and prints their settings (see provider_fakes.hpp).
+//   glimmet-fakes [uid] [--chat-delay-ms N] [--providers]
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "tests/fakes/ai_providers.hpp"
 #include "tests/fakes/identity_provider.hpp"
+#include "tests/fakes/provider_fakes.hpp"
 
 int main(int argc, char** argv) {
   using namespace glimmet::fakes;
   std::string uid = "bench-user";
   long delay_ms = 0;
+  bool providers_wanted = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--chat-delay-ms") == 0 && i + 1 < argc) {
       delay_ms = std::strtol(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--providers") == 0) {
+      providers_wanted = true;
     } else {
       uid = argv[i];
     }
@@ -31,6 +37,8 @@ int main(int argc, char** argv) {
             << "AUDIENCE=" << identity.audience() << "\n"
             << "TOKEN=" << identity.mint_for(uid) << "\n"
             << "CHAT_BASE_URL=" << chat.base_url() << std::endl;
+  std::optional<ProviderFakes> providers;
+  if (providers_wanted) providers.emplace().print_settings(std::cout);
 
   sigset_t signals;
   sigemptyset(&signals);

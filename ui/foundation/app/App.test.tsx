@@ -8,23 +8,7 @@ import {
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { App } from "./App";
 import { ErrorScreen } from "./ErrorScreen";
-import type { AuthStatus, AuthUser } from "../startup/authStatus";
-
-/** An account state the test drives by hand. */
-class ManualAuth implements AuthStatus {
-  private listener: ((user: AuthUser | null) => void) | undefined;
-  signOuts = 0;
-  onUserChanged(listener: (user: AuthUser | null) => void) {
-    this.listener = listener;
-    return () => (this.listener = undefined);
-  }
-  emit(user: AuthUser | null) {
-    act(() => this.listener?.(user));
-  }
-  async signOut() {
-    this.signOuts += 1;
-  }
-}
+import { ManualAuth } from "./testing/manualAuth";
 
 beforeEach(() => {
   localStorage.clear();
@@ -106,6 +90,7 @@ describe("App start-up", () => {
   it("toggles settings with Alt+T and cycles the device type with Alt+V", async () => {
     const auth = new ManualAuth();
     localStorage.setItem("glimmet_den_device_type", "laptop");
+    localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
     render(<App auth={auth} />);
     auth.emit({ uid: "u1", isAnonymous: true, email: null });
     fireEvent.keyDown(window, { key: "v", altKey: true });
@@ -121,6 +106,91 @@ describe("App start-up", () => {
     expect(document.documentElement.classList.contains("dark")).toBe(true);
     fireEvent.keyDown(window, { key: "t", altKey: true });
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("first start", () => {
+  const guest = { uid: "g1", isAnonymous: true, email: null };
+  const member = { uid: "m1", isAnonymous: false, email: "m@den.test" };
+
+  it("asks a guest for the hardware, then shows the onboarding slides once", () => {
+    const auth = new ManualAuth();
+    render(<App auth={auth} />);
+    auth.emit(guest);
+    const chooser = screen.getByRole("dialog", { name: "Sync Your Hardware" });
+    expect(chooser.textContent).toContain(
+      "You can pivot your hardware sync in the Settings later.",
+    );
+    fireEvent.click(screen.getByRole("button", { name: /Tablet/ }));
+    expect(localStorage.getItem("glimmet_den_device_type")).toBe("tablet");
+    expect(document.querySelector(".workspace")?.className).toContain(
+      "device-mode-tablet",
+    );
+    expect(
+      screen.queryByRole("dialog", { name: "Sync Your Hardware" }),
+    ).toBeNull();
+    screen.getByRole("dialog", { name: "Welcome to Glimmet Den" });
+    expect(localStorage.getItem("glimmet_den_seen_onboarding_v3")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    screen.getByRole("dialog", { name: "Companion Touch" });
+    fireEvent.click(screen.getByRole("button", { name: "Done" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(localStorage.getItem("glimmet_den_seen_onboarding_v3")).toBe("true");
+
+    // The next start finds the stored type and the seen flag.
+    cleanup();
+    const again = new ManualAuth();
+    render(<App auth={again} />);
+    again.emit(guest);
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it.each([
+    ["a stored laptop", "laptop", false],
+    ["a stored tv, which counts as absent", "tv", true],
+    ["nothing stored", null, true],
+  ] as const)("with %s, asks for the hardware: %s", (_label, stored, asks) => {
+    if (stored) localStorage.setItem("glimmet_den_device_type", stored);
+    localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
+    const auth = new ManualAuth();
+    render(<App auth={auth} />);
+    auth.emit(guest);
+    const chooser = screen.queryByRole("dialog", {
+      name: "Sync Your Hardware",
+    });
+    expect(chooser !== null).toBe(asks);
+    // A usable type is stored from the first render on, asked or not.
+    expect(localStorage.getItem("glimmet_den_device_type")).toMatch(
+      /^(mobile|tablet|laptop)$/,
+    );
+  });
+
+  it("waits for a member's age verification before asking", () => {
+    const auth = new ManualAuth();
+    render(<App auth={auth} />);
+    auth.emit(member);
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    cleanup();
+    localStorage.removeItem("glimmet_den_device_type");
+    localStorage.setItem("glimmet_den_age_verified_m1", "true");
+    const verified = new ManualAuth();
+    render(<App auth={verified} />);
+    verified.emit(member);
+    screen.getByRole("dialog", { name: "Sync Your Hardware" });
+  });
+
+  it("closes the onboarding slides with Escape and stores them as seen", () => {
+    localStorage.setItem("glimmet_den_device_type", "mobile");
+    const auth = new ManualAuth();
+    render(<App auth={auth} />);
+    auth.emit(guest);
+    fireEvent.keyDown(
+      screen.getByRole("dialog", { name: "Welcome to Glimmet Den" }),
+      { key: "Escape" },
+    );
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(localStorage.getItem("glimmet_den_seen_onboarding_v3")).toBe("true");
   });
 });
 

@@ -9,7 +9,7 @@ import {
 } from "react";
 import { initialCustomApiUrl } from "../api/apiUrl.ts";
 import { interceptOutsideLink } from "../api/externalUrl.ts";
-import { translate } from "../i18n/translate.ts";
+import { translator } from "../i18n/translate.ts";
 import { notices } from "../notices/notices.ts";
 import {
   followSystemDark,
@@ -27,10 +27,17 @@ import {
   requestDesktopVersion,
 } from "../platform/platform.ts";
 import { isAdministrator, deploymentSettings } from "../settings/deployment.ts";
+import { DeviceChooser } from "../onboarding/DeviceChooser.tsx";
+import { firstStartDialog } from "../onboarding/firstStart.ts";
+import { OnboardingSlides } from "../onboarding/OnboardingSlides.tsx";
 import {
+  ACCOUNT_KEYS,
   LOCAL_KEYS,
   REMOVED_AT_START_KEYS,
+  readKey,
+  readStored,
   removeKey,
+  writeKey,
 } from "../storage/localKeys.ts";
 import { safeStorage } from "../storage/safeStorage.ts";
 import {
@@ -52,18 +59,34 @@ import { ExitConfirm } from "./ExitConfirm.tsx";
 import { LoadingScreen } from "./LoadingScreen.tsx";
 import { hostedApiOrigin, openExternalUrl, platform } from "./runtime.ts";
 import { SignInFrame } from "./SignInFrame.tsx";
+import {
+  AccountIdentityPanel,
+  GuestLeaveButton,
+  SignInScreen,
+  type AccountSession,
+} from "../../account/index.ts";
 import { Toasts } from "./Toasts.tsx";
 import { usePreference } from "./usePreference.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
+const Workspace = lazy(() =>
+  import("../../workspace/Workspace.tsx").then((m) => ({
+    default: m.Workspace,
+  })),
+);
 
 interface Props {
+  /** The account session; without one the sign-in screen is a bare frame. */
+  account?: AccountSession;
   auth?: AuthStatus;
 }
 
 const WIDE = 768;
 
-export function App({ auth = noAccountService }: Props) {
+export function App({
+  account,
+  auth = account?.authStatus ?? noAccountService,
+}: Props) {
   // Platform-derived facts, decided once.
   const paths = appPaths(platform);
   const [desktopVersion, setDesktopVersion] = useState<string>();
@@ -86,7 +109,19 @@ export function App({ auth = noAccountService }: Props) {
     ),
   );
   const [theme, setTheme] = usePreference(LOCAL_KEYS.theme);
-  const [language] = usePreference(LOCAL_KEYS.language);
+  const [language, setLanguage] = usePreference(LOCAL_KEYS.language);
+  const [installedHabitats, setInstalledHabitats] = usePreference(
+    LOCAL_KEYS.installedHabitats,
+  );
+  // Read before the default device type is written at first render.
+  const [deviceStoredAtStart] = useState(
+    () => readStored(LOCAL_KEYS.deviceType) !== undefined,
+  );
+  const [deviceChosen, setDeviceChosen] = useState(false);
+  // Stored only once seen: absent means "not yet".
+  const [onboardingSeen, setOnboardingSeen] = useState(() =>
+    readKey(LOCAL_KEYS.seenOnboarding),
+  );
   const [device, setDevice] = usePreference(LOCAL_KEYS.deviceType);
   const [neural, setNeural] = usePreference(LOCAL_KEYS.neuralFeedback);
   const [biometric, setBiometric] = usePreference(LOCAL_KEYS.biometricUi);
@@ -95,6 +130,12 @@ export function App({ auth = noAccountService }: Props) {
   const [activeTab, setActiveTab] = usePreference(LOCAL_KEYS.activeTab);
   const [systemDark, setSystemDark] = useState(() => systemPrefersDark(window));
   const [settingsTab, setSettingsTab] = useState<SettingsTab | null>(null);
+  // Raised by every outside request to open a section, so an open panel switches to it.
+  const [settingsRequest, setSettingsRequest] = useState(0);
+  const openSettings = useCallback((tab: SettingsTab) => {
+    setSettingsTab(tab);
+    setSettingsRequest((n) => n + 1);
+  }, []);
   const [exitOpen, setExitOpen] = useState(false);
   const toggles: ToggleState = { neural, biometric, ghost };
   const dark = isDark(theme, systemDark);
@@ -180,6 +221,11 @@ export function App({ auth = noAccountService }: Props) {
     return () => document.removeEventListener("click", onClick);
   }, []);
 
+  useEffect(
+    () => account?.setSignedInHandler(() => setActiveTab("home")),
+    [account, setActiveTab],
+  );
+
   // "/auth" and "/login" lead a signed-in member into the application.
   useEffect(() => {
     if (authLoading || !user || user.isAnonymous) return;
@@ -251,7 +297,15 @@ export function App({ auth = noAccountService }: Props) {
     () => workspaceClasses(device, width > WIDE, toggles).join(" "),
     [device, width, neural, biometric, ghost],
   ); // eslint-disable-line react-hooks/exhaustive-deps
-  const t = (key: string) => translate(key, language);
+  const t = translator(language);
+  const firstStart = inWorkspace
+    ? firstStartDialog({
+        deviceStoredAtStart,
+        deviceChosen,
+        onboardingSeen,
+        eligible: user !== null && passedAgeGate(user),
+      })
+    : null;
 
   let body;
   switch (screen.kind) {
@@ -279,16 +333,23 @@ export function App({ auth = noAccountService }: Props) {
       body = <LoadingScreen showBypass={showBypass} onBypass={bypass} />;
       break;
     case "signIn":
-      body = <SignInFrame language={language} message={signInMessage} />;
+      body = account ? (
+        <SignInScreen session={account} message={signInMessage} />
+      ) : (
+        <SignInFrame language={language} message={signInMessage} />
+      );
       break;
     case "workspace":
       body = (
-        <div className={`workspace min-h-screen ${classes}`}>
+        <div className={`workspace flex h-dvh flex-col ${classes}`}>
           <header className="flex items-center justify-between gap-2 border-b border-slate-200 px-4 py-3 dark:border-slate-800">
             <h1 className="text-lg font-bold text-indigo-600 dark:text-indigo-300">
               The Glimmet Den
             </h1>
             <nav aria-label="Workspace" className="flex gap-1">
+              {account ? (
+                <GuestLeaveButton session={account} path={pathState} />
+              ) : null}
               {(["home", "chaos"] as const).map((id) => (
                 <button
                   key={id}
@@ -297,25 +358,32 @@ export function App({ auth = noAccountService }: Props) {
                   className="tab-button"
                   onClick={() => setActiveTab(id)}
                 >
-                  {t(id === "home" ? "home" : "chaos_mode_title")}
+                  {t(id === "home" ? "nav_home" : "chaos_mode_title")}
                 </button>
               ))}
               <button
                 type="button"
                 className="btn-secondary"
-                aria-label={t("open_settings")}
+                aria-label={t("nav_settings")}
                 onClick={() => setSettingsTab("general")}
               >
                 ⚙️
               </button>
             </nav>
           </header>
-          <main className="p-4" data-active-tab={activeTab}>
-            <h2 className="text-xl font-semibold">{t("workspace_welcome")}</h2>
-            <p className="text-sm text-slate-500 dark:text-slate-400">
-              {t("workspace_hint")}
-            </p>
-          </main>
+          {user ? (
+            <Suspense fallback={null}>
+              <Workspace
+                user={user}
+                language={language}
+                administrator={administrator}
+                dark={dark}
+                activeTab={activeTab}
+                setActiveTab={setActiveTab}
+                openSettings={openSettings}
+              />
+            </Suspense>
+          ) : null}
         </div>
       );
       break;
@@ -324,9 +392,10 @@ export function App({ auth = noAccountService }: Props) {
   return (
     <>
       {body}
-      {settingsTab ? (
+      {settingsTab && inWorkspace ? (
         <Suspense fallback={null}>
           <SettingsPanel
+            key={settingsRequest}
             language={language}
             administrator={administrator}
             releaseName={release}
@@ -341,9 +410,44 @@ export function App({ auth = noAccountService }: Props) {
             setAutoDiag={setAutoDiag}
             customApiUrl={customApiUrl}
             setCustomApiUrl={setCustomApiUrl}
+            installedHabitats={installedHabitats}
+            onLanguageInstalled={(code, installed) => {
+              setInstalledHabitats(installed);
+              setLanguage(code);
+            }}
             onClose={() => setSettingsTab(null)}
+            {...(account
+              ? {
+                  tabContent: {
+                    general: (
+                      <AccountIdentityPanel
+                        session={account}
+                        language={language}
+                      />
+                    ),
+                  },
+                }
+              : {})}
           />
         </Suspense>
+      ) : null}
+      {firstStart === "device" ? (
+        <DeviceChooser
+          language={language}
+          onChoose={(type) => {
+            setDevice(type);
+            setDeviceChosen(true);
+          }}
+        />
+      ) : null}
+      {firstStart === "onboarding" ? (
+        <OnboardingSlides
+          language={language}
+          onClose={() => {
+            writeKey(LOCAL_KEYS.seenOnboarding, true);
+            setOnboardingSeen(true);
+          }}
+        />
       ) : null}
       {exitOpen ? (
         <ExitConfirm
@@ -355,4 +459,9 @@ export function App({ auth = noAccountService }: Props) {
       <Toasts />
     </>
   );
+}
+
+/** A guest never meets the age gate; a member passes it once verified on this device. */
+function passedAgeGate(user: AuthUser): boolean {
+  return user.isAnonymous || readKey(ACCOUNT_KEYS.ageVerified(user.uid));
 }

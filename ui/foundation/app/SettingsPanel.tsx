@@ -1,65 +1,52 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
-import { fill, translate } from "../i18n/translate.ts";
-import { notices } from "../notices/notices.ts";
-import { VISUAL_TOGGLES, type ToggleState } from "../preferences/appearance.ts";
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { LanguageChooser } from "../i18n/LanguageChooser.tsx";
+import { fill, translator } from "../i18n/translate.ts";
 import {
-  LEGAL_PAGES,
+  TAB_FRAMES,
   effectiveTab,
-  isApiDiscoveryWord,
-  offersProductionButtons,
+  tabAfterKey,
   visibleTabs,
   type SettingsTab,
 } from "../preferences/settingsTabs.ts";
-import {
-  AUTO_DIAG_SECONDS,
-  type AutoDiagSeconds,
-  type DeviceType,
-  type ThemeChoice,
-} from "../storage/localKeys.ts";
-import { hostedApiOrigin, platform, publicWebOrigin } from "./runtime.ts";
+import { platform } from "./runtime.ts";
+import { AppearanceTab } from "./settings/AppearanceTab.tsx";
+import { DeviceTab } from "./settings/DeviceTab.tsx";
+import { GeneralTab } from "./settings/GeneralTab.tsx";
+import { LegalTab } from "./settings/LegalTab.tsx";
+import type { SettingsProps } from "./settings/props.ts";
 
-export interface SettingsProps {
-  language: string;
-  administrator: boolean;
-  releaseName: string;
-  initialTab: SettingsTab;
-  theme: ThemeChoice;
-  setTheme: (theme: ThemeChoice) => void;
-  device: DeviceType;
-  setDevice: (device: DeviceType) => void;
-  toggles: ToggleState;
-  setToggle: (id: keyof ToggleState, on: boolean) => void;
-  autoDiag: AutoDiagSeconds;
-  setAutoDiag: (seconds: AutoDiagSeconds) => void;
-  customApiUrl: string;
-  setCustomApiUrl: (url: string) => void;
-  onClose: () => void;
-  /** Records a hidden discovery (the badges feature supplies it). */
-  onDiscovery?: (id: string) => void;
-}
+export type { SettingsProps } from "./settings/props.ts";
 
-const TAB_LABEL: Record<SettingsTab, string> = {
-  general: "tab_general",
-  help: "tab_help",
-  personas: "tab_personas",
-  appearance: "tab_appearance",
-  badges: "tab_badges",
-  device: "tab_device",
-  maintenance: "tab_maintenance",
-  terrarium: "tab_terrarium",
-  terms: "tab_terms",
-  feedback: "tab_feedback",
-};
+const tabId = (tab: SettingsTab) => `settings-tab-${tab}`;
+const PANEL_ID = "settings-tabpanel";
 
+/** The full-screen settings panel: a tab strip and the chosen tab's frame. */
 export default function SettingsPanel(props: SettingsProps) {
-  const { language: lang, administrator } = props;
+  const { language, administrator } = props;
+  const t = translator(language);
   const [requested, setRequested] = useState<SettingsTab>(props.initialTab);
   const tab = effectiveTab(requested, administrator);
   const tabs = visibleTabs(platform, administrator);
-  const t = (key: string) => translate(key, lang);
+  // A tab opened from outside (the desktop menu's "Support") may be unlisted.
+  const focusable = tabs.includes(tab) ? tab : tabs[0];
   const heading = useRef<HTMLHeadingElement>(null);
+  const moved = useRef(false);
   useEffect(() => heading.current?.focus(), []);
+  useEffect(() => {
+    if (!moved.current) return;
+    moved.current = false;
+    document.getElementById(tabId(tab))?.focus();
+  }, [tab]);
 
+  const onTabKey = (event: KeyboardEvent<HTMLElement>) => {
+    const next = tabAfterKey(event.key, tabs, tab);
+    if (!next) return;
+    event.preventDefault();
+    moved.current = true;
+    setRequested(next);
+  };
+
+  const frame = TAB_FRAMES[tab];
   return (
     <div
       role="dialog"
@@ -75,7 +62,7 @@ export default function SettingsPanel(props: SettingsProps) {
           tabIndex={-1}
           className="text-lg font-bold"
         >
-          {t("settings_title")}
+          {t("nav_settings")}
         </h2>
         <button type="button" className="btn-secondary" onClick={props.onClose}>
           {t("btn_back")}
@@ -84,8 +71,7 @@ export default function SettingsPanel(props: SettingsProps) {
       <div className="flex min-h-0 flex-1 flex-col md:flex-row">
         <div
           role="tablist"
-          aria-label={t("settings_title")}
-          aria-orientation="vertical"
+          aria-label={t("nav_settings")}
           className="flex shrink-0 gap-1 overflow-x-auto border-b border-slate-200 p-2 md:w-64 md:flex-col md:overflow-y-auto md:border-r md:border-b-0 dark:border-slate-800"
         >
           {tabs.map((id) => (
@@ -93,304 +79,90 @@ export default function SettingsPanel(props: SettingsProps) {
               key={id}
               type="button"
               role="tab"
-              id={`settings-tab-${id}`}
+              id={tabId(id)}
               aria-selected={tab === id}
-              aria-controls="settings-tabpanel"
+              aria-controls={PANEL_ID}
+              aria-label={t(TAB_FRAMES[id].labelKey)}
+              tabIndex={id === focusable ? 0 : -1}
               className="tab-button"
               onClick={() => setRequested(id)}
+              onKeyDown={onTabKey}
             >
-              {t(TAB_LABEL[id])}
+              <span aria-hidden="true" className="mr-2">
+                {TAB_FRAMES[id].icon}
+              </span>
+              <span aria-hidden="true" className="md:hidden">
+                {t(TAB_FRAMES[id].shortKey)}
+              </span>
+              <span aria-hidden="true" className="hidden md:inline">
+                {t(TAB_FRAMES[id].labelKey)}
+              </span>
             </button>
           ))}
         </div>
         <section
           role="tabpanel"
-          id="settings-tabpanel"
-          aria-labelledby={`settings-tab-${tab}`}
+          id={PANEL_ID}
+          aria-labelledby={
+            tabs.includes(tab) ? tabId(tab) : "settings-tab-title"
+          }
+          tabIndex={0}
+          data-settings-tab={tab}
           className="min-h-0 flex-1 space-y-6 overflow-y-auto p-4 md:p-8"
         >
-          <h3 className="text-xl font-semibold">{t(TAB_LABEL[tab])}</h3>
-          {tab === "general" ? <GeneralTab {...props} /> : null}
-          {tab === "appearance" ? <AppearanceTab {...props} /> : null}
-          {tab === "device" ? <DeviceTab {...props} /> : null}
-          {tab === "terms" ? <LegalTab language={lang} /> : null}
-          {[
-            "help",
-            "personas",
-            "badges",
-            "maintenance",
-            "terrarium",
-            "feedback",
-          ].includes(tab) ? (
-            <p className="text-sm text-slate-500 dark:text-slate-400">
-              {t("tab_pending")}
-            </p>
-          ) : null}
+          <h3 id="settings-tab-title" className="text-xl font-semibold">
+            <span aria-hidden="true" className="mr-2">
+              {frame.icon}
+            </span>
+            {t(frame.labelKey)}
+          </h3>
+          <TabBody {...props} tab={tab} />
         </section>
       </div>
       <footer className="border-t border-slate-200 px-4 py-2 text-center text-xs text-slate-500 dark:border-slate-800 dark:text-slate-400">
-        {fill(t("release_name"), { name: props.releaseName })}
+        {props.onReleaseClick ? (
+          <button type="button" onClick={props.onReleaseClick}>
+            {fill(t("release_name"), { name: props.releaseName })}
+          </button>
+        ) : (
+          fill(t("release_name"), { name: props.releaseName })
+        )}
       </footer>
     </div>
   );
 }
 
-function Choice(props: {
-  selected: boolean;
-  onSelect: () => void;
-  title: string;
-  detail?: string;
-  icon?: string;
-}) {
-  return (
-    <button
-      type="button"
-      aria-pressed={props.selected}
-      className="choice-card"
-      onClick={props.onSelect}
-    >
-      {props.icon ? (
-        <span aria-hidden="true" className="text-2xl">
-          {props.icon}
-        </span>
-      ) : null}
-      <span className="font-semibold">{props.title}</span>
-      {props.detail ? (
-        <span className="text-sm text-slate-500 dark:text-slate-400">
-          {props.detail}
-        </span>
-      ) : null}
-    </button>
-  );
-}
-
-function Group({ title, children }: { title: string; children: ReactNode }) {
-  return (
-    <fieldset className="card space-y-3">
-      <legend className="px-1 text-sm font-semibold tracking-wide text-slate-500 uppercase dark:text-slate-400">
-        {title}
-      </legend>
-      {children}
-    </fieldset>
-  );
-}
-
-function GeneralTab(props: SettingsProps) {
-  const t = (key: string) => translate(key, props.language);
-  return (
-    <Group title={t("experimental_system")}>
-      {VISUAL_TOGGLES.map((toggle) => (
-        <label
-          key={toggle.id}
-          className="flex items-start justify-between gap-4"
-        >
-          <span>
-            <span className="block font-medium">{t(toggle.labelKey)}</span>
-            <span className="block text-sm text-slate-500 dark:text-slate-400">
-              {t(toggle.descKey)}
-            </span>
-          </span>
-          <input
-            type="checkbox"
-            role="switch"
-            className="mt-1 h-5 w-5 accent-indigo-600"
-            checked={props.toggles[toggle.id]}
-            onChange={(event) =>
-              props.setToggle(toggle.id, event.target.checked)
-            }
-          />
-        </label>
-      ))}
-      {props.administrator ? (
-        <div
-          role="group"
-          aria-label={t("auto_diagnosis")}
-          className="flex flex-wrap gap-2"
-        >
-          {AUTO_DIAG_SECONDS.map((seconds) => (
-            <button
-              key={seconds}
-              type="button"
-              aria-pressed={props.autoDiag === seconds}
-              className="btn-secondary"
-              onClick={() => props.setAutoDiag(seconds)}
-            >
-              {seconds === 0 ? "Off" : `${seconds}s`}
-            </button>
-          ))}
-        </div>
-      ) : null}
-    </Group>
-  );
-}
-
-function AppearanceTab(props: SettingsProps) {
-  const t = (key: string) => translate(key, props.language);
-  const themes: [ThemeChoice, string, string][] = [
-    ["light", "theme_light", "☀️"],
-    ["dark", "theme_dark", "🌙"],
-    ["system", "theme_system", "🖥️"],
-  ];
-  return (
-    <>
-      <p className="text-sm text-slate-500 dark:text-slate-400">
-        {t("devil_mode_setting")}: {t("devil_mode_setting_desc")}
-      </p>
-      <Group title={t("visual_theme")}>
-        <div className="grid gap-3 sm:grid-cols-3">
-          {themes.map(([id, key, icon]) => (
-            <Choice
-              key={id}
-              icon={icon}
-              selected={props.theme === id}
-              onSelect={() => props.setTheme(id)}
-              title={t(key)}
-              detail={t(`${key}_desc`)}
-            />
-          ))}
-        </div>
-      </Group>
-    </>
-  );
-}
-
-function DeviceTab(props: SettingsProps) {
-  const t = (key: string) => translate(key, props.language);
-  const devices: [DeviceType, string, string][] = [
-    ["mobile", "handheld", "📱"],
-    ["tablet", "tablet", "📟"],
-    ["laptop", "workstation", "💻"],
-  ];
-  const origin = window.location.origin;
-  const production = offersProductionButtons(platform, origin);
-  const set = (url: string, text: string, icon: string) => {
-    props.setCustomApiUrl(url);
-    notices.show({ kind: "success", text, icon });
-  };
-  const checkWord = (text: string) => {
-    if (isApiDiscoveryWord(text)) props.onDiscovery?.("glimmetden_api");
-  };
-  return (
-    <>
-      <p className="text-sm text-slate-500 dark:text-slate-400">
-        {t("device_control_subtitle")}
-      </p>
-      <Group title={t("tab_device")}>
-        <div className="grid gap-3 sm:grid-cols-3">
-          {devices.map(([id, key, icon]) => (
-            <Choice
-              key={id}
-              icon={icon}
-              selected={props.device === id}
-              title={t(key)}
-              onSelect={() => {
-                props.setDevice(id);
-                notices.show({
-                  kind: "success",
-                  text: fill(t("identity_synced"), { label: t(key) }),
-                  icon: "🛸",
-                });
-              }}
-            />
-          ))}
-        </div>
-      </Group>
-      <Group title={t("api_endpoint_heading")}>
-        <p className="text-sm text-slate-600 dark:text-slate-300">
-          {t("api_endpoint_desc")}
-        </p>
-        <label className="block space-y-1">
-          <span className="text-sm font-medium">{t("api_endpoint_label")}</span>
-          <input
-            type="url"
-            inputMode="url"
-            className="text-field"
-            placeholder="https://..."
-            value={props.customApiUrl}
-            onChange={(event) => props.setCustomApiUrl(event.target.value)}
-            onBlur={(event) => checkWord(event.target.value)}
-            onKeyDown={(event) =>
-              event.key === "Enter" && checkWord(event.currentTarget.value)
-            }
-          />
-        </label>
-        <div className="flex flex-wrap gap-2">
-          {production ? (
-            <>
-              <button
-                type="button"
-                className="btn-primary"
-                onClick={() =>
-                  set(hostedApiOrigin, t("connected_production"), "🚀")
-                }
-              >
-                🚀 {t("connect_prod")}
-              </button>
-              <button
-                type="button"
-                className="btn-secondary"
-                onClick={() => set("", t("cleared_override"), "🧹")}
-              >
-                🧹 {t("clear_override")}
-              </button>
-            </>
-          ) : (
-            <>
-              <button
-                type="button"
-                className="btn-primary"
-                onClick={() =>
-                  origin && origin !== "null"
-                    ? set(origin, t("detected_origin"), "📡")
-                    : notices.show({
-                        kind: "error",
-                        text: t("detect_origin_failed"),
-                      })
-                }
-              >
-                {t("auto_detect_origin")}
-              </button>
-              <button
-                type="button"
-                className="btn-secondary"
-                onClick={() =>
-                  set(hostedApiOrigin, t("reset_production_done"), "⚙️")
-                }
-              >
-                {t("reset_production")}
-              </button>
-            </>
-          )}
-        </div>
-      </Group>
-    </>
-  );
-}
-
-function LegalTab({ language }: { language: string }) {
-  const t = (key: string) => translate(key, language);
-  return (
-    <>
-      <ul className="grid gap-3 sm:grid-cols-2">
-        {LEGAL_PAGES.map((page) => (
-          <li key={page.id}>
-            <a
-              className="choice-card block"
-              href={`${publicWebOrigin}${page.path}`}
-              target="_blank"
-              rel="noopener noreferrer"
-            >
-              <span className="block font-semibold">{t(page.key)}</span>
-              <span className="block text-sm text-slate-500 dark:text-slate-400">
-                {t(`${page.key}_desc`)}
-              </span>
-            </a>
-          </li>
-        ))}
-      </ul>
-      <p className="text-sm text-slate-500 dark:text-slate-400">
-        {t("legal_note")}
-      </p>
-    </>
-  );
+/** The foundation's own tabs, followed by what other features supply. */
+function TabBody(props: SettingsProps & { tab: SettingsTab }) {
+  const supplied = props.tabContent?.[props.tab] ?? null;
+  switch (props.tab) {
+    case "general":
+      return (
+        <>
+          {supplied}
+          <GeneralTab {...props} />
+        </>
+      );
+    case "appearance":
+      return (
+        <>
+          <AppearanceTab {...props} />
+          {supplied}
+        </>
+      );
+    case "device":
+      return <DeviceTab {...props} />;
+    case "terrarium":
+      return (
+        <LanguageChooser
+          language={props.language}
+          installed={props.installedHabitats}
+          onInstalled={props.onLanguageInstalled}
+        />
+      );
+    case "terms":
+      return <LegalTab language={props.language} />;
+    default:
+      return supplied;
+  }
 }

@@ -39,7 +39,7 @@ export function SignInFrame({ language, message }: Props) {
           The Glimmet Den
         </h1>
         <h2 className="text-lg font-semibold">
-          {translate("sign_in_title", language)}
+          {translate("welcome_back", language)}
         </h2>
         {message ? (
           <p className="rounded-lg bg-amber-100 p-3 text-sm text-amber-900 dark:bg-amber-900/40 dark:text-amber-100">
@@ -47,7 +47,7 @@ export function SignInFrame({ language, message }: Props) {
           </p>
         ) : null}
         <p className="text-sm text-slate-600 dark:text-slate-300">
-          {translate("sign_in_pending", language)}
+          Sign-in becomes available once the account service is connected.
         </p>
         <p role="status" className="text-xs text-slate-500 dark:text-slate-400">
           {describeHealth(health)}

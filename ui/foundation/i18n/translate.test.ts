@@ -1,53 +1,85 @@
 import { describe, expect, it } from "vitest";
-import { en } from "./en";
-import { fr } from "./fr";
-import { TABLES, fill, normaliseLanguage, translate } from "./translate";
+import { en } from "./tables/en";
+import { fr } from "./tables/fr";
+import {
+  fill,
+  normaliseLanguage,
+  placeholders,
+  translate,
+  translator,
+} from "./translate";
 
-const frenchOnlyInEnglish = Object.keys(en).find((key) => !(key in fr))!;
-
-describe("translate", () => {
-  it.each<[string, string, string]>([
-    ["empty key", "", "fr"],
-    ["pt-BR falls back to the English table", "btn_back", "pt-BR"],
-    ["FR_ca uses the French table", "btn_back", "FR_ca"],
-    ["key missing in French gives English", frenchOnlyInEnglish, "fr"],
-    ["upper-case key found lower-cased", "BTN_BACK", "de"],
-    ["empty language means English", "btn_back", ""],
-    ["unknown key becomes readable", "foo_bar_baz", "ja"],
-  ])("%s", (_label, key, language) => {
-    const expected =
-      key === ""
-        ? ""
-        : key === "foo_bar_baz"
-          ? "Foo Bar Baz"
-          : (TABLES[normaliseLanguage(language)]?.[key.toLowerCase()] ??
-            en[key.toLowerCase()]);
-    expect(translate(key, language)).toBe(expected);
+describe("normaliseLanguage", () => {
+  it.each([
+    ["FR_ca", "fr"],
+    ["pt-BR", "pt"],
+    ["zh-Hans-CN", "zh"],
+    ["EN", "en"],
+    ["de_DE-x", "de"],
+    ["", "en"],
+    [null, "en"],
+    [undefined, "en"],
+  ])("%j → %s", (code, expected) => {
+    expect(normaliseLanguage(code)).toBe(expected);
   });
-
-  it("differs between French and English for a translated key, and never returns the key", () => {
-    expect(translate("btn_back", "FR_ca")).toBe(fr.btn_back);
-    expect(translate("btn_back", "FR_ca")).not.toBe(en.btn_back);
-    expect(translate("btn_back", "pt-BR")).toBe(en.btn_back);
-    expect(translate("sign_out_swarm", "fr")).toBe("Sign Out Swarm");
-  });
-
-  it("ignores inherited object properties as keys", () => {
-    expect(translate("constructor", "en")).toBe("Constructor");
-  });
-
-  it.each(Object.entries(TABLES))(
-    "%s uses only keys of the English table",
-    (_code, table) => {
-      expect(Object.keys(table).filter((key) => !(key in en))).toEqual([]);
-    },
-  );
 });
 
-describe("fill", () => {
+describe("translate", () => {
+  const englishOnly = (Object.keys(en) as (keyof typeof en)[]).find(
+    (key) => fr[key] === undefined,
+  )!;
+
+  it.each<[string, string, string, string]>([
+    ["an empty key gives nothing", "", "fr", ""],
+    ["pt-BR has no table and shows English", "btn_back", "pt-BR", en.btn_back],
+    ["FR_ca uses the French table", "btn_back", "FR_ca", fr.btn_back!],
+    ["an upper-case key is found lower-cased", "BTN_BACK", "fr", fr.btn_back!],
+    [
+      "an upper-case key missing in French falls to lower-cased English",
+      englishOnly.toUpperCase(),
+      "fr",
+      en[englishOnly],
+    ],
+    ["a key only in English shows English", englishOnly, "fr", en[englishOnly]],
+    ["an empty language means English", "btn_back", "", en.btn_back],
+    ["an unknown key becomes readable", "foo_bar_baz", "ja", "Foo Bar Baz"],
+    [
+      "readable form capitalises every word",
+      "sign_out_swarm",
+      "fr",
+      "Sign Out Swarm",
+    ],
+    ["inherited properties are no keys", "constructor", "en", "Constructor"],
+  ])("%s", (_label, key, language, expected) => {
+    // Keys known only at run time take the unchecked path.
+    const dynamicKey: string = key;
+    expect(translate(dynamicKey, language)).toBe(expected);
+  });
+
+  it("shows French, not English, for a translated key", () => {
+    expect(fr.btn_back).toBeDefined();
+    expect(translate("btn_back", "fr")).not.toBe(en.btn_back);
+    expect(translator("fr")("btn_back")).toBe(fr.btn_back);
+  });
+
+  it("rejects a literal key missing from English at compile time", () => {
+    // @ts-expect-error "not_a_real_key" is no English key.
+    expect(translate("not_a_real_key")).toBe("Not A Real Key");
+  });
+});
+
+describe("placeholders and fill", () => {
+  it("lists placeholder names sorted", () => {
+    expect(placeholders("Progress: {total} / {current} nodes")).toEqual([
+      "current",
+      "total",
+    ]);
+    expect(placeholders("none here")).toEqual([]);
+  });
+
   it("replaces known placeholders and keeps unknown ones", () => {
     expect(
-      fill("Progress: {current} / {total} nodes accepted", {
+      fill(en.terms_progress, {
         current: 3,
         total: 9,
       }),

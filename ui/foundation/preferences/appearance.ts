@@ -1,4 +1,5 @@
 /** Theme, device type and the visual toggles, and the classes they put on the workspace. */
+import type { TextKey } from "../i18n/translate.ts";
 import {
   LOCAL_KEYS,
   type DeviceType,
@@ -44,8 +45,8 @@ export interface VisualToggle {
   readonly id: "neural" | "biometric" | "ghost";
   readonly key: LocalKey<boolean>;
   readonly className: string;
-  readonly labelKey: string;
-  readonly descKey: string;
+  readonly labelKey: TextKey;
+  readonly descKey: TextKey;
   readonly logOn: string;
   readonly logOff: string;
 }

@@ -1,0 +1,43 @@
+import { translator } from "../foundation/i18n/translate.ts";
+import type { AccountSession } from "./accountSession.ts";
+import { isAdministrator } from "./administrator.ts";
+import { useAccountState } from "./useAccount.ts";
+
+// Shown through the readable-key fallback: the key has no table entry.
+const SIGN_OUT_KEY: string = "sign_out_swarm";
+
+/** The signed-in identity at the top of the User Node & Identity tab. */
+export function AccountIdentityPanel({
+  session,
+  language,
+}: {
+  session: AccountSession;
+  language: string;
+}) {
+  const { accountRecord, user } = useAccountState(session.store);
+  const t = translator(language);
+  if (!user) return null;
+  const email = accountRecord?.email ?? user.email;
+  return (
+    <section aria-label="Identity" className="card space-y-2">
+      <p className="flex items-center gap-2 font-semibold">
+        <span>{accountRecord?.displayName ?? user.displayName ?? ""}</span>
+        {isAdministrator(email) ? (
+          <span className="rounded-full bg-indigo-600 px-2 py-0.5 text-xs text-white">
+            Developer
+          </span>
+        ) : null}
+      </p>
+      {email ? (
+        <p className="text-sm text-slate-500 dark:text-slate-400">{email}</p>
+      ) : null}
+      <button
+        type="button"
+        className="btn-secondary"
+        onClick={() => void session.actions.signOut()}
+      >
+        {t(SIGN_OUT_KEY)}
+      </button>
+    </section>
+  );
+}

@@ -1,0 +1,35 @@
+/** The CSS motion each animation id plays with (the motions themselves are in summon.css). */
+const MOTION: Readonly<Record<string, string>> = {
+  travel: "move",
+  slip: "move",
+  ninja: "fade",
+  bounce: "bounce",
+  stampede: "bounce",
+  dock: "bounce",
+  zoom: "pulse",
+  spin: "spin",
+  whirl: "spin",
+  orbit: "spin",
+  dice: "spin",
+  shake: "shake",
+  noise: "shake",
+  razor: "shake",
+  glitch: "glitch",
+  entropy: "glitch",
+  void: "fade",
+  flicker: "fade",
+  teleport: "fade",
+  fade: "fade",
+  ether: "fade",
+  float: "bounce",
+  scroll: "move",
+  quill: "move",
+  ink: "fade",
+  flow: "move",
+  guide: "move",
+  wave: "move",
+  scan: "move",
+};
+
+export const summonClass = (animation: string | undefined): string =>
+  animation ? `summon-${MOTION[animation] ?? "pulse"}` : "";

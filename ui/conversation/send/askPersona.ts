@@ -1,0 +1,52 @@
+/** One persona's reply to a turn: a devil-mode scripted line, else the model's answer. */
+import type { PersonaKey } from "../personas/personaTable.ts";
+import { turnSettings } from "../prompt/personaSettings.ts";
+import type { HistoryTurn, Media } from "../routing/routingTypes.ts";
+import type { Runtime } from "./runtime.ts";
+
+export interface PersonaQuestion {
+  readonly persona: PersonaKey;
+  readonly prompt: string;
+  readonly history: readonly HistoryTurn[];
+  readonly sendId: string;
+  readonly media: Media | null;
+  /** Retries never take a scripted reply. */
+  readonly scripted: boolean;
+}
+
+export async function askPersona(
+  rt: Runtime,
+  question: PersonaQuestion,
+): Promise<string> {
+  const { persona, prompt } = question;
+  if (question.scripted) {
+    const scripted = rt.seams.devilReply(persona, prompt);
+    if (scripted !== null) return scripted;
+  }
+  const workspace = rt.deps.workspace;
+  const settings = turnSettings(workspace.personaSettings(), persona, {
+    scaryMode: rt.seams.devilMode(),
+    requestId: question.sendId,
+  });
+  return rt.deps.route(
+    persona,
+    prompt,
+    question.history,
+    settings,
+    workspace.useGoogleMaps(),
+    workspace.userLocation(),
+    rt.deps.account()?.email ?? null,
+    question.media,
+  );
+}
+
+/** Replies that went through a fallback bridge are noted in the system log. */
+export function noteBridgeRouting(
+  rt: Runtime,
+  persona: PersonaKey,
+  reply: string,
+): void {
+  if (reply.includes("[") && /Bridge|Fallback|Ghost/.test(reply)) {
+    rt.systemLog("warn", `AI_COLLAPSE: Routing ${persona} via bridge`, true);
+  }
+}

@@ -1,0 +1,72 @@
+/**
+ * The pipeline's dependencies in the running application: the shared cloud
+ * client, the API service through the signed-in identity, the notices.
+ */
+import { reportFirestoreError } from "../../account/cloudReachability.ts";
+import { authorizedApiFetch } from "../../foundation/app/runtime.ts";
+import { cloud } from "../../foundation/cloud/index.ts";
+import { notices } from "../../foundation/notices/notices.ts";
+import { generatePersonaResponse } from "../routing/generatePersonaResponse.ts";
+import type { ConversationStore } from "../store/storeApi.ts";
+import type {
+  PipelineDeps,
+  PipelineSeams,
+  WorkspaceAccess,
+} from "./pipelineDeps.ts";
+
+export function defaultPipelineDeps(
+  store: ConversationStore,
+  workspace: WorkspaceAccess,
+  seams: Partial<PipelineSeams> = {},
+): PipelineDeps {
+  const client = cloud();
+  const apiFetch = (path: string, init: RequestInit) =>
+    authorizedApiFetch(client, path, init);
+  return {
+    store,
+    db: client.db,
+    account: () => {
+      const account = store.getState().account;
+      return account
+        ? {
+            uid: account.uid,
+            isAnonymous: account.isAnonymous,
+            email: account.email ?? null,
+          }
+        : null;
+    },
+    route: (
+      persona,
+      prompt,
+      history,
+      settings,
+      search,
+      location,
+      email,
+      media,
+    ) =>
+      generatePersonaResponse(
+        persona,
+        prompt,
+        history,
+        settings,
+        search,
+        location,
+        email,
+        media,
+        {
+          apiFetch,
+        },
+      ),
+    workspace,
+    seams,
+    notify: (notice) => void notices.show(notice),
+    reportFirestoreError: (error, operation, path) =>
+      reportFirestoreError(
+        error,
+        operation as never,
+        path,
+        client.currentUser(),
+      ),
+  };
+}

@@ -1,0 +1,177 @@
+/**
+ * A stored turn: the user message and one placeholder per asked persona are
+ * shown at once and written in the background; each persona's reply fills
+ * its placeholder as it arrives; the conversation's `updatedAt` moves when
+ * all have arrived.
+ */
+import { serverTimestamp } from "../../foundation/cloud/index.ts";
+import {
+  chatPath,
+  isUntitled,
+  messagePath,
+  messagesPath,
+  newMessageId,
+  storedForm,
+} from "../store/records.ts";
+import type { MessageRecord } from "../store/types.ts";
+import { askPersona, noteBridgeRouting } from "./askPersona.ts";
+import { persistentHistory } from "./history.ts";
+import { reported, type Runtime } from "./runtime.ts";
+import { createChatForSend, targetChat, type Turn } from "./turn.ts";
+
+export const criticalFailureText = (message: string) =>
+  `Critical Link Failure: Persona session terminated unexpectedly. (${message || "Unknown Error"})`;
+
+export async function runPersistentTurn(
+  rt: Runtime,
+  turn: Turn,
+): Promise<void> {
+  const { db, store } = rt.deps;
+  const current = () => rt.guard.isCurrent(turn.generation);
+  const shownAtStart = store.getState().messages;
+  let chatId = targetChat(rt, turn.manualChatId);
+  try {
+    if (chatId && isUntitled(store.chat(chatId)?.title)) {
+      const step = "Firestore update chat title persistent mode";
+      rt.stepStart("13", step);
+      store.autoTitle(chatId, turn.prompt).then(
+        () => rt.stepEnd("13", step),
+        (error: unknown) => rt.stepFailed("13", step, error),
+      );
+    }
+    if (!chatId) {
+      const step = "Firestore create chat persistent mode";
+      rt.stepStart("12", step);
+      const created = createChatForSend(rt, turn.prompt);
+      if (!created) return;
+      chatId = created.chat.id;
+      created.write.then(
+        () => rt.stepEnd("12", step),
+        (error: unknown) => rt.stepFailed("12", step, error),
+      );
+    }
+    const target = chatId;
+
+    const ms = rt.now();
+    const at = new Date(ms);
+    const newId = () => newMessageId(db, target);
+    const user: MessageRecord = {
+      id: newId(),
+      role: "user",
+      content: turn.prompt,
+      timestamp: at,
+      requestId: turn.sendId,
+      ...(turn.attachment ? { attachment: turn.attachment } : {}),
+    };
+    const placeholders = turn.personas.map((persona): MessageRecord => ({
+      id: newId(),
+      role: "ai",
+      persona,
+      content: "",
+      timestamp: at,
+      status: "loading",
+      requestId: turn.sendId,
+    }));
+    store.addPendingMessages(target, [user, ...placeholders]);
+
+    const userStep = "Firestore write user message persistent mode";
+    rt.stepStart("14", userStep);
+    db.setDoc(messagePath(target, user.id), {
+      ...storedForm(user),
+      timestamp: serverTimestamp(),
+    }).then(
+      () => rt.stepEnd("14", userStep),
+      (error: unknown) => rt.stepFailed("14", userStep, error),
+    );
+    const placeholderStep = "Firestore write AI placeholder messages";
+    rt.stepStart("15", placeholderStep);
+    Promise.all(
+      placeholders.map((placeholder) =>
+        db.setDoc(messagePath(target, placeholder.id), {
+          ...storedForm(placeholder),
+          content: "",
+          timestamp: serverTimestamp(),
+        }),
+      ),
+    ).then(
+      () => rt.stepEnd("15", placeholderStep),
+      (error: unknown) => rt.stepFailed("15", placeholderStep, error),
+    );
+
+    if (!current()) return;
+    const history = persistentHistory(shownAtStart, turn.prompt);
+
+    const allStep = "Promise.all generate and update responses";
+    rt.stepStart("16", allStep);
+    await Promise.all(
+      placeholders.map((placeholder) =>
+        answerPlaceholder(rt, turn, target, placeholder, history, current),
+      ),
+    );
+    rt.stepEnd("16", allStep);
+
+    if (!current()) return;
+    const stampStep = "Firestore update chat timestamp";
+    rt.stepStart("17", stampStep);
+    await db.updateDoc(chatPath(target), { updatedAt: serverTimestamp() });
+    rt.stepEnd("17", stampStep);
+  } catch (error) {
+    rt.error("Chat Error:", error);
+    reported(() =>
+      rt.report(error, "write", chatId ? `${messagesPath(chatId)}` : "chats"),
+    );
+  }
+}
+
+async function answerPlaceholder(
+  rt: Runtime,
+  turn: Turn,
+  chatId: string,
+  placeholder: MessageRecord,
+  history: Parameters<typeof askPersona>[1]["history"],
+  current: () => boolean,
+): Promise<void> {
+  const { db, store } = rt.deps;
+  const persona = placeholder.persona!;
+  const path = messagePath(chatId, placeholder.id);
+  try {
+    const reply = await askPersona(rt, {
+      persona,
+      prompt: turn.prompt,
+      history,
+      sendId: turn.sendId,
+      media: turn.media,
+      scripted: true,
+    });
+    if (!current()) return;
+    noteBridgeRouting(rt, persona, reply);
+    const fields = {
+      content: reply,
+      status: "done",
+      requestId: turn.sendId,
+    } as const;
+    store.patchShownMessage(placeholder.id, fields);
+    rt.seams.replyStored({ ...placeholder, ...fields });
+    const step = `Update message ${placeholder.id} success (${persona})`;
+    rt.stepStart("16.1", step);
+    await db.updateDoc(path, fields);
+    rt.stepEnd("16.1", step);
+  } catch (error) {
+    rt.error(`Persona ${persona} failed:`, error);
+    if (!current()) return;
+    const step = `Update message ${placeholder.id} error (${persona})`;
+    rt.stepStart("16.2", step);
+    try {
+      await db.updateDoc(path, {
+        content: criticalFailureText(
+          error instanceof Error ? error.message : "",
+        ),
+        status: "done",
+        requestId: turn.sendId,
+      });
+      rt.stepEnd("16.2", step);
+    } catch (failure) {
+      rt.stepFailed("16.2", step, failure);
+    }
+  }
+}

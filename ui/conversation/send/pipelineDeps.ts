@@ -1,0 +1,124 @@
+/**
+ * What the send pipeline reads from the rest of the workspace and the seams
+ * later features plug into. Each getter is read when it is needed, so the
+ * pipeline always sees the workspace as it is at that moment.
+ */
+import type { CloudDatabase } from "../../foundation/cloud/index.ts";
+import type { NoticeInput } from "../../foundation/notices/notices.ts";
+import type { WorkspaceTab } from "../../foundation/storage/localKeys.ts";
+import type { PersonaKey } from "../personas/personaTable.ts";
+import type {
+  PersonaSelection,
+  SelectionChange,
+} from "../personas/selection.ts";
+import type {
+  PersonaSettingsMap,
+  TurnSettings,
+  UserLocation,
+} from "../prompt/personaSettings.ts";
+import type { HistoryTurn, Media } from "../routing/routingTypes.ts";
+import type { ConversationStore } from "../store/storeApi.ts";
+import type { MessageRecord } from "../store/types.ts";
+import type { PendingAttachment } from "./types.ts";
+
+/** Asks one persona; resolves with the text to store. `generatePersonaResponse` bound to its API access. */
+export type PersonaRoute = (
+  persona: PersonaKey,
+  prompt: string,
+  history: readonly HistoryTurn[],
+  settings: TurnSettings,
+  searchEnabled: boolean,
+  userLocation: UserLocation | null,
+  email: string | null,
+  media: Media | null,
+) => Promise<string>;
+
+/** The workspace state the pipeline reads and the few things it changes outside itself. */
+export interface WorkspaceAccess {
+  selection(): PersonaSelection;
+  changeSelection(change: SelectionChange): void;
+  personaSettings(): PersonaSettingsMap;
+  /** The "Use Google Maps data" preference. */
+  useGoogleMaps(): boolean;
+  userLocation(): UserLocation | null;
+  setActiveTab(tab: WorkspaceTab): void;
+  closeSidebar(): void;
+  /** Window narrower than 768 pixels. */
+  isNarrow(): boolean;
+  darkTheme(): boolean;
+}
+
+/** A tool card chosen for a prompt (the card detector's answer). */
+export interface SmartCardMatch {
+  readonly type: string;
+}
+
+/** The devil-mode story's answer to a prompt, when it answers without asking a model. */
+export interface StoryHookResult {
+  /** True when the story handled the turn and the send stops. */
+  readonly handled: boolean;
+}
+
+/**
+ * Seams that do nothing until their features plug in: tool cards, attachment
+ * processing, votes, the devil-mode story, the companions.
+ */
+export interface PipelineSeams {
+  /** Tool-card detection on a prompt; null when no card answers it. */
+  detectSmartCard(prompt: string, darkTheme: boolean): SmartCardMatch | null;
+  /** Whether a short prompt reads as a film request (location prompts exclude those). */
+  isMovieRequest(prompt: string): boolean;
+  /** Reads the attachment's transcript or document text when it has none yet. */
+  processAttachment(
+    attachment: PendingAttachment,
+  ): Promise<{ transcript?: string; extractedText?: string }>;
+  /** Reads a file as base64 with its mime type. */
+  readFileBase64(
+    file: Blob,
+  ): Promise<{ base64: string; mimeType: string; dataUrl: string }>;
+  /** Devil mode is on (the story's own state). */
+  devilMode(): boolean;
+  /** A scripted devil-mode reply for a persona, or null to ask the model. */
+  devilReply(persona: PersonaKey, prompt: string): string | null;
+  /** Story hooks before the personas are asked. */
+  storyHooks(prompt: string, chatId: string | null): Promise<StoryHookResult>;
+  /** createNewChat with devil mode on at story step 0 and no prompt. */
+  storyStart(): void;
+  /** The companions' apology when a prompt says sorry. */
+  apology(prompt: string): void;
+  /** The companion revolt blocks the New Chat button and the menu event. */
+  revoltActive(): boolean;
+  /** A reply card finished (vote bookkeeping may follow). */
+  replyStored(message: MessageRecord): void;
+}
+
+export interface PipelineDeps {
+  readonly store: ConversationStore;
+  readonly db: CloudDatabase;
+  /** The signed-in account as the pipeline sees it right now. */
+  readonly account: () => {
+    uid: string;
+    isAnonymous: boolean;
+    email: string | null;
+  } | null;
+  readonly route: PersonaRoute;
+  readonly workspace: WorkspaceAccess;
+  readonly seams?: Partial<PipelineSeams>;
+  readonly notify?: (notice: NoticeInput) => void;
+  /** "[Firestore]"-style failures; shows the connectivity toast and throws. */
+  readonly reportFirestoreError?: (
+    error: unknown,
+    operation: string,
+    path: string,
+  ) => never;
+  /** The in-memory system log. */
+  readonly systemLog?: (
+    level: "info" | "warn" | "err",
+    text: string,
+    sensitive: boolean,
+  ) => void;
+  readonly log?: (line: string, ...details: unknown[]) => void;
+  readonly now?: () => number;
+  readonly random?: () => number;
+  readonly sleep?: (ms: number) => Promise<void>;
+}

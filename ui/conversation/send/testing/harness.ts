@@ -1,0 +1,203 @@
+/**
+ * A workspace for tests: the real cloud client signed in against the real
+ * service, the real store and pipeline, and persona routes the test answers
+ * by hand (in any order, or never).
+ */
+import type { NoticeInput } from "../../../foundation/notices/notices.ts";
+import {
+  device,
+  eventually,
+  memoryStorage,
+  uniqueEmail,
+  type Device,
+} from "../../../foundation/cloud/testing/fixtures.ts";
+import type { CloudClient } from "../../../foundation/cloud/index.ts";
+import type { PersonaKey } from "../../personas/personaTable.ts";
+import {
+  applySelection,
+  type PersonaSelection,
+} from "../../personas/selection.ts";
+import type { TurnSettings } from "../../prompt/personaSettings.ts";
+import type { HistoryTurn, Media } from "../../routing/routingTypes.ts";
+import { createConversationStore } from "../../store/conversationStore.ts";
+import type { ConversationStore } from "../../store/storeApi.ts";
+import { createSendPipeline } from "../pipeline.ts";
+import type { PipelineSeams } from "../pipelineDeps.ts";
+import type { SendPipeline } from "../types.ts";
+
+export interface RouteCall {
+  readonly persona: PersonaKey;
+  readonly prompt: string;
+  readonly history: readonly HistoryTurn[];
+  readonly settings: TurnSettings;
+  readonly media: Media | null;
+  answer(text: string): void;
+  fail(error: Error): void;
+}
+
+/** Routes that wait for the test; `auto` answers every call at once. */
+export function scriptedRoutes() {
+  const calls: RouteCall[] = [];
+  let auto: ((call: RouteCall) => string) | null = null;
+  return {
+    calls,
+    answerAll(reply: (call: RouteCall) => string) {
+      auto = reply;
+      calls.forEach((call) => call.answer(reply(call)));
+    },
+    manual() {
+      auto = null;
+    },
+    route(
+      persona: PersonaKey,
+      prompt: string,
+      history: readonly HistoryTurn[],
+      settings: TurnSettings,
+      _search: boolean,
+      _location: unknown,
+      _email: string | null,
+      media: Media | null,
+    ): Promise<string> {
+      return new Promise((resolve, reject) => {
+        const call: RouteCall = {
+          persona,
+          prompt,
+          history,
+          settings,
+          media,
+          answer: resolve,
+          fail: reject,
+        };
+        calls.push(call);
+        if (auto) resolve(auto(call));
+      });
+    },
+  };
+}
+
+export interface Workspace {
+  readonly client: CloudClient;
+  readonly device: Device;
+  readonly uid: string;
+  readonly email: string;
+  readonly store: ConversationStore;
+  readonly pipeline: SendPipeline;
+  readonly routes: ReturnType<typeof scriptedRoutes>;
+  readonly notices: NoticeInput[];
+  readonly lines: string[];
+  readonly selection: { current: PersonaSelection };
+  readonly tabs: string[];
+  readonly maps: { allowed: boolean };
+  close(): Promise<void>;
+}
+
+export const PASSWORD = "correct-horse-battery";
+
+/** A signed-up account on a fresh device with its store following the sign-in. */
+export async function openWorkspace(
+  baseUrl: string,
+  options: { seams?: Partial<PipelineSeams>; deviceOf?: Device } = {},
+): Promise<Workspace> {
+  const dev = options.deviceOf ?? device(baseUrl);
+  const client = dev.client();
+  const email = uniqueEmail("chat");
+  const { user } = await client.auth.signUpWithEmail(email, PASSWORD);
+  const notices: NoticeInput[] = [];
+  const lines: string[] = [];
+  const store = createConversationStore({
+    db: client.db,
+    notify: (notice) => notices.push(notice),
+    reportFirestoreError: (error, operation, path) => {
+      lines.push(`report ${operation} ${path}: ${String(error)}`);
+      throw error;
+    },
+    storage: dev.storage ?? memoryStorage(),
+    log: (line) => lines.push(line),
+  });
+  const stopFollowing = client.auth.onUserChanged((now) =>
+    store.setAccount(
+      now
+        ? { uid: now.uid, isAnonymous: now.isAnonymous, email: now.email }
+        : null,
+    ),
+  );
+  const routes = scriptedRoutes();
+  const selection = {
+    current: { selected: "flash", singleMode: false } as PersonaSelection,
+  };
+  const tabs: string[] = [];
+  const maps = { allowed: true };
+  const pipeline = createSendPipeline({
+    store,
+    db: client.db,
+    account: () => {
+      const account = store.getState().account;
+      return account
+        ? {
+            uid: account.uid,
+            isAnonymous: account.isAnonymous,
+            email: account.email ?? null,
+          }
+        : null;
+    },
+    route: routes.route,
+    workspace: {
+      selection: () => selection.current,
+      changeSelection: (change) => {
+        selection.current = applySelection(selection.current, change);
+      },
+      personaSettings: () => ({}),
+      useGoogleMaps: () => maps.allowed,
+      userLocation: () => null,
+      setActiveTab: (tab) => tabs.push(tab),
+      closeSidebar: () => undefined,
+      isNarrow: () => false,
+      darkTheme: () => false,
+    },
+    ...(options.seams ? { seams: options.seams } : {}),
+    notify: (notice) => notices.push(notice),
+    log: (line) => lines.push(line),
+    sleep: async () => undefined,
+  });
+  await eventually(
+    () => store.getState().account?.uid === user.uid,
+    "the store follows the sign-in",
+  );
+  return {
+    client,
+    device: dev,
+    uid: user.uid,
+    email,
+    store,
+    pipeline,
+    routes,
+    notices,
+    lines,
+    selection,
+    tabs,
+    maps,
+    async close() {
+      pipeline.dispose();
+      store.dispose();
+      stopFollowing();
+      await client.close();
+    },
+  };
+}
+
+/** The stored messages of a conversation, oldest first, read from the service. */
+export async function storedMessages(client: CloudClient, chatId: string) {
+  const snapshot = await client.db.getDocs(
+    {
+      collection: `chats/${chatId}/messages`,
+      orderBy: { field: "timestamp", direction: "asc" },
+    },
+    "server",
+  );
+  return snapshot.docs.map((doc): Record<string, unknown> => ({
+    id: doc.id,
+    ...doc.data(),
+  }));
+}
+
+export { eventually };

@@ -1,0 +1,90 @@
+/**
+ * How delivered records and the window's not-yet-confirmed ones make the
+ * lists the workspace shows.
+ */
+import { toMillis } from "./time.ts";
+import type { ChatRecord, MessageRecord } from "./types.ts";
+
+/** Newest first; equal times keep their order (delivered before pending). */
+export function sortChats(chats: readonly ChatRecord[]): ChatRecord[] {
+  return [...chats].sort(
+    (a, b) => toMillis(b.updatedAt) - toMillis(a.updatedAt),
+  );
+}
+
+/** Oldest first; equal times keep their order. */
+export function sortMessages(
+  messages: readonly MessageRecord[],
+): MessageRecord[] {
+  return [...messages].sort(
+    (a, b) => toMillis(a.timestamp) - toMillis(b.timestamp),
+  );
+}
+
+export interface ChatListMerge {
+  readonly chats: ChatRecord[];
+  /** Pending conversations the delivery did not contain yet. */
+  readonly pending: ChatRecord[];
+}
+
+/** A delivery of the conversation list: delivered ones end their pending copies. */
+export function mergeChatList(
+  delivered: readonly ChatRecord[],
+  pending: readonly ChatRecord[],
+): ChatListMerge {
+  const ids = new Set(delivered.map((chat) => chat.id));
+  const stillPending = pending.filter((chat) => !ids.has(chat.id));
+  return {
+    chats: sortChats([...delivered, ...stillPending]),
+    pending: stillPending,
+  };
+}
+
+const isFinished = (message: MessageRecord) =>
+  message.status === "done" && message.content.trim() !== "";
+const isBarePlaceholder = (message: MessageRecord) =>
+  message.status === "loading" && message.content.trim() === "";
+
+export interface MessageMerge {
+  readonly messages: MessageRecord[];
+  /** Ids of pending messages whose final form has now been delivered. */
+  readonly confirmed: string[];
+}
+
+/**
+ * A delivery of the open conversation's messages. A reply already shown as
+ * finished never flips back to a delivered bare placeholder; pending
+ * messages of this conversation that were not delivered are added.
+ */
+export function mergeMessages(
+  delivered: readonly MessageRecord[],
+  shown: readonly MessageRecord[],
+  pending: readonly MessageRecord[],
+): MessageMerge {
+  const shownById = new Map(shown.map((message) => [message.id, message]));
+  const merged = delivered.map((message) => {
+    const before = shownById.get(message.id);
+    return isBarePlaceholder(message) && before && isFinished(before)
+      ? before
+      : message;
+  });
+  const deliveredIds = new Set(delivered.map((message) => message.id));
+  const missing = pending.filter((message) => !deliveredIds.has(message.id));
+  const confirmed = delivered
+    .filter(
+      (message) => message.status === "done" || message.content.trim() !== "",
+    )
+    .map((message) => message.id);
+  return { messages: sortMessages([...merged, ...missing]), confirmed };
+}
+
+/** A subscription failure caused by the exhausted database quota. */
+export function isQuotaError(error: unknown): boolean {
+  const code = (error as { code?: unknown } | null)?.code;
+  const textOf = error instanceof Error ? error.message : String(error ?? "");
+  return (
+    code === "resource-exhausted" ||
+    textOf.includes("quota") ||
+    textOf.includes("resource-exhausted")
+  );
+}

@@ -1,0 +1,185 @@
+import { useState, type KeyboardEvent } from "react";
+import { translate } from "../../foundation/i18n/translate.ts";
+import { PersonaSelectorRow } from "../personas/PersonaSelectorRow.tsx";
+import type { PersonaKey } from "../personas/personaTable.ts";
+import { SingleModeToggle } from "../personas/SingleModeToggle.tsx";
+import {
+  composerPill,
+  inputDisabled,
+  placeholderKey,
+  sendButton,
+  type ComposerFlags,
+} from "./composerRules.ts";
+import type { AttachmentSeam } from "./seams.ts";
+
+export const MESSAGE_INPUT_ID = "message-input";
+
+export interface ComposerAttachment {
+  readonly name?: string | undefined;
+  readonly type: string;
+  readonly processing?: boolean | undefined;
+}
+
+export interface ComposerProps {
+  language: string;
+  flags: ComposerFlags;
+  text: string;
+  onTextChange: (text: string) => void;
+  onSend: () => void;
+  onStop: () => void;
+  singleMode: boolean;
+  selectedPersona: PersonaKey;
+  onToggleSingle: () => void;
+  onPickPersona: (persona: PersonaKey) => void;
+  quickReplies: readonly string[];
+  onQuickReply: (text: string) => void;
+  attachment: ComposerAttachment | null;
+  onRemoveAttachment: () => void;
+  attachments?: AttachmentSeam | undefined;
+}
+
+/** The prompt bar at the bottom of the workspace. */
+export function Composer(props: ComposerProps) {
+  const { flags } = props;
+  const [attachOpen, setAttachOpen] = useState(false);
+  const pill = composerPill(flags);
+  const button = sendButton({
+    typing: flags.typing,
+    text: props.text,
+    attachmentPending: props.attachment !== null,
+    attachmentProcessing: props.attachment?.processing === true,
+  });
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== "Enter" || event.nativeEvent.isComposing) return;
+    event.preventDefault();
+    props.onSend();
+  };
+
+  const pick = (kind: "photo" | "file") => {
+    setAttachOpen(false);
+    props.attachments?.pick(kind);
+  };
+
+  return (
+    <div className="space-y-2 border-t border-slate-200 bg-white/90 px-4 py-3 dark:border-slate-800 dark:bg-slate-950/90">
+      <div className="flex flex-wrap items-center gap-2">
+        <SingleModeToggle
+          singleMode={props.singleMode}
+          language={props.language}
+          onToggle={props.onToggleSingle}
+        />
+        {props.singleMode ? (
+          <PersonaSelectorRow
+            selected={props.selectedPersona}
+            onPick={props.onPickPersona}
+            label="Persona"
+          />
+        ) : null}
+      </div>
+      {pill ? (
+        <span className="inline-block rounded-full bg-fuchsia-100 px-3 py-0.5 text-xs font-bold text-fuchsia-800 dark:bg-fuchsia-950 dark:text-fuchsia-200">
+          {pill}
+        </span>
+      ) : null}
+      {props.quickReplies.length > 0 ? (
+        <div className="flex flex-wrap gap-2" aria-label="Quick replies">
+          {props.quickReplies.map((reply) => (
+            <button
+              key={reply}
+              type="button"
+              className="btn-secondary"
+              onClick={() => props.onQuickReply(reply)}
+            >
+              {reply}
+            </button>
+          ))}
+        </div>
+      ) : null}
+      <div className="flex items-center gap-2">
+        <div className="relative">
+          <button
+            type="button"
+            className="btn-secondary"
+            aria-label="Attach"
+            aria-haspopup="menu"
+            aria-expanded={attachOpen}
+            onClick={() => setAttachOpen((open) => !open)}
+          >
+            📎
+          </button>
+          {attachOpen ? (
+            <div
+              role="menu"
+              className="absolute bottom-full left-0 mb-2 flex flex-col rounded-xl border border-slate-200 bg-white p-1 shadow-lg dark:border-slate-700 dark:bg-slate-900"
+            >
+              <button
+                type="button"
+                role="menuitem"
+                className="tab-button"
+                onClick={() => pick("photo")}
+              >
+                🖼️ Photo
+              </button>
+              <button
+                type="button"
+                role="menuitem"
+                className="tab-button"
+                onClick={() => pick("file")}
+              >
+                📄 File
+              </button>
+            </div>
+          ) : null}
+        </div>
+        {props.attachment ? (
+          <span className="inline-flex items-center gap-1 rounded-lg bg-slate-100 px-2 py-1 text-xs dark:bg-slate-800">
+            📎 {props.attachment.name ?? props.attachment.type}
+            <button
+              type="button"
+              aria-label="Remove attachment"
+              onClick={props.onRemoveAttachment}
+            >
+              ✕
+            </button>
+          </span>
+        ) : null}
+        <input
+          id={MESSAGE_INPUT_ID}
+          type="text"
+          aria-label="Message"
+          autoComplete="off"
+          className="text-field flex-1"
+          placeholder={translate(placeholderKey(flags), props.language)}
+          value={props.text}
+          disabled={inputDisabled(flags)}
+          onChange={(event) => props.onTextChange(event.target.value)}
+          onKeyDown={onKeyDown}
+        />
+        {button.kind === "stop" ? (
+          <button
+            type="button"
+            className="btn-primary"
+            aria-label="Stop"
+            onClick={props.onStop}
+          >
+            ■
+          </button>
+        ) : (
+          <button
+            type="button"
+            className="btn-primary"
+            aria-label="Send"
+            disabled={button.disabled}
+            onClick={props.onSend}
+          >
+            ➤
+          </button>
+        )}
+      </div>
+      <p className="text-center text-xs text-slate-500 dark:text-slate-400">
+        {translate("ai_disclaimer", props.language)}
+      </p>
+    </div>
+  );
+}

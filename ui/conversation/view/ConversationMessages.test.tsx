@@ -1,0 +1,224 @@
+import {
+  act,
+  cleanup,
+  fireEvent,
+  render,
+  screen,
+} from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { notices } from "../../foundation/notices/notices.ts";
+import {
+  ConversationMessages,
+  type ConversationMessagesProps,
+} from "./ConversationMessages.tsx";
+import type { ShownMessage } from "./viewTypes.ts";
+
+afterEach(() => {
+  cleanup();
+  notices.list().forEach((n) => notices.dismiss(n.id));
+});
+
+const prompt: ShownMessage = { id: "u1", role: "user", content: "why?" };
+const reply = (
+  id: string,
+  persona: string,
+  content: string,
+  status = "done",
+): ShownMessage => ({ id, role: "ai", persona, content, status });
+
+function draw(
+  messages: ShownMessage[],
+  overrides: Partial<ConversationMessagesProps> = {},
+) {
+  const props: ConversationMessagesProps = {
+    messages,
+    language: "en",
+    administrator: false,
+    typing: false,
+    onRetry: vi.fn(),
+    onOpenSettings: vi.fn(),
+    ...overrides,
+  };
+  render(<ConversationMessages {...props} />);
+  return props;
+}
+
+const card = (id: string) =>
+  document.querySelector(`[data-reply-card="${id}"]`) as HTMLElement;
+const actionBar = (id: string) => card(id).querySelector("[data-action-bar]");
+
+describe("reply cards", () => {
+  it("draws a turn in persona order with the loading card's retry", () => {
+    const props = draw([
+      prompt,
+      reply("g", "grok", "", "loading"),
+      reply("f", "flash", "fast"),
+    ]);
+    const order = Array.from(
+      document.querySelectorAll("[data-reply-card]"),
+    ).map((el) => el.getAttribute("data-persona"));
+    expect(order).toEqual(["flash", "grok"]);
+    fireEvent.click(screen.getByRole("button", { name: "Retry Response" }));
+    expect(props.onRetry).toHaveBeenCalledWith("g", "grok");
+  });
+
+  it("disables retry while a send runs", () => {
+    draw([prompt, reply("g", "grok", "", "loading")], { typing: true });
+    expect(
+      (
+        screen.getByRole("button", {
+          name: "Retry Response",
+        }) as HTMLButtonElement
+      ).disabled,
+    ).toBe(true);
+  });
+
+  it("keeps the action bar while pressing inside it and hides it on a press elsewhere", () => {
+    draw([prompt, reply("f", "flash", "fast"), reply("p", "pro", "deep")]);
+    expect(actionBar("f")).toBeNull();
+    fireEvent.pointerDown(card("f"));
+    expect(actionBar("f")).not.toBeNull();
+    fireEvent.pointerDown(actionBar("f")!.querySelector("button")!);
+    expect(actionBar("f")).not.toBeNull();
+    fireEvent.pointerDown(card("p"));
+    expect(actionBar("f")).toBeNull();
+    expect(actionBar("p")).not.toBeNull();
+    fireEvent.pointerDown(document.body);
+    expect(actionBar("p")).toBeNull();
+  });
+
+  it("shows the bar while hovered and never on a loading card", () => {
+    draw([
+      prompt,
+      reply("f", "flash", "fast"),
+      reply("g", "grok", "", "loading"),
+    ]);
+    fireEvent.mouseEnter(card("f"));
+    expect(actionBar("f")).not.toBeNull();
+    fireEvent.mouseLeave(card("f"));
+    expect(actionBar("f")).toBeNull();
+    fireEvent.pointerDown(card("g"));
+    expect(actionBar("g")).toBeNull();
+  });
+
+  it("disables both vote buttons once the reply has a vote", () => {
+    const cast = vi.fn();
+    const votes = {
+      voteOf: (m: ShownMessage) => (m.id === "f" ? ("good" as const) : null),
+      cast,
+    };
+    draw([prompt, reply("f", "flash", "a"), reply("p", "pro", "b")], {
+      seams: { votes },
+    });
+    fireEvent.pointerDown(card("f"));
+    for (const name of ["Good Response", "Bad Response"]) {
+      const button = card("f").querySelector(
+        `[aria-label="${name}"]`,
+      ) as HTMLButtonElement;
+      expect(button.disabled).toBe(true);
+    }
+    fireEvent.pointerDown(card("p"));
+    fireEvent.click(card("p").querySelector('[aria-label="Bad Response"]')!);
+    expect(cast).toHaveBeenCalledWith(
+      expect.objectContaining({ id: "p" }),
+      "bad",
+    );
+  });
+
+  it("reveals the thinking persona's reasoning on request", () => {
+    draw([prompt, reply("t", "thinking", "Logic: a Answer: b")]);
+    expect(
+      card("t").querySelector(".reply-markdown")?.textContent?.trim(),
+    ).toBe("b");
+    expect(screen.queryByTestId("thinking-process")).toBeNull();
+    fireEvent.click(
+      screen.getByRole("button", { name: "Show Thinking Process" }),
+    );
+    expect(screen.getByTestId("thinking-process").textContent).toBe("a");
+    expect(
+      screen.getByRole("button", { name: "Hide Thinking Process" }),
+    ).toBeTruthy();
+  });
+
+  it("shows a fallback envelope's funny answer and renders hostile replies inert", () => {
+    const envelope = JSON.stringify({
+      isDevDebug: true,
+      funnyFallback: "My circuits napped.",
+      persona: "claude",
+      errorMessage: "HTTP 500",
+    });
+    draw([
+      prompt,
+      reply("c", "claude", envelope),
+      reply(
+        "f",
+        "flash",
+        '<img src=x onerror="window.hit=1"><script>window.hit=2</script>',
+      ),
+    ]);
+    expect(card("c").textContent).toContain("My circuits napped.");
+    expect(card("c").textContent).not.toContain("isDevDebug");
+    expect(card("f").querySelector("script")).toBeNull();
+    expect(card("f").querySelector("img")?.getAttribute("onerror")).toBeNull();
+  });
+
+  it("shows the permission box with its way to the settings", () => {
+    const props = draw([
+      prompt,
+      {
+        ...reply("m", "flash", "error due to the lack of permission"),
+        errorInfo: {
+          type: "permission",
+          message: "Permission Required",
+          advice: "please enable Use Google Maps data to access the maps",
+        },
+      },
+    ]);
+    expect(card("m").textContent).toContain("Reload Required");
+    expect(card("m").textContent).toContain(
+      '"please enable Use Google Maps data to access the maps"',
+    );
+    fireEvent.click(
+      screen.getByRole("button", { name: "Permission Required" }),
+    );
+    expect(props.onOpenSettings).toHaveBeenCalledWith("general");
+  });
+
+  it("collapses a 501-character prompt until expanded", () => {
+    draw([{ id: "u", role: "user", content: "x".repeat(501) }]);
+    fireEvent.click(screen.getByRole("button", { name: "Expand ▼" }));
+    expect(screen.getByRole("button", { name: "Collapse ▲" })).toBeTruthy();
+  });
+});
+
+describe("copy and share", () => {
+  it("copies the shown reply and confirms with its own notice", async () => {
+    const writeText = vi.fn(async () => {});
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
+    draw([prompt, reply("f", "flash", "**fast**")]);
+    fireEvent.pointerDown(card("f"));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Copy Response" }));
+    });
+    expect(writeText).toHaveBeenCalledWith("**fast**");
+    expect(notices.list()).toEqual([
+      expect.objectContaining({
+        id: "copy-toast-f",
+        text: "Copied to Clipboard!",
+      }),
+    ]);
+  });
+
+  it("reports a clipboard that is unavailable", async () => {
+    vi.stubGlobal("navigator", { ...navigator, clipboard: undefined });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    draw([prompt, reply("f", "flash", "fast")]);
+    fireEvent.pointerDown(card("f"));
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Copy Response" }));
+    });
+    expect(notices.list().map((n) => n.text)).toEqual([
+      "Failed to copy response.",
+    ]);
+  });
+});

@@ -1,0 +1,81 @@
+import { copyReply, shareReply } from "./replyActions.ts";
+import type { Vote } from "./seams.ts";
+
+/** Vote, retry, copy and share under a finished reply. */
+export function ReplyActionBar(props: {
+  messageId: string;
+  personaName: string;
+  text: string;
+  typing: boolean;
+  vote: Vote | null;
+  onVote: (vote: Vote) => void;
+  onRetry: () => void;
+}) {
+  const voted = props.vote !== null;
+  const button =
+    "rounded-lg px-2 py-1 text-sm hover:bg-slate-100 disabled:opacity-40 dark:hover:bg-slate-800";
+  return (
+    <div
+      role="toolbar"
+      aria-label={`Actions for ${props.personaName}`}
+      data-action-bar=""
+      className="flex flex-wrap items-center gap-1 border-t border-slate-200 pt-2 dark:border-slate-700"
+    >
+      <button
+        type="button"
+        className={button}
+        title="Good Response"
+        aria-label="Good Response"
+        aria-pressed={props.vote === "good"}
+        disabled={voted}
+        onClick={() => props.onVote("good")}
+      >
+        👍
+      </button>
+      <button
+        type="button"
+        className={button}
+        title="Bad Response"
+        aria-label="Bad Response"
+        aria-pressed={props.vote === "bad"}
+        disabled={voted}
+        onClick={() => props.onVote("bad")}
+      >
+        👎
+      </button>
+      <button
+        type="button"
+        className={button}
+        title="Retry Response"
+        aria-label="Retry Response"
+        disabled={props.typing}
+        onClick={props.onRetry}
+      >
+        <span
+          aria-hidden="true"
+          className={`inline-block ${props.typing ? "animate-spin" : ""}`}
+        >
+          🔄
+        </span>
+      </button>
+      <button
+        type="button"
+        className={button}
+        title="Copy Response"
+        aria-label="Copy Response"
+        onClick={() => void copyReply(props.messageId, props.text)}
+      >
+        📋
+      </button>
+      <button
+        type="button"
+        className={button}
+        title="Share Response"
+        aria-label="Share Response"
+        onClick={() => void shareReply(props.personaName, props.text)}
+      >
+        📤
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,210 @@
+/**
+ * The queue of local writes. Every batch is stored in the local store before
+ * it is sent, sent in order (one commit per batch, as its own account), and
+ * kept while the service cannot be reached — across reloads — until the
+ * service commits or refuses it. A refused batch is dropped and its caller
+ * told; nothing else is ever given up.
+ */
+import { CloudError } from "../errors.ts";
+import {
+  isTransient,
+  nextDelay,
+  signedPost,
+  type DbContext,
+} from "./context.ts";
+import type { QueuedBatch } from "./localStore.ts";
+import type { OverlayBatch } from "./overlay.ts";
+import type { WireTimestamp, WireWrite } from "./writes.ts";
+
+interface CommitAnswer {
+  version: number;
+  commitTime: WireTimestamp;
+}
+
+export interface QueueEntry extends OverlayBatch {
+  readonly uid: string | null;
+  /** The stored batch, once the local store has it. */
+  readonly stored: Promise<QueuedBatch>;
+  /** Settles when the service commits (resolves) or refuses (rejects). */
+  readonly settled: Promise<void>;
+}
+
+interface MutableEntry extends QueueEntry {
+  resolve(): void;
+  reject(error: Error): void;
+}
+
+export interface QueueEvents {
+  /** The local view changed (a batch was added, committed or refused). */
+  changed(): void;
+  /** The service committed `writes` at `version` and `time`. */
+  committed(writes: readonly WireWrite[], time: WireTimestamp): Promise<void>;
+}
+
+const deviceTime = (): WireTimestamp => {
+  const millis = Date.now();
+  const seconds = Math.floor(millis / 1000);
+  return { seconds, nanoseconds: (millis - seconds * 1000) * 1_000_000 };
+};
+
+export class WriteQueue {
+  /** Pending batches in order, then committed ones still laid over older copies. */
+  private entries: MutableEntry[] = [];
+  private running = false;
+  /** A kick arrived while a pass was running. */
+  private again = false;
+  private retryTimer: ReturnType<typeof setTimeout> | undefined;
+  private delay = 0;
+  private closed = false;
+
+  constructor(
+    private readonly context: DbContext,
+    private readonly events: QueueEvents,
+  ) {}
+
+  /** Takes up the batches a previous page left unsent. */
+  async restore(): Promise<void> {
+    for (const batch of await this.context.store.batches()) {
+      const entry = this.entry(batch.uid, batch.writes, Promise.resolve(batch));
+      // Nobody awaits a batch from an earlier page: report a refusal here.
+      entry.settled.catch((error: unknown) =>
+        console.warn("[Cloud] A queued write was refused:", error),
+      );
+      this.entries.push(entry);
+    }
+  }
+
+  get batches(): readonly OverlayBatch[] {
+    return this.entries;
+  }
+
+  enqueue(uid: string | null, writes: readonly WireWrite[]): Promise<void> {
+    const stored = this.context.store
+      .appendBatch(uid, writes)
+      .catch((error: unknown): QueuedBatch => {
+        // Still sent from memory; only a reload before the commit loses it.
+        console.warn("[Cloud] Could not store a queued write:", error);
+        return { id: -1, uid, writes };
+      });
+    const entry = this.entry(uid, writes, stored);
+    this.entries.push(entry);
+    this.events.changed();
+    this.kick();
+    return entry.settled;
+  }
+
+  /** Settles once every batch queued so far for the current account is settled. */
+  async drained(): Promise<void> {
+    const uid = this.context.identity.uid();
+    await Promise.allSettled(
+      this.entries
+        .filter((e) => !e.committed && e.uid === uid)
+        .map((e) => e.settled),
+    );
+  }
+
+  /** Drops committed batches that no view still needs laid over its copy. */
+  forgetCommitted(stillNeeded: (batch: OverlayBatch) => boolean) {
+    this.entries = this.entries.filter((e) => !e.committed || stillNeeded(e));
+  }
+
+  /** Sends what is waiting now (the service answered, the account changed, ...). */
+  kick() {
+    if (this.closed) return;
+    if (this.running) {
+      this.again = true; // looked at once the current pass ends
+      return;
+    }
+    clearTimeout(this.retryTimer);
+    this.retryTimer = undefined;
+    this.running = true;
+    void this.drain();
+  }
+
+  close() {
+    this.closed = true;
+    clearTimeout(this.retryTimer);
+  }
+
+  private async drain() {
+    try {
+      do {
+        this.again = false;
+        await this.sendWaiting();
+      } while (this.again && !this.closed);
+    } finally {
+      this.running = false;
+    }
+  }
+
+  private async sendWaiting() {
+    for (;;) {
+      const uid = this.context.identity.uid();
+      const next = this.entries.find((e) => !e.committed && e.uid === uid);
+      if (!next || this.closed) return;
+      const stored = await next.stored;
+      try {
+        const answer = await signedPost<CommitAnswer>(
+          this.context,
+          "/v1/documents/commit",
+          { writes: next.writes },
+        );
+        if (this.closed) return;
+        this.delay = 0;
+        next.committed = { version: answer.version, time: answer.commitTime };
+        await this.settle(stored, () =>
+          this.events.committed(next.writes, answer.commitTime),
+        );
+        next.resolve();
+      } catch (error) {
+        if (this.closed) return;
+        if (isTransient(error)) {
+          this.delay = nextDelay(this.context.retry, this.delay);
+          this.retryTimer = setTimeout(() => this.kick(), this.delay);
+          return;
+        }
+        this.entries = this.entries.filter((e) => e !== next);
+        await this.settle(stored, async () => {});
+        next.reject(
+          error instanceof Error
+            ? error
+            : new CloudError("internal", String(error)),
+        );
+      }
+      this.events.changed();
+    }
+  }
+
+  private async settle(stored: QueuedBatch, then: () => Promise<void>) {
+    try {
+      await this.context.store.removeBatch(stored.id);
+      await then();
+    } catch (error) {
+      console.warn("[Cloud] Local cache update failed:", error);
+    }
+  }
+
+  private entry(
+    uid: string | null,
+    writes: readonly WireWrite[],
+    stored: Promise<QueuedBatch>,
+  ): MutableEntry {
+    let resolve!: () => void;
+    let reject!: (error: Error) => void;
+    const settled = new Promise<void>((yes, no) => {
+      resolve = yes;
+      reject = no;
+    });
+    // Callers that do not await a write must not see an unhandled rejection.
+    settled.catch(() => {});
+    return {
+      uid,
+      writes,
+      localTime: deviceTime(),
+      stored,
+      settled,
+      resolve,
+      reject,
+    };
+  }
+}

@@ -1,0 +1,86 @@
+/// <reference types="node" />
+// @vitest-environment node
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { describe, expect, it } from "vitest";
+import { en } from "./tables/en";
+import { TABLES, placeholders } from "./translate";
+
+const uiRoot = path.resolve(
+  path.dirname(fileURLToPath(import.meta.url)),
+  "../..",
+);
+
+function sourceFiles(dir: string): string[] {
+  return readdirSync(dir).flatMap((name) => {
+    if (name === "node_modules" || name.startsWith(".")) return [];
+    const full = path.join(dir, name);
+    if (statSync(full).isDirectory()) return sourceFiles(full);
+    return /\.tsx?$/.test(name) && !/\.test\.tsx?$/.test(name) ? [full] : [];
+  });
+}
+
+/** Literal keys passed to the lookup, or named as text keys in data tables. */
+function literalKeys(source: string): string[] {
+  if (!source.includes("i18n/translate")) return [];
+  const patterns = [
+    /\b(?:translate|t)\(\s*"([^"]*)"/g,
+    /\b(?:labelKey|shortKey|descKey|titleKey|textKey)\s*:\s*"([^"]*)"/g,
+  ];
+  return patterns.flatMap((re) => [...source.matchAll(re)].map((m) => m[1]!));
+}
+
+describe("text tables", () => {
+  it("holds every key the code looks up literally", () => {
+    const used = sourceFiles(uiRoot).flatMap((file) =>
+      literalKeys(readFileSync(file, "utf8")).map((key) => ({
+        file: path.relative(uiRoot, file),
+        key,
+      })),
+    );
+    expect(used.length).toBeGreaterThan(0);
+    expect(used.filter(({ key }) => !(key in en))).toEqual([]);
+  });
+
+  it("uses lower-case snake-case keys and no empty English text", () => {
+    const bad = Object.entries(en).filter(
+      ([key, text]) => !/^[a-z0-9]+(_[a-z0-9]+)*$/.test(key) || text === "",
+    );
+    expect(bad).toEqual([]);
+  });
+
+  it.each(Object.entries(TABLES).filter(([code]) => code !== "en"))(
+    "%s keeps every placeholder of the English text",
+    (_code, table) => {
+      const mismatched = Object.entries(table)
+        .filter(
+          ([key, text]) =>
+            placeholders(text!).join() !==
+            placeholders(en[key as keyof typeof en]).join(),
+        )
+        .map(([key]) => key);
+      expect(mismatched).toEqual([]);
+    },
+  );
+
+  it.each(Object.entries(TABLES).filter(([code]) => code !== "en"))(
+    "%s translates the texts the settings screens show",
+    (_code, table) => {
+      const screenKeys = [
+        "btn_back",
+        "nav_settings",
+        "settings_user_node",
+        "settings_lang_protocol",
+        "theme_dark",
+        "search_language",
+        "current_habitat",
+        "lang_changed",
+      ] as const;
+      const untranslated = screenKeys.filter(
+        (key) => table[key] === undefined || table[key] === en[key],
+      );
+      expect(untranslated).toEqual([]);
+    },
+  );
+});

@@ -1,0 +1,90 @@
+import { translate } from "../foundation/i18n/translate.ts";
+import type { ConversationStore } from "../conversation/store/storeApi.ts";
+import type { ConversationStoreState } from "../conversation/store/types.ts";
+import { ChatRow } from "./ChatRow.tsx";
+
+/** The conversation list with New Chat, and the selection for deleting several. */
+export function Sidebar(props: {
+  language: string;
+  store: ConversationStoreState;
+  conversations: ConversationStore;
+  newChatDisabled: boolean;
+  onNewChat: () => void;
+  onOpenChat: (chatId: string) => void;
+}) {
+  const { store, conversations } = props;
+  // Chaos conversations are reached from the chaos tab, not listed here.
+  const chats = store.chats.filter((chat) => !chat.isChaos);
+  const count = store.selectedChatIds.length;
+  const allSelected = count > 0 && count === store.chats.length;
+
+  return (
+    <nav
+      aria-label="Conversations"
+      className="flex h-full w-64 shrink-0 flex-col gap-2 border-r border-slate-200 bg-white p-3 dark:border-slate-800 dark:bg-slate-900"
+    >
+      {store.selectionMode ? (
+        <div className="space-y-2">
+          <p className="text-sm font-semibold">{`Select Chats (${count})`}</p>
+          <div className="flex flex-wrap gap-1">
+            <button
+              type="button"
+              className="btn-secondary"
+              onClick={() =>
+                allSelected
+                  ? conversations.deselectAll()
+                  : conversations.selectAll()
+              }
+            >
+              {allSelected ? "Deselect" : "All"}
+            </button>
+            <button
+              type="button"
+              className="btn-secondary"
+              onClick={() => conversations.leaveSelectionMode()}
+            >
+              Cancel
+            </button>
+            <button
+              type="button"
+              className="btn-primary"
+              disabled={store.deleting}
+              onClick={() => void conversations.deleteSelected()}
+            >
+              {`Delete Selected (${count})`}
+            </button>
+          </div>
+        </div>
+      ) : (
+        <button
+          type="button"
+          className="btn-primary"
+          disabled={props.newChatDisabled}
+          onClick={props.onNewChat}
+        >
+          + {translate("nav_new_chat", props.language)}
+        </button>
+      )}
+      <ul className="min-h-0 flex-1 space-y-1 overflow-y-auto">
+        {chats.map((chat) => (
+          <ChatRow
+            key={chat.id}
+            chat={chat}
+            active={chat.id === store.activeChatId}
+            renaming={chat.id === store.renamingChatId}
+            selectionMode={store.selectionMode}
+            selected={store.selectedChatIds.includes(chat.id)}
+            onOpen={() => props.onOpenChat(chat.id)}
+            onToggleSelected={() => conversations.toggleSelected(chat.id)}
+            onStartRename={() => conversations.startRename(chat.id)}
+            onCancelRename={() => conversations.cancelRename()}
+            onSaveRename={(text) =>
+              void conversations.saveRename(chat.id, text)
+            }
+            onDelete={() => conversations.deleteChat(chat.id)}
+          />
+        ))}
+      </ul>
+    </nav>
+  );
+}

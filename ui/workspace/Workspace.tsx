@@ -1,0 +1,203 @@
+import { useCallback, useState } from "react";
+import type { AuthUser } from "../foundation/startup/authStatus.ts";
+import {
+  LOCAL_KEYS,
+  readKey,
+  type WorkspaceTab,
+} from "../foundation/storage/localKeys.ts";
+import { PersonaCards } from "../conversation/personas/PersonaCards.tsx";
+import { pickPersona } from "../conversation/personas/pickers.ts";
+import type { PersonaKey } from "../conversation/personas/personaTable.ts";
+import { useAnimationPreferences } from "../conversation/personas/useAnimationPreferences.ts";
+import { usePersonaSelection } from "../conversation/personas/usePersonaSelection.ts";
+import { useSummons } from "../conversation/personas/useSummons.ts";
+import {
+  DEFAULT_PERSONA_SETTINGS,
+  type PersonaSettingsMap,
+} from "../conversation/prompt/personaSettings.ts";
+import { useUserLocation } from "../conversation/prompt/useUserLocation.ts";
+import { useConversation } from "../conversation/send/useConversation.ts";
+import { shownTitle } from "../conversation/store/types.ts";
+import { Composer, MESSAGE_INPUT_ID } from "../conversation/view/Composer.tsx";
+import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
+import type { ViewSeams } from "../conversation/view/seams.ts";
+import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
+import { Sidebar } from "./Sidebar.tsx";
+import { useMenuEvents } from "./useMenuEvents.ts";
+import { useWorkspaceKeys } from "./useWorkspaceKeys.ts";
+import { WorkspaceHeader } from "./WorkspaceHeader.tsx";
+
+const NARROW_PX = 768;
+const isNarrow = () => window.innerWidth < NARROW_PX;
+
+export interface WorkspaceProps {
+  user: AuthUser;
+  language: string;
+  administrator: boolean;
+  dark: boolean;
+  activeTab: WorkspaceTab;
+  setActiveTab: (tab: WorkspaceTab) => void;
+  openSettings: (tab: SettingsTab) => void;
+  /** The account's persona settings, once the account record provides them. */
+  personaSettings?: PersonaSettingsMap;
+  cloudOnline?: boolean;
+  /** The companions' revolt blocks New Chat and opening conversations. */
+  revoltActive?: boolean;
+  quickReplies?: readonly string[];
+  onShareBox?: () => void;
+  seams?: ViewSeams;
+}
+
+/** The main workspace: conversation list, the open conversation and the composer. */
+export function Workspace(props: WorkspaceProps) {
+  const [selection, changeSelection] = usePersonaSelection({
+    chaosTabActive: props.activeTab === "chaos",
+  });
+  const useGoogleMaps = readKey(LOCAL_KEYS.useGoogleMaps);
+  const userLocation = useUserLocation(useGoogleMaps);
+  const [sidebarOpen, setSidebarOpen] = useState(() => !isNarrow());
+  const closeSidebar = useCallback(() => setSidebarOpen(false), []);
+  const { store, send, messages, conversations, pipeline } = useConversation({
+    selection,
+    changeSelection,
+    personaSettings: props.personaSettings ?? DEFAULT_PERSONA_SETTINGS,
+    useGoogleMaps,
+    userLocation,
+    setActiveTab: props.setActiveTab,
+    closeSidebar,
+    darkTheme: props.dark,
+  });
+  const [animations] = useAnimationPreferences();
+  const [summons, summon] = useSummons((p) => animations[p], false);
+  const revolt = props.revoltActive === true;
+
+  const newChat = () => {
+    if (revolt) return;
+    void pipeline.createNewChat(undefined, false);
+  };
+  useMenuEvents({ newChat, openSettings: props.openSettings });
+  useWorkspaceKeys({
+    typing: send.typing,
+    cancel: () => pipeline.cancel(),
+    newChat: () => void pipeline.createNewChat(),
+    leaveConversation: () => pipeline.leaveConversation(),
+    openChaosTab: () => pipeline.openChaosTab(),
+  });
+
+  const openChat = (chatId: string) => {
+    if (revolt || store.selectionMode || store.renamingChatId === chatId)
+      return;
+    pipeline.openChat(chatId);
+    props.setActiveTab("chat");
+    if (isNarrow()) closeSidebar();
+  };
+
+  const personaCards = (screen: "home" | "newChat") => (
+    <PersonaCards
+      screen={screen}
+      language={props.language}
+      summons={summons}
+      onPick={(persona: PersonaKey) =>
+        pickPersona(screen === "home" ? "homeCards" : "newChatCards", persona, {
+          change: changeSelection,
+          summon,
+          focusComposer: () =>
+            document.getElementById(MESSAGE_INPUT_ID)?.focus(),
+        })
+      }
+    />
+  );
+
+  const activeChat = store.activeChatId
+    ? conversations.chat(store.activeChatId)
+    : undefined;
+
+  return (
+    <div className="flex min-h-0 flex-1">
+      {sidebarOpen ? (
+        <Sidebar
+          language={props.language}
+          store={store}
+          conversations={conversations}
+          newChatDisabled={revolt}
+          onNewChat={() => {
+            newChat();
+            if (isNarrow()) closeSidebar();
+          }}
+          onOpenChat={openChat}
+        />
+      ) : null}
+      <main
+        className="flex min-w-0 flex-1 flex-col"
+        data-active-tab={props.activeTab}
+      >
+        <WorkspaceHeader
+          language={props.language}
+          title={
+            send.temporaryMode
+              ? "Ghost"
+              : activeChat
+                ? shownTitle(activeChat)
+                : ""
+          }
+          sidebarOpen={sidebarOpen}
+          onToggleSidebar={() => setSidebarOpen((open) => !open)}
+          conversationShown={store.activeChatId !== null || send.temporaryMode}
+          temporary={send.temporaryMode}
+          onToggleTemporary={() =>
+            pipeline.setTemporaryMode(!send.temporaryMode)
+          }
+          onShareBox={props.onShareBox}
+          cloudOnline={props.cloudOnline ?? true}
+          quotaExceeded={store.quotaExceeded}
+        />
+        <ConversationArea
+          language={props.language}
+          administrator={props.administrator}
+          activeTab={props.activeTab}
+          activeChatId={store.activeChatId}
+          temporary={send.temporaryMode}
+          chaos={send.chaosMode}
+          singleMode={selection.singleMode}
+          messages={messages}
+          typing={send.typing}
+          autoTyping={send.autoTyping}
+          displayName={props.user.displayName}
+          guestPath={window.location.pathname === "/home-guest"}
+          personaCards={personaCards}
+          onStartJourney={() => void pipeline.createNewChat()}
+          onRetry={(id, persona) => void pipeline.handleRetry(id, persona)}
+          onOpenSettings={props.openSettings}
+          seams={props.seams}
+        />
+        <Composer
+          language={props.language}
+          flags={{
+            typing: send.typing,
+            autoTyping: send.autoTyping,
+            chaos: send.chaosMode,
+            temporary: send.temporaryMode,
+          }}
+          text={send.composerText}
+          onTextChange={(text) => pipeline.setComposerText(text)}
+          onSend={() => void pipeline.handleSend()}
+          onStop={() => pipeline.cancel()}
+          singleMode={selection.singleMode}
+          selectedPersona={selection.selected}
+          onToggleSingle={() => changeSelection({ kind: "toggleSingle" })}
+          onPickPersona={(persona) =>
+            pickPersona("selectorRow", persona, {
+              change: changeSelection,
+              summon,
+            })
+          }
+          quickReplies={props.quickReplies ?? []}
+          onQuickReply={(text) => void pipeline.handleSend(text)}
+          attachment={send.pendingAttachment}
+          onRemoveAttachment={() => pipeline.setPendingAttachment(null)}
+          attachments={props.seams?.attachments}
+        />
+      </main>
+    </div>
+  );
+}

@@ -1,0 +1,82 @@
+import { translate } from "../foundation/i18n/translate.ts";
+import {
+  QUOTA_BADGE,
+  QUOTA_BADGE_TOOLTIP,
+} from "../conversation/store/types.ts";
+
+const badge =
+  "rounded-full px-2 py-0.5 text-xs font-semibold whitespace-nowrap";
+
+/** The bar above the conversation: sidebar, Ghost mode, sharing and sync state. */
+export function WorkspaceHeader(props: {
+  language: string;
+  title: string;
+  sidebarOpen: boolean;
+  onToggleSidebar: () => void;
+  /** A conversation is open or Ghost mode is on. */
+  conversationShown: boolean;
+  temporary: boolean;
+  onToggleTemporary: () => void;
+  onShareBox?: (() => void) | undefined;
+  cloudOnline: boolean;
+  quotaExceeded: boolean;
+}) {
+  const t = (key: "share_box" | "cloud_sync_active") =>
+    translate(key, props.language);
+  return (
+    <div className="flex items-center gap-2 border-b border-slate-200 px-4 py-2 dark:border-slate-800">
+      <button
+        type="button"
+        className="btn-secondary"
+        aria-label={
+          props.sidebarOpen ? "Hide conversations" : "Show conversations"
+        }
+        aria-expanded={props.sidebarOpen}
+        onClick={props.onToggleSidebar}
+      >
+        ☰
+      </button>
+      <h2 className="min-w-0 flex-1 truncate font-semibold">{props.title}</h2>
+      {props.cloudOnline ? null : (
+        <span
+          className={`${badge} bg-amber-100 text-amber-800 dark:bg-amber-950 dark:text-amber-200`}
+          title="Could not reach Cloud Firestore. Using local cache."
+        >
+          Offline Mode
+        </span>
+      )}
+      {props.quotaExceeded ? (
+        <span
+          className={`${badge} bg-red-100 text-red-800 dark:bg-red-950 dark:text-red-200`}
+          title={QUOTA_BADGE_TOOLTIP}
+        >
+          {QUOTA_BADGE}
+        </span>
+      ) : null}
+      {props.conversationShown ? (
+        <button
+          type="button"
+          className="btn-secondary"
+          onClick={() => props.onShareBox?.()}
+        >
+          {t("share_box")}
+        </button>
+      ) : (
+        <span
+          className={`${badge} bg-emerald-100 text-emerald-800 dark:bg-emerald-950 dark:text-emerald-200`}
+        >
+          {t("cloud_sync_active")}
+        </span>
+      )}
+      <button
+        type="button"
+        className="btn-secondary"
+        title="Detective/Ghost Mode"
+        aria-pressed={props.temporary}
+        onClick={props.onToggleTemporary}
+      >
+        {props.temporary ? "Detective Active" : "Ghost"}
+      </button>
+    </div>
+  );
+}
