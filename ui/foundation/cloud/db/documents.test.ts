@@ -130,6 +130,25 @@ describe("documents", { timeout: 20_000 }, () => {
     expect(() => batch.set(`users/${uid}/notes/late`, {})).toThrow(/commit/);
   });
 
+  test("writes queued together commit together, and a refused one alone is dropped", async () => {
+    const { db, uid } = await signedIn();
+    const other = await signedIn();
+    // Issued without waiting, so the queue holds them together.
+    const outcomes = await Promise.all(
+      [
+        db.setDoc(`users/${uid}/notes/a`, { n: 1 }),
+        db.setDoc(`users/${other.uid}/notes/intruder`, { n: 2 }),
+        db.setDoc(`users/${uid}/notes/b`, { n: 3 }),
+      ].map(codeOf),
+    );
+    expect(outcomes).toEqual(["resolved", "permission-denied", "resolved"]);
+    const kept = await db.getDocs(
+      { collection: `users/${uid}/notes` },
+      "server",
+    );
+    expect(kept.docs.map((d) => d.get("n"))).toEqual([1, 3]);
+  });
+
   test("another account's documents are refused for reads, writes and subscriptions", async () => {
     const owner = await signedIn();
     const stranger = await signedIn();

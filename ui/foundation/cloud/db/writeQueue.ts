@@ -41,6 +41,9 @@ export interface QueueEvents {
   committed(writes: readonly WireWrite[], time: WireTimestamp): Promise<void>;
 }
 
+/** The most writes the service takes in one commit. */
+const MAX_WRITES_PER_COMMIT = 500;
+
 const deviceTime = (): WireTimestamp => {
   const millis = Date.now();
   const seconds = Math.floor(millis / 1000);
@@ -138,24 +141,36 @@ export class WriteQueue {
   }
 
   private async sendWaiting() {
+    // Consecutive batches go in one commit (the service takes up to 500
+    // writes): each commit waits for the disk, so a send of eleven separate
+    // writes, or a backlog replayed after going offline, would otherwise
+    // pay that wait once per batch. When a combined commit is refused, the
+    // batches are sent one by one so that only the refused one is dropped.
+    let alone = false;
     for (;;) {
       const uid = this.context.identity.uid();
-      const next = this.entries.find((e) => !e.committed && e.uid === uid);
-      if (!next || this.closed) return;
-      const stored = await next.stored;
+      const group = this.nextGroup(uid, alone ? 1 : MAX_WRITES_PER_COMMIT);
+      if (group.length === 0 || this.closed) return;
+      const stored = await Promise.all(group.map((e) => e.stored));
       try {
         const answer = await signedPost<CommitAnswer>(
           this.context,
           "/v1/documents/commit",
-          { writes: next.writes },
+          { writes: group.flatMap((e) => e.writes) },
         );
         if (this.closed) return;
         this.delay = 0;
-        next.committed = { version: answer.version, time: answer.commitTime };
-        await this.settle(stored, () =>
-          this.events.committed(next.writes, answer.commitTime),
-        );
-        next.resolve();
+        alone = false;
+        for (const [i, entry] of group.entries()) {
+          entry.committed = {
+            version: answer.version,
+            time: answer.commitTime,
+          };
+          await this.settle(stored[i]!, () =>
+            this.events.committed(entry.writes, answer.commitTime),
+          );
+          entry.resolve();
+        }
       } catch (error) {
         if (this.closed) return;
         if (isTransient(error)) {
@@ -163,9 +178,15 @@ export class WriteQueue {
           this.retryTimer = setTimeout(() => this.kick(), this.delay);
           return;
         }
-        this.entries = this.entries.filter((e) => e !== next);
-        await this.settle(stored, async () => {});
-        next.reject(
+        if (group.length > 1) {
+          alone = true; // find the refused batch
+          continue;
+        }
+        const refused = group[0]!;
+        alone = false;
+        this.entries = this.entries.filter((e) => e !== refused);
+        await this.settle(stored[0]!, async () => {});
+        refused.reject(
           error instanceof Error
             ? error
             : new CloudError("internal", String(error)),
@@ -173,6 +194,19 @@ export class WriteQueue {
       }
       this.events.changed();
     }
+  }
+
+  /** The oldest unsent batches of `uid`, in order, within `maxWrites`. */
+  private nextGroup(uid: string | null, maxWrites: number): MutableEntry[] {
+    const group: MutableEntry[] = [];
+    let writes = 0;
+    for (const entry of this.entries) {
+      if (entry.committed || entry.uid !== uid) continue;
+      if (group.length > 0 && writes + entry.writes.length > maxWrites) break;
+      group.push(entry);
+      writes += entry.writes.length;
+    }
+    return group;
   }
 
   private async settle(stored: QueuedBatch, then: () => Promise<void>) {
