@@ -10,6 +10,7 @@ import {
 import { initialCustomApiUrl } from "../api/apiUrl.ts";
 import { interceptOutsideLink } from "../api/externalUrl.ts";
 import { translator } from "../i18n/translate.ts";
+import { useLanguageTable } from "../i18n/useLanguageTable.ts";
 import { notices } from "../notices/notices.ts";
 import {
   followSystemDark,
@@ -110,6 +111,7 @@ export function App({
   );
   const [theme, setTheme] = usePreference(LOCAL_KEYS.theme);
   const [language, setLanguage] = usePreference(LOCAL_KEYS.language);
+  useLanguageTable(language);
   const [installedHabitats, setInstalledHabitats] = usePreference(
     LOCAL_KEYS.installedHabitats,
   );

@@ -6,9 +6,21 @@ import {
   screen,
   within,
 } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  afterEach,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import type { SettingsTab } from "../preferences/settingsTabs";
 import SettingsPanel, { type SettingsProps } from "./SettingsPanel";
+import { TABLE_LANGUAGES, loadLanguage } from "../i18n/translate";
+
+// Language tables load on first use; these tests read them synchronously.
+beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));
 
 function props(overrides: Partial<SettingsProps> = {}): SettingsProps {
   return {

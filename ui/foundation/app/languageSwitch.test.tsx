@@ -5,8 +5,20 @@ import {
   render,
   screen,
 } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  afterEach,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import { ManualAuth } from "./testing/manualAuth";
+import { TABLE_LANGUAGES, loadLanguage } from "../i18n/translate";
+
+// Language tables load on first use; these tests read them synchronously.
+beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));
 
 // The administrator list is a build setting, read when the settings module loads.
 vi.hoisted(() => {

@@ -5,10 +5,22 @@ import {
   render,
   screen,
 } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  afterEach,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import { Toasts } from "../app/Toasts";
 import { notices } from "../notices/notices";
 import { LanguageChooser } from "./LanguageChooser";
+import { TABLE_LANGUAGES, loadLanguage } from "./translate";
+
+// Language tables load on first use; these tests read them synchronously.
+beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));
 
 function setup(options: {
   language?: string;

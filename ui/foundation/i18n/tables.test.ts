@@ -4,8 +4,23 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
+import { de } from "./tables/de";
 import { en } from "./tables/en";
-import { TABLES, placeholders } from "./translate";
+import { es } from "./tables/es";
+import { fr } from "./tables/fr";
+import { hi } from "./tables/hi";
+import { ja } from "./tables/ja";
+import { zh } from "./tables/zh";
+import {
+  TABLE_LANGUAGES,
+  isLanguageLoaded,
+  loadLanguage,
+  onLanguageLoaded,
+  placeholders,
+  translate,
+} from "./translate";
+
+const TRANSLATIONS = { fr, es, de, ja, zh, hi };
 
 const uiRoot = path.resolve(
   path.dirname(fileURLToPath(import.meta.url)),
@@ -43,6 +58,20 @@ describe("text tables", () => {
     expect(used.filter(({ key }) => !(key in en))).toEqual([]);
   });
 
+  it("loads each language's table on first use, English standing in meanwhile", async () => {
+    expect(TABLE_LANGUAGES).toEqual(["en", ...Object.keys(TRANSLATIONS)]);
+    const seen: string[] = [];
+    const stop = onLanguageLoaded((code) => seen.push(code));
+    for (const [code, table] of Object.entries(TRANSLATIONS)) {
+      expect(isLanguageLoaded(code)).toBe(false);
+      expect(translate("nav_settings", code)).toBe(en.nav_settings);
+      await loadLanguage(`${code}-XX`);
+      expect(translate("nav_settings", code)).toBe(table.nav_settings);
+    }
+    stop();
+    expect(seen).toEqual(Object.keys(TRANSLATIONS));
+  });
+
   it("uses lower-case snake-case keys and no empty English text", () => {
     const bad = Object.entries(en).filter(
       ([key, text]) => !/^[a-z0-9]+(_[a-z0-9]+)*$/.test(key) || text === "",
@@ -50,7 +79,7 @@ describe("text tables", () => {
     expect(bad).toEqual([]);
   });
 
-  it.each(Object.entries(TABLES).filter(([code]) => code !== "en"))(
+  it.each(Object.entries(TRANSLATIONS))(
     "%s keeps every placeholder of the English text",
     (_code, table) => {
       const mismatched = Object.entries(table)
@@ -64,7 +93,7 @@ describe("text tables", () => {
     },
   );
 
-  it.each(Object.entries(TABLES).filter(([code]) => code !== "en"))(
+  it.each(Object.entries(TRANSLATIONS))(
     "%s translates the texts the settings screens show",
     (_code, table) => {
       const screenKeys = [

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { en } from "./tables/en";
 import { fr } from "./tables/fr";
 import {
@@ -8,6 +8,10 @@ import {
   translate,
   translator,
 } from "./translate";
+import { TABLE_LANGUAGES, loadLanguage } from "./translate";
+
+// Language tables load on first use; these tests read them synchronously.
+beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));
 
 describe("normaliseLanguage", () => {
   it.each([

@@ -1,25 +1,65 @@
 /** Text lookup with language normalisation, English fallback and a readable-key last resort. */
-import { de } from "./tables/de.ts";
 import { en, type TextKey } from "./tables/en.ts";
-import { es } from "./tables/es.ts";
-import { fr } from "./tables/fr.ts";
-import { hi } from "./tables/hi.ts";
-import { ja } from "./tables/ja.ts";
 import type { TextTable } from "./tables/types.ts";
-import { zh } from "./tables/zh.ts";
 
 export type { TextKey } from "./tables/en.ts";
 export type { TextTable } from "./tables/types.ts";
 
-export const TABLES: Readonly<Record<string, TextTable>> = {
-  en,
-  fr,
-  es,
-  de,
-  ja,
-  zh,
-  hi,
+// English ships with the page; every other table is its own chunk, fetched
+// the first time its language is asked for (English stands in meanwhile).
+const tableLoaders: Readonly<Record<string, () => Promise<TextTable>>> = {
+  fr: () => import("./tables/fr.ts").then((m) => m.fr),
+  es: () => import("./tables/es.ts").then((m) => m.es),
+  de: () => import("./tables/de.ts").then((m) => m.de),
+  ja: () => import("./tables/ja.ts").then((m) => m.ja),
+  zh: () => import("./tables/zh.ts").then((m) => m.zh),
+  hi: () => import("./tables/hi.ts").then((m) => m.hi),
 };
+const loadedTables: Record<string, TextTable> = { en };
+const pendingLoads = new Map<string, Promise<void>>();
+const loadListeners = new Set<(language: string) => void>();
+
+/** Every language with a table of its own. */
+export const TABLE_LANGUAGES: readonly string[] = [
+  "en",
+  ...Object.keys(tableLoaders),
+];
+
+export function isLanguageLoaded(language: string): boolean {
+  const code = normaliseLanguage(language);
+  return code in loadedTables || !(code in tableLoaders);
+}
+
+/** Fetches a language's table once; resolves when it is in use (or failed). */
+export function loadLanguage(language: string): Promise<void> {
+  const code = normaliseLanguage(language);
+  const load = tableLoaders[code];
+  if (code in loadedTables || !load) return Promise.resolve();
+  let pending = pendingLoads.get(code);
+  if (!pending) {
+    pending = load().then(
+      (table) => {
+        loadedTables[code] = table;
+        for (const listener of loadListeners) listener(code);
+      },
+      (error: unknown) => {
+        // English keeps standing in; a later request tries again.
+        pendingLoads.delete(code);
+        console.warn(`Language table "${code}" could not be loaded:`, error);
+      },
+    );
+    pendingLoads.set(code, pending);
+  }
+  return pending;
+}
+
+/** Called with the language code each time a table arrives. */
+export function onLanguageLoaded(
+  listener: (language: string) => void,
+): () => void {
+  loadListeners.add(listener);
+  return () => loadListeners.delete(listener);
+}
 
 /**
  * A literal key must be an English key (a type error otherwise); a key only
@@ -62,8 +102,10 @@ export function translate<K extends string>(
   language = "en",
 ): string {
   if (key === "") return "";
-  const table = TABLES[normaliseLanguage(language)] ?? en;
-  return lookup(table, key) ?? lookup(en, key) ?? readableKey(key);
+  const code = normaliseLanguage(language);
+  const table = loadedTables[code];
+  if (!table) void loadLanguage(code);
+  return (table && lookup(table, key)) ?? lookup(en, key) ?? readableKey(key);
 }
 
 /** Replaces "{name}" placeholders with the given values. */

@@ -14,7 +14,11 @@ import {
 } from "./context.ts";
 import type { QueuedBatch } from "./localStore.ts";
 import type { OverlayBatch } from "./overlay.ts";
-import type { WireTimestamp, WireWrite } from "./writes.ts";
+import {
+  holdsServerTime,
+  type WireTimestamp,
+  type WireWrite,
+} from "./writes.ts";
 
 interface CommitAnswer {
   version: number;
@@ -142,8 +146,8 @@ export class WriteQueue {
 
   private async sendWaiting() {
     // Consecutive batches go in one commit (the service takes up to 500
-    // writes): each commit waits for the disk, so a send of eleven separate
-    // writes, or a backlog replayed after going offline, would otherwise
+    // writes, at most one batch with server time stamps): each commit waits
+    // for the disk, so a backlog replayed after going offline would otherwise
     // pay that wait once per batch. When a combined commit is refused, the
     // batches are sent one by one so that only the refused one is dropped.
     let alone = false;
@@ -200,11 +204,18 @@ export class WriteQueue {
   private nextGroup(uid: string | null, maxWrites: number): MutableEntry[] {
     const group: MutableEntry[] = [];
     let writes = 0;
+    let stamped = false;
     for (const entry of this.entries) {
       if (entry.committed || entry.uid !== uid) continue;
+      // A commit has one commit time: two batches with server time stamps
+      // in one commit would tie, and their documents (messages ordered by
+      // time) could swap places. Such batches keep a commit each.
+      const stamps = entry.writes.some(holdsServerTime);
       if (group.length > 0 && writes + entry.writes.length > maxWrites) break;
+      if (stamps && stamped) break;
       group.push(entry);
       writes += entry.writes.length;
+      stamped ||= stamps;
     }
     return group;
   }

@@ -22,6 +22,13 @@ const isMap = (value: unknown): value is WireData =>
 
 const clone = <T>(value: T): T => structuredClone(value);
 
+/** Whether any value in `value` is a server time stamp sentinel. */
+export function holdsServerTime(value: unknown): boolean {
+  if (wireSentinel(value) === "serverTimestamp") return true;
+  if (Array.isArray(value)) return value.some(holdsServerTime);
+  return isMap(value) && Object.values(value).some(holdsServerTime);
+}
+
 /** A copy of `value` with server time stamps replaced by `time`. */
 export function resolveSentinels(value: unknown, time: WireTimestamp): unknown {
   if (wireSentinel(value) === "serverTimestamp") return { ...time };
