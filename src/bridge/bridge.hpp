@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "auth/google_sign_in.hpp"
+#include "auth/sign_in_settings.hpp"
 #include "bridge/commands.hpp"
+#include "lib/async_runtime.hpp"
 #include "lib/worker_pool.hpp"
 #include "platform/platform.hpp"
+#include "updates/update_service.hpp"
 
 namespace glimmet::host::bridge {
 
@@ -24,6 +28,8 @@ struct BridgeSettings {
   // The secret the injected bridge object carries.
   std::string token;
   std::string window_label = "main";
+  auth::SignInSettings sign_in;
+  updates::UpdateConfig updates;
 };
 
 class Bridge {
@@ -41,15 +47,29 @@ class Bridge {
 
  private:
   void execute(platform::CallId id, Command command);  // worker thread
+  // The commands that wait on the network or the user run on the runtime.
+  void sign_in(platform::CallId id, std::string client_id);
+  void check_for_update(platform::CallId id, std::chrono::milliseconds timeout);
+  void install_update(platform::CallId id, InstallUpdate command);
+  void restart(platform::CallId id);
+  net::awaitable<bool> open_in_browser(const std::string& url);
+  // Any thread; messages reach the page in the order they were sent.
+  void send_to_channel(std::uint64_t channel, const nlohmann::json& message);
+
   void answer_value(platform::CallId id, const nlohmann::json& value);
   void answer_error(platform::CallId id, const BridgeError& error);
+  void answer_error_record(platform::CallId id, const nlohmann::json& record);
 
   platform::Platform& platform_;
   const BridgeSettings settings_;
   mutable std::mutex mutex_;
   std::uint64_t next_handle_ = 1;
   std::map<std::uint64_t, std::string> subscriptions_;
-  // Last, so running commands finish before the state they use goes away.
+  updates::UpdateService update_service_;
+  const auth::OpenBrowser open_browser_;
+  // Last, so running commands end before the state they use goes away: the
+  // workers first (they start runtime tasks), then the runtime.
+  AsyncRuntime runtime_;
   WorkerPool workers_;
 };
 

@@ -23,12 +23,31 @@ std::variant<std::string, BridgeError> text_arg(const json& args, const char* na
   return text;
 }
 
+// A handle or channel number the host gave out.
+std::variant<std::uint64_t, BridgeError> number_arg(const json& args, const char* name) {
+  auto it = args.find(name);
+  if (it == args.end() || !it->is_number_unsigned())
+    return invalid(std::string("The argument \"") + name + "\" must be a handle.");
+  return it->get<std::uint64_t>();
+}
+
+// The bridge script sends a function argument as {"__glimmetChannel": id}.
+std::variant<std::uint64_t, BridgeError> channel_arg(const json& args, const char* name) {
+  auto it = args.find(name);
+  if (it == args.end() || !it->is_object())
+    return invalid(std::string("The argument \"") + name + "\" must be a function.");
+  return number_arg(*it, "__glimmetChannel");
+}
+
 }  // namespace
 
 std::vector<std::string> permitted_commands() {
-  return {std::string(command::google_oauth_desktop), std::string(command::open_url),
-          std::string(command::clipboard_write_text), std::string(command::app_version),
-          std::string(command::event_listen),         std::string(command::event_unlisten)};
+  return {
+      std::string(command::google_oauth_desktop), std::string(command::open_url),
+      std::string(command::clipboard_write_text), std::string(command::app_version),
+      std::string(command::event_listen),         std::string(command::event_unlisten),
+      std::string(command::update_check),         std::string(command::update_download_and_install),
+      std::string(command::update_release),       std::string(command::app_restart)};
 }
 
 const std::vector<std::string>& host_events() {
@@ -109,10 +128,32 @@ std::variant<Command, BridgeError> parse_message(std::string_view message, std::
   if (name == command::google_oauth_desktop) {
     auto id = text_arg(args, "clientId", limit::client_id_bytes);
     if (auto* error = std::get_if<BridgeError>(&id)) return *error;
-    auto& text = std::get<std::string>(id);
-    if (text.empty()) return invalid("The argument \"clientId\" must not be empty.");
-    return GoogleSignIn{std::move(text)};
+    // An empty or malformed ID is the sign-in's own failure (not-configured).
+    return GoogleSignIn{std::move(std::get<std::string>(id))};
   }
+  if (name == command::update_check) {
+    CheckForUpdate check;
+    if (auto timeout = args.find("timeout"); timeout != args.end() && !timeout->is_null()) {
+      if (!timeout->is_number_unsigned() ||
+          timeout->get<std::uint64_t>() > limit::update_check_timeout_ms)
+        return invalid("The argument \"timeout\" must be a number of milliseconds.");
+      check.timeout = std::chrono::milliseconds(timeout->get<std::uint64_t>());
+    }
+    return check;
+  }
+  if (name == command::update_download_and_install) {
+    auto rid = number_arg(args, "rid");
+    if (auto* error = std::get_if<BridgeError>(&rid)) return *error;
+    auto channel = channel_arg(args, "onEvent");
+    if (auto* error = std::get_if<BridgeError>(&channel)) return *error;
+    return InstallUpdate{std::get<std::uint64_t>(rid), std::get<std::uint64_t>(channel)};
+  }
+  if (name == command::update_release) {
+    auto rid = number_arg(args, "rid");
+    if (auto* error = std::get_if<BridgeError>(&rid)) return *error;
+    return ReleaseUpdate{std::get<std::uint64_t>(rid)};
+  }
+  if (name == command::app_restart) return Restart{};
   return BridgeError{"desktop-bridge/command-not-allowed",
                      "The command \"" + name.substr(0, 64) + "\" is not allowed."};
 }

@@ -2,7 +2,9 @@
 // The commands the UI may send over the desktop bridge and the checks every
 // message passes before anything happens on the host.
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ inline constexpr std::string_view clipboard_write_text = "clipboard_write_text";
 inline constexpr std::string_view app_version = "app_version";
 inline constexpr std::string_view event_listen = "event_listen";
 inline constexpr std::string_view event_unlisten = "event_unlisten";
+inline constexpr std::string_view update_check = "update_check";
+inline constexpr std::string_view update_download_and_install = "update_download_and_install";
+inline constexpr std::string_view update_release = "update_release";
+inline constexpr std::string_view app_restart = "app_restart";
 }  // namespace command
 
 // The permitted command list of the main window.
@@ -31,6 +37,7 @@ inline constexpr std::size_t message_bytes = 8 * 1024 * 1024;
 inline constexpr std::size_t url_bytes = 8 * 1024;
 inline constexpr std::size_t clipboard_bytes = 4 * 1024 * 1024;
 inline constexpr std::size_t client_id_bytes = 512;
+inline constexpr std::uint64_t update_check_timeout_ms = 10 * 60 * 1000;
 }  // namespace limit
 
 struct BridgeError {
@@ -54,8 +61,21 @@ struct Unlisten {
 struct GoogleSignIn {
   std::string client_id;
 };
+struct CheckForUpdate {
+  std::chrono::milliseconds timeout{30'000};
+};
+struct InstallUpdate {
+  std::uint64_t rid = 0;
+  // The page's progress channel (a function the bridge script registered).
+  std::uint64_t channel = 0;
+};
+struct ReleaseUpdate {
+  std::uint64_t rid = 0;
+};
+struct Restart {};
 
-using Command = std::variant<OpenUrl, WriteClipboard, AppVersion, Listen, Unlisten, GoogleSignIn>;
+using Command = std::variant<OpenUrl, WriteClipboard, AppVersion, Listen, Unlisten, GoogleSignIn,
+                             CheckForUpdate, InstallUpdate, ReleaseUpdate, Restart>;
 
 // A checked command, or the error to answer. `token` is the secret the
 // bridge script carries; `permitted` the context's command list.

@@ -15,13 +15,41 @@ constexpr std::string_view kBridgeObject = R"JS((() => {
   const token = TOKEN;
   const post = channel.postMessage.bind(channel);
   const listeners = new Map();
+  const channels = new Map();
+  let nextChannel = 1;
+  // Function arguments become channels the host sends messages on until the
+  // command settles.
+  function encode(args, opened) {
+    if (args === undefined || args === null) return {};
+    if (typeof args !== "object" || Array.isArray(args)) return args;
+    const out = {};
+    for (const [name, value] of Object.entries(args)) {
+      if (typeof value !== "function") { out[name] = value; continue; }
+      const id = nextChannel++;
+      channels.set(id, value);
+      opened.push(id);
+      out[name] = { __glimmetChannel: id };
+    }
+    return out;
+  }
   async function invoke(command, args) {
-    const text = await post(JSON.stringify({ token, command, args: args ?? {} }));
-    const answer = JSON.parse(text);
-    if (answer.ok) return answer.value;
-    const error = new Error(answer.error.message);
-    error.code = answer.error.code;
-    throw error;
+    const opened = [];
+    try {
+      const text = await post(JSON.stringify({ token, command, args: encode(args, opened) }));
+      const answer = JSON.parse(text);
+      if (answer.ok) return answer.value;
+      const error = new Error(answer.error.message);
+      for (const [name, value] of Object.entries(answer.error)) error[name] = value;
+      throw error;
+    } finally {
+      for (const id of opened) channels.delete(id);
+    }
+  }
+  function send(id, message) {
+    const handler = channels.get(id);
+    if (!handler) return;
+    try { handler(message); }
+    catch (error) { setTimeout(() => { throw error; }); }
   }
   async function listen(event, handler) {
     if (typeof handler !== "function") throw new TypeError("handler must be a function");
@@ -40,6 +68,7 @@ constexpr std::string_view kBridgeObject = R"JS((() => {
     }
   }
   Object.defineProperty(window, "__glimmetDeliver", { value: deliver });
+  Object.defineProperty(window, "__glimmetChannel", { value: send });
   Object.defineProperty(window, "glimmetDesktop", {
     value: Object.freeze({ invoke, listen, apiOrigin: API_ORIGIN }),
     enumerable: true,
@@ -80,6 +109,11 @@ std::string link_interception_script() { return std::string(kLinkInterception); 
 std::string event_delivery_script(std::string_view event, std::string_view payload_json) {
   return "window.__glimmetDeliver && window.__glimmetDeliver(" +
          nlohmann::json(std::string(event)).dump() + ", " + std::string(payload_json) + ");";
+}
+
+std::string channel_delivery_script(std::uint64_t channel, std::string_view message_json) {
+  return "window.__glimmetChannel && window.__glimmetChannel(" + std::to_string(channel) + ", " +
+         std::string(message_json) + ");";
 }
 
 }  // namespace glimmet::host::bridge

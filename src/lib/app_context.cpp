@@ -2,6 +2,7 @@
 
 #include "bridge/commands.hpp"
 #include "core/base64.hpp"
+#include "core/env.hpp"
 #include "lib/build_settings.hpp"
 
 namespace glimmet::host {
@@ -11,11 +12,20 @@ namespace {
 constexpr std::string_view kUpdatePath = "/desktop-updates/latest.json";
 constexpr std::size_t kPublicKeyLength = 152;
 
-bool is_https_endpoint(const std::string& url) {
-  constexpr std::string_view scheme = "https://";
-  if (!url.starts_with(scheme) || !url.ends_with(kUpdatePath)) return false;
-  auto host = std::string_view(url).substr(scheme.size());
-  host = host.substr(0, host.size() - kUpdatePath.size());
+// An https address, or plain http to this machine's loopback address (a
+// release service run for tests).
+bool is_update_endpoint(const std::string& url) {
+  constexpr std::string_view secure = "https://";
+  constexpr std::string_view loopback = "http://127.0.0.1:";
+  std::string_view rest;
+  if (url.starts_with(secure))
+    rest = std::string_view(url).substr(secure.size());
+  else if (url.starts_with(loopback))
+    rest = std::string_view(url).substr(loopback.size());
+  else
+    return false;
+  if (!rest.ends_with(kUpdatePath)) return false;
+  auto host = rest.substr(0, rest.size() - kUpdatePath.size());
   return !host.empty() && host.find_first_of("/?# ") == std::string_view::npos;
 }
 
@@ -44,13 +54,18 @@ bool is_http_origin(const std::string& origin) {
 }  // namespace
 
 ContextInputs built_in_inputs() {
-  return {build::kUpdateEndpoint, build::kUpdatePublicKey, build::kApiOrigin};
+  // The update settings may be replaced from the environment, so that tests
+  // can point a built host at a release service of their own.
+  return {core::env_or("GLIMMET_UPDATE_ENDPOINT", build::kUpdateEndpoint),
+          core::env_or("GLIMMET_UPDATE_PUBLIC_KEY", build::kUpdatePublicKey), build::kApiOrigin};
 }
 
 core::Result<AppContext, std::string> build_context(const ContextInputs& inputs) {
-  if (!is_https_endpoint(inputs.update_endpoint))
-    return core::Failure(std::string("the update endpoint must be an https address ending in ") +
-                         std::string(kUpdatePath));
+  if (!is_update_endpoint(inputs.update_endpoint))
+    return core::Failure(
+        std::string(
+            "the update endpoint must be an https address (or http on 127.0.0.1) ending in ") +
+        std::string(kUpdatePath));
   if (!inputs.update_public_key.empty() && !is_minisign_key(inputs.update_public_key))
     return core::Failure(std::string(
         "the update public key must be 152 Base64 characters of a minisign public-key file"));

@@ -15,7 +15,13 @@ Host::Host(platform::Platform& platform, const AppContext& context, assets::Asse
                          .permitted_commands = context.permitted_commands,
                          .asset_origin = platform.asset_origin(),
                          .token = token_,
-                         .window_label = context.main_window.label}) {}
+                         .window_label = context.main_window.label,
+                         .sign_in = auth::sign_in_settings_from_environment(context.api_origin),
+                         .updates = {.endpoint = context.updates.endpoint,
+                                     .public_key = context.updates.public_key,
+                                     .current_version = context.identity.version,
+                                     .target = {platform.installer_target().platform_key,
+                                                platform.installer_target().installer_kind}}}) {}
 
 platform::RunSettings Host::run_settings() const {
   platform::RunSettings settings;

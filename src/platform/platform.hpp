@@ -82,6 +82,14 @@ struct AssetReply {
 
 using CallId = std::uint64_t;
 
+// What kind of update installer this platform starts: the release
+// manifest's platform key ("<os>-<arch>") and the installer kind that may
+// follow it ("nsis", "msi", "run").
+struct InstallerTarget {
+  std::string platform_key;
+  std::string installer_kind;
+};
+
 // Called by the platform on the main thread.
 class Delegate {
  public:
@@ -126,6 +134,14 @@ class Platform {
   virtual void answer(CallId id, std::string json) = 0;
   // Any thread. Runs `task` on the main thread (dropped once the loop ended).
   virtual void post(std::function<void()> task) = 0;
+  // Any thread. Starts `program` with `arguments` as a process of its own
+  // (an update installer, or this program again); the system's error text
+  // when it cannot.
+  virtual core::Result<bool, std::string> start_program(
+      const std::string& program, const std::vector<std::string>& arguments) = 0;
+  // The executable this process runs, to start it again.
+  virtual std::string executable_path() const = 0;
+  virtual InstallerTarget installer_target() const = 0;
 
   // Main thread only from here on.
   // Runs `script` in the window labelled `label` if it shows an asset page.

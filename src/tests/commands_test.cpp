@@ -47,7 +47,16 @@ TEST(BridgeMessages, RefusesBadInput) {
       {message("event_listen", {{"event", 1}}), "desktop-bridge/invalid-argument"},
       {message("event_unlisten", {{"handle", "1"}}), "desktop-bridge/invalid-argument"},
       {message("event_unlisten", {{"handle", -1}}), "desktop-bridge/invalid-argument"},
-      {message("google_oauth_desktop", {{"clientId", ""}}), "desktop-bridge/invalid-argument"},
+      {message("google_oauth_desktop", {{"clientId", 5}}), "desktop-bridge/invalid-argument"},
+      {message("update_check", {{"timeout", -1}}), "desktop-bridge/invalid-argument"},
+      {message("update_check", {{"timeout", "15000"}}), "desktop-bridge/invalid-argument"},
+      {message("update_check", {{"timeout", 3600001}}), "desktop-bridge/invalid-argument"},
+      {message("update_download_and_install", {{"rid", 1}}), "desktop-bridge/invalid-argument"},
+      {message("update_download_and_install", {{"rid", 1}, {"onEvent", 2}}),
+       "desktop-bridge/invalid-argument"},
+      {message("update_download_and_install", {{"onEvent", {{"__glimmetChannel", 2}}}}),
+       "desktop-bridge/invalid-argument"},
+      {message("update_release", {{"rid", "1"}}), "desktop-bridge/invalid-argument"},
   };
   for (const auto& [text, code] : cases) EXPECT_EQ(error_code(text), code) << text.substr(0, 120);
 }
@@ -60,6 +69,13 @@ TEST(BridgeMessages, AcceptsEachPermittedCommand) {
       {message("app_version", nullptr), 2},
       {message("event_listen", {{"event", "glimmet-menu-support"}}), 3},
       {message("event_unlisten", {{"handle", 7}}), 4},
+      {message("google_oauth_desktop", {{"clientId", ""}}), 5},
+      {message("update_check", {{"timeout", 15000}}), 6},
+      {message("update_check", json::object()), 6},
+      {message("update_download_and_install", {{"rid", 3}, {"onEvent", {{"__glimmetChannel", 1}}}}),
+       7},
+      {message("update_release", {{"rid", 3}}), 8},
+      {message("app_restart", nullptr), 9},
   };
   for (const auto& [text, index] : cases) {
     auto parsed = parse_message(text, kToken, permitted_commands());

@@ -13,9 +13,8 @@ const std::string kEndpoint = "https://updates.example.com/desktop-updates/lates
 
 std::string minisign_key() {
   // A comment line and a key line, sized so the Base64 text is 152 long.
-  std::string file = "untrusted comment: minisign public key 0123456789ABCDEF\n";
-  file += std::string(114 - file.size() - 1, 'R') + "\n";
-  return glimmet::core::base64_encode(file);
+  const std::string comment = "untrusted comment: minisign public key 0123456789ABCDEF\n";
+  return glimmet::core::base64_encode(comment + std::string(57, 'R') + "\n");
 }
 
 TEST(AppContext, CarriesTheIdentityWindowAndCommands) {
@@ -31,7 +30,7 @@ TEST(AppContext, CarriesTheIdentityWindowAndCommands) {
   EXPECT_EQ(context->main_window.start_path, "/app.html");
   EXPECT_FALSE(context->web_view.private_profile);
   EXPECT_FALSE(context->main_window.centered);
-  EXPECT_EQ(context->permitted_commands.size(), 6u);
+  EXPECT_EQ(context->permitted_commands.size(), 10u);
   EXPECT_EQ(context->updates.endpoint, kEndpoint);
 }
 
@@ -51,6 +50,14 @@ TEST(AppContext, RefusesBadBuildSettings) {
     ASSERT_FALSE(context.ok()) << named;
     EXPECT_NE(context.error().find(named), std::string::npos) << context.error();
   }
+}
+
+TEST(AppContext, TakesPlainHttpUpdatesOnlyFromLoopback) {
+  const std::string loopback = "http://127.0.0.1:8080/desktop-updates/latest.json";
+  EXPECT_TRUE(build_context({loopback, "", "http://localhost:3000"}).ok());
+  EXPECT_FALSE(build_context({"http://127.0.0.1.evil.example:80/desktop-updates/latest.json", "",
+                              "http://localhost:3000"})
+                   .ok());
 }
 
 TEST(AppContext, EmptyUpdateKeyLeavesUpdatesOff) {

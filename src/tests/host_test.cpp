@@ -81,7 +81,7 @@ TEST_F(RunningHost, AnswersCommandsAndRefusesTheRest) {
       {"clipboard_read_text", json::object(), "desktop-bridge/command-not-allowed", false},
       {"open_url", {{"url", "file:///etc/passwd"}}, "desktop-bridge/url-not-allowed", false},
       {"open_url", {{"url", 12}}, "desktop-bridge/invalid-argument", false},
-      {"google_oauth_desktop", {{"clientId", "x"}}, "desktop-google-auth/unavailable", false},
+      {"google_oauth_desktop", {{"clientId", "x"}}, "desktop-google-auth/not-configured", false},
   };
   for (const auto& c : cases) {
     auto answer = call(c.command, c.args);

@@ -109,24 +109,30 @@ async function newProfile() {
       }
     });
   }
+  const isCommit = (request) =>
+    new URL(request.url()).pathname === "/cloud/v1/documents/commit";
+  const answered = [];
   context.on("request", (request) => {
-    if (new URL(request.url()).pathname === "/cloud/v1/documents/commit") {
-      commits.push(JSON.parse(request.postData() ?? "{}"));
-    }
+    if (isCommit(request)) commits.push(JSON.parse(request.postData() ?? "{}"));
+  });
+  context.on("requestfinished", (request) => {
+    if (isCommit(request))
+      answered.push(JSON.parse(request.postData() ?? "{}"));
   });
   const page = await context.newPage();
   /** Commits that wrote the synced account fields (the debounced sync). */
-  const syncWrites = () =>
-    commits.filter((body) =>
-      body.writes?.some(
-        (w) => w.op === "update" && "visitLog" in (w.fields ?? {}),
-      ),
-    ).length;
+  const isSync = (body) =>
+    body.writes?.some(
+      (w) => w.op === "update" && "visitLog" in (w.fields ?? {}),
+    );
+  const syncWrites = () => commits.filter(isSync).length;
+  /** Sync commits the service has answered. */
+  const answeredSyncWrites = () => answered.filter(isSync).length;
   const close = async () => {
     await context.unrouteAll({ behavior: "ignoreErrors" });
     await context.close();
   };
-  return { close, page, syncWrites };
+  return { close, page, syncWrites, answeredSyncWrites };
 }
 
 const heading = (page, name) => page.getByRole("heading", { level: 1, name });
@@ -142,7 +148,7 @@ async function signUp(page, { name, email, password }) {
 }
 
 test("a member signs up, stays signed in, signs out and signs in again", async () => {
-  const { close, page, syncWrites } = await newProfile();
+  const { close, page, syncWrites, answeredSyncWrites } = await newProfile();
   try {
     const email = `neo-${Date.now()}@example.test`;
     await page.goto(`${server.url}/app`);
@@ -173,8 +179,12 @@ test("a member signs up, stays signed in, signs out and signs in again", async (
     await signUp(page, { name: "Neo", email, password: "secret1" });
     await page.getByRole("navigation", { name: "Workspace" }).waitFor();
     // Today's visit is written once by the debounced sync.
-    for (let i = 0; i < 100 && syncWrites() === 0; i++) await settle(100);
+    for (let i = 0; i < 100 && answeredSyncWrites() === 0; i++)
+      await settle(100);
     assert.equal(syncWrites(), 1);
+    // Let the page take the answer in (and drop the write from its queue)
+    // before reloading; a reload before that replays the write, harmlessly.
+    await settle(1_500);
 
     // After a reload the member is still signed in; the document already holds
     // today's visit, so its snapshot equals the last write and nothing is synced.

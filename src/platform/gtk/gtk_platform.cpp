@@ -10,6 +10,7 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu.hpp"
+#include "platform/linux_installer_target.hpp"
 
 namespace glimmet::platform {
 
@@ -299,6 +300,27 @@ bool GtkPlatform::open_url(const std::string& url) {
   ErrorPtr error(raw);
   return opened;
 }
+
+core::Result<bool, std::string> GtkPlatform::start_program(
+    const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  GError* raw = nullptr;
+  bool started = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                               nullptr, &raw);
+  ErrorPtr error(raw);
+  if (!started) return core::Failure{std::string(error ? error->message : "could not start")};
+  return true;
+}
+
+std::string GtkPlatform::executable_path() const {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+}
+
+InstallerTarget GtkPlatform::installer_target() const { return linux_installer_target(); }
 
 bool GtkPlatform::write_clipboard_text(const std::string& text) {
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);

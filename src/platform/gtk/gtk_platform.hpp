@@ -27,6 +27,10 @@ class GtkPlatform final : public Platform {
   bool open_url(const std::string& url) override;
   bool write_clipboard_text(const std::string& text) override;
   void show_error_dialog(const std::string& title, const std::string& text) override;
+  core::Result<bool, std::string> start_program(const std::string& program,
+                                                const std::vector<std::string>& arguments) override;
+  std::string executable_path() const override;
+  InstallerTarget installer_target() const override;
 
   // Defined with the implementation; named here for its callbacks.
   struct State;

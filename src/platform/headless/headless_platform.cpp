@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/linux_installer_target.hpp"
+
 namespace glimmet::platform {
 
 namespace {
@@ -74,9 +76,38 @@ void HeadlessPlatform::exit(int status) {
 }
 
 bool HeadlessPlatform::open_url(const std::string& url) {
+  std::function<bool(const std::string&)> opener;
+  {
+    std::lock_guard lock(mutex_);
+    record_.opened_urls.push_back(url);
+    opener = url_opener_;
+  }
+  return opener ? opener(url) : true;
+}
+
+void HeadlessPlatform::set_url_opener(std::function<bool(const std::string&)> opener) {
   std::lock_guard lock(mutex_);
-  record_.opened_urls.push_back(url);
+  url_opener_ = std::move(opener);
+}
+
+core::Result<bool, std::string> HeadlessPlatform::start_program(
+    const std::string& program, const std::vector<std::string>& arguments) {
+  std::lock_guard lock(mutex_);
+  if (program_start_error_) return core::Failure{*program_start_error_};
+  std::vector<std::string> started{program};
+  started.insert(started.end(), arguments.begin(), arguments.end());
+  record_.started_programs.push_back(std::move(started));
   return true;
+}
+
+void HeadlessPlatform::refuse_program_starts(std::string error) {
+  std::lock_guard lock(mutex_);
+  program_start_error_ = std::move(error);
+}
+
+InstallerTarget HeadlessPlatform::installer_target() const {
+  // The same as the Linux desktop layer's, so update tests run its manifests.
+  return linux_installer_target();
 }
 
 bool HeadlessPlatform::write_clipboard_text(const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,17 @@ class HeadlessPlatform final : public Platform {
   bool open_url(const std::string& url) override;
   bool write_clipboard_text(const std::string& text) override;
   void show_error_dialog(const std::string& title, const std::string& text) override;
+  core::Result<bool, std::string> start_program(const std::string& program,
+                                                const std::vector<std::string>& arguments) override;
+  std::string executable_path() const override { return "/opt/glimmet-den/glimmet-den"; }
+  InstallerTarget installer_target() const override;
+
+  // Stands in for the system's default browser: called on the loop thread
+  // (the platform's lock released) for every address open_url is given; its
+  // answer is open_url's. Without one, addresses are only recorded.
+  void set_url_opener(std::function<bool(const std::string&)> opener);
+  // Makes start_program fail with `error` from now on.
+  void refuse_program_starts(std::string error);
 
   // What a user or a page does, delivered on the loop thread like real input.
   void send_message(CallId id, std::string page_uri, std::string message);
@@ -48,6 +60,8 @@ class HeadlessPlatform final : public Platform {
     std::vector<std::string> opened_urls;
     std::vector<std::string> clipboard;
     std::vector<std::string> dialogs;
+    // Each started program: the program, then its arguments.
+    std::vector<std::vector<std::string>> started_programs;
     int reloads = 0;
   };
   Record record() const;
@@ -63,6 +77,8 @@ class HeadlessPlatform final : public Platform {
   bool ended_ = false;
   std::optional<int> exit_status_;
   std::optional<RunError> next_failure_;
+  std::function<bool(const std::string&)> url_opener_;
+  std::optional<std::string> program_start_error_;
 };
 
 }  // namespace glimmet::platform

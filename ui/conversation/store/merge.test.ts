@@ -137,6 +137,36 @@ describe("open conversation's messages", () => {
         { ...message("p", 0), timestamp: new Date(7_000) },
       ],
     },
+    {
+      name: "a reply confirmed before its prompt still follows it",
+      delivered: [
+        message("r0", 6, {
+          status: "done",
+          content: "Earlier",
+          requestId: "s0",
+        }),
+        message("r1", 7, { requestId: "s1" }),
+      ],
+      shown: [],
+      pending: [
+        {
+          ...message("u1", 0, { role: "user", content: "hi", requestId: "s1" }),
+          timestamp: new Date(7_400),
+        },
+      ],
+      expected: [
+        message("r0", 6, {
+          status: "done",
+          content: "Earlier",
+          requestId: "s0",
+        }),
+        {
+          ...message("u1", 0, { role: "user", content: "hi", requestId: "s1" }),
+          timestamp: new Date(7_400),
+        },
+        message("r1", 7, { requestId: "s1" }),
+      ],
+    },
   ])("$name", ({ delivered, shown, pending, expected }) => {
     expect(mergeMessages(delivered, shown, pending).messages).toEqual(expected);
   });

@@ -12,12 +12,23 @@ export function sortChats(chats: readonly ChatRecord[]): ChatRecord[] {
   );
 }
 
-/** Oldest first; equal times keep their order. */
+// Stored times count whole seconds while a pending record's device time has
+// milliseconds, so both are compared by the second: otherwise a reply
+// confirmed before its prompt could sort above it and join the turn before.
+const secondOf = (message: MessageRecord) =>
+  Math.floor(toMillis(message.timestamp) / 1000);
+const roleRank = (message: MessageRecord) => (message.role === "user" ? 0 : 1);
+
+/** Oldest first; within a second a prompt comes before its replies, else order is kept. */
 export function sortMessages(
   messages: readonly MessageRecord[],
 ): MessageRecord[] {
   return [...messages].sort(
-    (a, b) => toMillis(a.timestamp) - toMillis(b.timestamp),
+    (a, b) =>
+      secondOf(a) - secondOf(b) ||
+      (a.requestId !== undefined && a.requestId === b.requestId
+        ? roleRank(a) - roleRank(b)
+        : 0),
   );
 }
 

@@ -124,7 +124,8 @@ class Script {
 
 TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
   Script script;
-  std::optional<std::string> version, refused, subscribed, delivered, marker, foreign, forged;
+  std::optional<std::string> version, refused, channel, subscribed, delivered, marker, foreign,
+      forged;
 
   script.step("window with a web view", [&] {
     script.window = main_window();
@@ -155,6 +156,17 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
       });
   script.step(
       "refusal", [&] { return refused.has_value(); },
+      [&] {
+        // A function argument travels as a progress channel; the host then
+        // refuses only because no release is held.
+        script.call(
+            "try { await glimmetDesktop.invoke('update_download_and_install',"
+            " { rid: 99, onEvent: () => {} }); return 'answered'; }"
+            " catch (e) { return e.code; }",
+            channel);
+      });
+  script.step(
+      "function argument as a channel", [&] { return channel.has_value(); },
       [&] {
         script.call(
             "window.__menu = [];"
@@ -237,6 +249,7 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
   EXPECT_EQ(version.value_or("none"),
             "[\"1.1.7\",\"" + glimmet::host::built_in_inputs().api_origin + "\"]");
   EXPECT_EQ(refused.value_or("none"), "\"desktop-bridge/command-not-allowed\"");
+  EXPECT_EQ(channel.value_or("none"), "\"desktop-update/install-failed\"");
   EXPECT_EQ(subscribed.value_or("none"), "\"subscribed\"");
   EXPECT_EQ(delivered.value_or("none"), "\"[\\\"glimmet-menu-about\\\"]\"");
   EXPECT_EQ(foreign.value_or("none"), "\"undefined\"");

@@ -1,0 +1,28 @@
+#pragma once
+// The two calls to the desktop authentication service, which holds the OAuth
+// client secret: registering an attempt and exchanging Google's code for an
+// identity token. Failures come back as failure texts (JSON records).
+
+#include <string>
+
+#include "auth/attempt_secrets.hpp"
+#include "auth/sign_in_settings.hpp"
+#include "core/net/http_client.hpp"
+#include "core/result.hpp"
+
+namespace glimmet::host::auth {
+
+// The attempt id: 32 to 128 characters of A-Z, a-z, 0-9, "-" and "_".
+net::awaitable<core::Result<std::string, std::string>> register_attempt(
+    net::HttpClient& client, const SignInSettings& settings, const AttemptSecrets& secrets,
+    const std::string& redirect_uri);
+
+// The identity token: 1 to 16,384 characters.
+net::awaitable<core::Result<std::string, std::string>> exchange_code(
+    net::HttpClient& client, const SignInSettings& settings, const std::string& attempt_id,
+    const std::string& authorization_code, const std::string& pkce_verifier);
+
+// Whether `id` has the form the service promises.
+bool is_valid_attempt_id(const std::string& id);
+
+}  // namespace glimmet::host::auth

@@ -1,0 +1,28 @@
+#pragma once
+// Desktop Google sign-in: OAuth 2.0 authorization code with PKCE and OpenID
+// Connect in the user's default browser, with Google's redirect taken on a
+// loopback listener and the code exchanged by the desktop authentication
+// service. One sign-in runs at a time in the process.
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "auth/sign_in_settings.hpp"
+#include "core/net/asio.hpp"
+#include "core/result.hpp"
+
+namespace glimmet::host::auth {
+
+// Hands the consent address to the system's default browser; false when the
+// system refuses.
+using OpenBrowser = std::function<net::awaitable<bool>(const std::string& url)>;
+
+// The verified identity token, or the failure text (see sign_in_failure.hpp).
+// The one diagnostic line (Google reported an OAuth error) goes to
+// `diagnostics`. Every argument must outlive the returned awaitable.
+net::awaitable<core::Result<std::string, std::string>> sign_in_with_google(
+    const SignInSettings& settings, const std::string& client_id, const OpenBrowser& open_browser,
+    std::ostream& diagnostics);
+
+}  // namespace glimmet::host::auth

@@ -1,0 +1,84 @@
+#include "tests/fakes/google_consent.hpp"
+
+#include "core/net/url.hpp"
+
+namespace glimmet::fakes {
+
+namespace {
+
+FakeGoogleConsent::Parameters query_of(const std::string& target) {
+  FakeGoogleConsent::Parameters parameters;
+  auto question = target.find('?');
+  std::string_view query = question == std::string::npos
+                               ? std::string_view{}
+                               : std::string_view(target).substr(question + 1);
+  while (!query.empty()) {
+    auto amp = query.find('&');
+    auto pair = query.substr(0, amp);
+    auto eq = pair.find('=');
+    auto name = net::url_decode(pair.substr(0, eq), true);
+    auto value = eq == std::string_view::npos ? std::optional<std::string>("")
+                                              : net::url_decode(pair.substr(eq + 1), true);
+    if (name && value) parameters[*name] = *value;
+    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+  }
+  return parameters;
+}
+
+FakeResponse error_page(const std::string& reason) {
+  return {400,
+          {{"Content-Type", "text/html; charset=utf-8"}},
+          "<html><body>Error 400: " + reason + "</body></html>"};
+}
+
+}  // namespace
+
+FakeGoogleConsent::FakeGoogleConsent(FakeServer& server, FakeGoogleOAuth& google)
+    : server_(server), google_(google) {
+  server_.route("GET", std::string(kAuthorizePath),
+                [this](const FakeRequest& request) { return authorize(request); });
+}
+
+std::string FakeGoogleConsent::authorization_url() const {
+  return server_.base_url() + std::string(kAuthorizePath);
+}
+
+void FakeGoogleConsent::approve_as(GoogleUser user) {
+  std::lock_guard lock(mutex_);
+  user_ = std::move(user);
+}
+
+void FakeGoogleConsent::redirect_with(
+    std::function<std::string(const Parameters&, const std::string&)> query) {
+  std::lock_guard lock(mutex_);
+  redirect_query_ = std::move(query);
+}
+
+FakeResponse FakeGoogleConsent::authorize(const FakeRequest& request) {
+  auto parameters = query_of(request.target);
+  for (const char* required : {"client_id", "redirect_uri", "response_type", "scope", "state",
+                               "code_challenge", "code_challenge_method"})
+    if (parameters[required].empty()) return error_page(std::string("Missing ") + required);
+  if (parameters["response_type"] != "code") return error_page("unsupported_response_type");
+  if (parameters["code_challenge_method"] != "S256") return error_page("invalid_request");
+  if (!parameters["redirect_uri"].starts_with("http://127.0.0.1:"))
+    return error_page("redirect_uri_mismatch");
+
+  GoogleUser user;
+  std::function<std::string(const Parameters&, const std::string&)> custom;
+  {
+    std::lock_guard lock(mutex_);
+    user = user_;
+    custom = redirect_query_;
+  }
+  auto code = google_.issue_code({parameters["client_id"], parameters["redirect_uri"],
+                                  parameters["code_challenge"], parameters["nonce"], user});
+  auto query = custom ? custom(parameters, code)
+                      : "state=" + net::url_encode(parameters["state"]) +
+                            "&code=" + net::url_encode(code) +
+                            "&scope=email+profile+openid&authuser=0&prompt=consent";
+  FakeResponse redirect{302, {{"Location", parameters["redirect_uri"] + "?" + query}}, ""};
+  return redirect;
+}
+
+}  // namespace glimmet::fakes
