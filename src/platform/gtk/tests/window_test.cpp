@@ -2,16 +2,7 @@
 // start-up on app.html from the built-in asset table, the bridge as a page
 // script sees it, the menu, and closing the window.
 
-// Google Test ahead of X11's headers, whose macros clash with its names.
-#include <gtest/gtest.h>
-// clang-format off
-#include <gdk/gdkx.h>
-// clang-format on
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
-#include <deque>
-#include <functional>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,110 +10,14 @@
 #include "assets/asset_table.hpp"
 #include "lib/startup.hpp"
 #include "platform/gtk/gtk_platform.hpp"
+#include "platform/gtk/tests/window_script.hpp"
 
 namespace {
 
-// Every wait below ends as soon as its condition holds; the bound only stops
-// a broken build from hanging the suite.
-constexpr guint kPollMs = 100;
-constexpr int kMaxPolls = 600;
-
-GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& match) {
-  if (match(widget)) return widget;
-  if (GTK_IS_MENU_ITEM(widget)) {
-    if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget)))
-      if (GtkWidget* found = find_widget(sub, match)) return found;
-  }
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkWidget* found = nullptr;
-  for (GList* each = children; each && !found; each = each->next)
-    found = find_widget(GTK_WIDGET(each->data), match);
-  g_list_free(children);
-  return found;
-}
-
-GtkWidget* main_window() {
-  GList* windows = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* each = windows; each && !found; each = each->next) {
-    const char* title = gtk_window_get_title(GTK_WINDOW(each->data));
-    if (title && std::string(title) == "The Glimmet Den") found = GTK_WIDGET(each->data);
-  }
-  g_list_free(windows);
-  return found;
-}
-
-// A sequence of checks run from the window's own event loop.
-class Script {
- public:
-  // A step runs once `ready` holds (polled), then `act` runs.
-  void step(std::string name, std::function<bool()> ready, std::function<void()> act = {}) {
-    steps_.push_back({std::move(name), std::move(ready), std::move(act)});
-  }
-  void start() { g_timeout_add(kPollMs, &Script::tick, this); }
-  std::vector<std::string> failures;
-  std::vector<std::string> finished;
-
-  WebKitWebView* view = nullptr;
-  GtkWidget* window = nullptr;
-
-  // Runs `body` as an async function in the page; the JSON of its result
-  // lands in `result`.
-  void call(const std::string& body, std::optional<std::string>& result) {
-    result.reset();
-    webkit_web_view_call_async_javascript_function(
-        view, ("return JSON.stringify(await (async () => {" + body + "})());").c_str(), -1, nullptr,
-        nullptr, nullptr, nullptr, &Script::called, &result);
-  }
-
- private:
-  struct Step {
-    std::string name;
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-
-  static void called(GObject* source, GAsyncResult* async, gpointer data) {
-    auto* result = static_cast<std::optional<std::string>*>(data);
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                            async, &error);
-    if (!value) {
-      *result = std::string("error: ") + error->message;
-      g_error_free(error);
-      return;
-    }
-    char* text = jsc_value_to_string(value);
-    *result = text;
-    g_free(text);
-    g_object_unref(value);
-  }
-
-  static gboolean tick(gpointer data) {
-    auto* self = static_cast<Script*>(data);
-    if (self->steps_.empty()) return G_SOURCE_REMOVE;
-    auto& current = self->steps_.front();
-    if (current.ready()) {
-      self->finished.push_back(current.name);
-      self->polls_ = 0;
-      auto act = std::move(current.act);
-      self->steps_.pop_front();
-      if (act) act();
-    } else if (++self->polls_ > kMaxPolls) {
-      self->failures.push_back("timed out waiting: " + current.name);
-      self->steps_.clear();
-      if (self->window) gtk_window_close(GTK_WINDOW(self->window));
-      return G_SOURCE_REMOVE;
-    }
-    return G_SOURCE_CONTINUE;
-  }
-
-  std::deque<Step> steps_;
-  int polls_ = 0;
-};
+using namespace glimmet::platform::gtk::testing;
 
 TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
+  paint_pages_into_the_window();
   Script script;
   std::optional<std::string> version, refused, channel, subscribed, delivered, marker, foreign,
       forged;
@@ -192,10 +87,7 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
       },
       [&] {
         // The screenshot of the shown UI is kept as a test artifact.
-        auto xid = gdk_x11_window_get_xid(gtk_widget_get_window(script.window));
-        std::ostringstream command;
-        command << "import -window " << xid << " " << GLIMMET_SCREENSHOT;
-        EXPECT_EQ(std::system(command.str().c_str()), 0);
+        EXPECT_TRUE(save_screenshot(script.window, GLIMMET_SCREENSHOT));
         script.call("window.__marker = 1; return 'marked';", marker);
       });
   script.step(

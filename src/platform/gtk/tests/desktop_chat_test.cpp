@@ -1,0 +1,226 @@
+// A member's first chat in the real desktop window (run under Xvfb), against
+// the real API service, its account and document service and the provider
+// fakes: sign up on the sign-in screen, ten personas answer one prompt, and
+// the menu's New Chat opens an empty chat.
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "assets/asset_table.hpp"
+#include "lib/startup.hpp"
+#include "platform/gtk/gtk_platform.hpp"
+#include "platform/gtk/tests/chat_services.hpp"
+#include "platform/gtk/tests/window_script.hpp"
+
+namespace {
+
+using namespace glimmet::platform::gtk::testing;
+
+constexpr const char* kPrompt = "What is the best way to learn the piano quickly?";
+
+// An answer from the page, asked again on every poll until the page's
+// function returns true, an object or an array.
+struct PageProbe {
+  std::optional<std::string> answer;
+  bool asked = false;
+
+  std::function<bool()> until(Script& script, std::string body) {
+    return [this, &script, body = std::move(body)] {
+      if (asked && !answer) return false;  // still in flight
+      if (answer && (*answer == "true" || answer->starts_with("{") || answer->starts_with("[")))
+        return true;
+      asked = true;
+      script.call(body, answer);
+      return false;
+    };
+  }
+};
+
+// Page helpers: typing into a React-controlled field the way input events
+// arrive from the keyboard, and finding a field by its visible label.
+const std::string kPageHelpers = R"JS(
+  const type = (field, text) => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    setter.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const labelled = (text) =>
+    Array.from(document.querySelectorAll('label'))
+      .find((label) => label.textContent.trim().startsWith(text))?.control;
+  const enabled = async (button) => {
+    for (let i = 0; i < 100 && button.disabled; i++) await new Promise((r) => setTimeout(r, 20));
+    return !button.disabled;
+  };
+)JS";
+
+// The last turn's cards once every one has stopped loading.
+const std::string kSettledTurn = R"JS(
+  const turns = document.querySelectorAll('section[aria-label="Replies"]');
+  const last = turns[turns.length - 1];
+  if (!last || last.querySelector('[data-status="loading"]')) return null;
+  if (!document.querySelector('button[aria-label="Send"]')) return null;  // still answering
+  const cards = Array.from(last.querySelectorAll('[data-reply-card]'));
+  if (cards.length < 10) return null;
+  return {
+    personas: cards.map((card) => card.getAttribute('data-persona')).join(),
+    texts: Object.fromEntries(cards.map((card) =>
+      [card.getAttribute('data-persona'), card.textContent])),
+  };
+)JS";
+
+const std::string kShownChat = R"JS(
+  if (document.querySelector('[data-user-message]')) return null;
+  const input = document.querySelector('input[aria-label="Message"]');
+  const sidebar = document.querySelector('nav[aria-label="Conversations"]');
+  if (!input || !sidebar) return null;
+  return {
+    cards: document.querySelectorAll('[data-reply-card]').length,
+    message: input.value,
+    earlier: sidebar.textContent.includes(')JS" +
+                               std::string(kPrompt).substr(0, 30) + R"JS(...'),
+  };
+)JS";
+
+// Each persona's provider fake answers in its own words.
+constexpr std::pair<const char*, const char*> kReplies[] = {
+    {"flash", "Hello from Gemini"},
+    {"chatgpt", "Reply from gpt-4o-mini"},
+    {"deepseek", "Reply from deepseek-chat"},
+    {"claude", "Claude here"},
+    {"grok", "Reply from grok-3"},
+};
+
+// The text of `persona`'s card in the settled turn's JSON.
+std::string reply_text(const std::string& turn, const std::string& persona) {
+  const std::string key = "\"" + persona + "\":\"";
+  auto start = turn.find(key, turn.find("\"texts\""));
+  if (start == std::string::npos) return "";
+  start += key.size();
+  return turn.substr(start, turn.find('"', start) - start);
+}
+
+TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
+  paint_pages_into_the_window();
+  // A profile of its own, so no earlier session or flag reaches the page.
+  ScratchDir profile;
+  setenv("XDG_DATA_HOME", (profile.path() / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (profile.path() / "cache").c_str(), 1);
+  ChatServices services;
+
+  Script script;
+  PageProbe flags, sign_up_form, signed_up, workspace, sent, replies, chat_drawn, new_chat,
+      new_chat_drawn;
+  std::optional<std::string> chat_shot_saved;
+
+  script.step("window with a web view", [&] {
+    script.window = main_window();
+    if (!script.window) return false;
+    script.view = WEBKIT_WEB_VIEW(
+        find_widget(script.window, [](GtkWidget* w) { return WEBKIT_IS_WEB_VIEW(w) != FALSE; }));
+    return script.view != nullptr;
+  });
+  script.step("app.html loaded", [&] {
+    const char* uri = webkit_web_view_get_uri(script.view);
+    return uri && std::string(uri) == "glimmet://localhost/app.html" &&
+           !webkit_web_view_is_loading(script.view);
+  });
+  // Past the first-start dialogs, in multi-persona mode; the page reads
+  // these when it starts, hence the reload.
+  script.step("first-start flags stored",
+              flags.until(script,
+                          "localStorage.setItem('glimmet_den_device_type', 'laptop');"
+                          "localStorage.setItem('glimmet_den_seen_onboarding_v3', 'true');"
+                          "localStorage.setItem('glimmet_den_single_mode', 'false');"
+                          "return true;"),
+              [&] {
+                gtk_window_resize(GTK_WINDOW(script.window), 1280, 1000);
+                webkit_web_view_reload(script.view);
+              });
+  script.step("sign-up screen",
+              sign_up_form.until(script,
+                                 "return document.querySelector('h1')?.textContent === "
+                                 "'Join the Swarm' && glimmetDesktop.apiOrigin === '" +
+                                     services.origin() + "';"));
+  script.step("signed up on the sign-in screen", signed_up.until(script, kPageHelpers + R"JS(
+                if (window.__signUpSent) return true;
+                type(labelled('Trainer Name'), 'Ada Lovelace');
+                type(labelled('Email Address'), 'desktop@example.test');
+                type(labelled('Password'), 'correct horse 42');
+                const terms = labelled('I agree to the');
+                if (!terms.checked) terms.click();
+                const submit = Array.from(document.querySelectorAll('button[type="submit"]'))
+                  .find((b) => b.textContent.includes('Get My First Pet'));
+                if (!(await enabled(submit))) return false;
+                submit.click();
+                window.__signUpSent = true;
+                return true;
+              )JS"));
+  script.step("workspace with the message field", workspace.until(script, R"JS(
+                const input = document.querySelector('input[aria-label="Message"]');
+                return !!document.querySelector('nav[aria-label="Workspace"]') &&
+                  !!input && !input.disabled &&
+                  !!document.querySelector('[data-area]')?.textContent.includes('Welcome Ada');
+              )JS"));
+  script.step("prompt sent", sent.until(script, kPageHelpers + R"JS(
+                if (window.__promptSent) return true;
+                type(document.querySelector('input[aria-label="Message"]'), ')JS" +
+                                                    std::string(kPrompt) + R"JS(');
+                const send = document.querySelector('button[aria-label="Send"]');
+                if (!(await enabled(send))) return false;
+                send.click();
+                window.__promptSent = true;
+                return true;
+              )JS"));
+  script.step("ten reply cards filled", replies.until(script, kSettledTurn));
+  script.step("chat drawn", chat_drawn.until(script, kPageDrawn));
+  script.step("chat in the window", after_polls(3), [&] {
+    chat_shot_saved =
+        save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-chat.png") ? "saved" : "failed";
+    // Chosen the way a click chooses it: the item's own activation.
+    GtkWidget* item = find_named(script.window, "glimmet-menu-new-chat");
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+  });
+  script.step("a new empty chat", new_chat.until(script, kShownChat));
+  script.step("new chat drawn", new_chat_drawn.until(script, kPageDrawn));
+  script.step("new chat in the window", after_polls(3), [&] {
+    EXPECT_TRUE(save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-new-chat.png"));
+    gtk_window_close(GTK_WINDOW(script.window));
+  });
+  script.start();
+
+  glimmet::platform::GtkPlatform platform;
+  auto inputs = glimmet::host::built_in_inputs();
+  inputs.api_origin = services.origin();
+  std::ostringstream errors;
+  int status =
+      glimmet::host::run_application(platform, inputs, glimmet::assets::built_in_assets(), errors);
+
+  ASSERT_TRUE(script.failures.empty())
+      << script.failures.front() << "\nlast answers: replies=" << replies.answer.value_or("-")
+      << " new chat=" << new_chat.answer.value_or("-") << "\nserver:\n"
+      << services.server_output();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors.str(), "");
+  EXPECT_EQ(chat_shot_saved.value_or("none"), "saved");
+
+  // Every persona answered in its own card, in the workspace's order.
+  const std::string turn = replies.answer.value_or("");
+  EXPECT_NE(
+      turn.find(
+          R"("personas":"flash,pro,thinking,chatgpt,copilot,deepseek,claude,llama,grok,random")"),
+      std::string::npos)
+      << turn;
+  for (auto [persona, reply] : kReplies)
+    EXPECT_NE(reply_text(turn, persona).find(reply), std::string::npos)
+        << persona << " did not answer \"" << reply << "\" in " << turn;
+
+  // The new chat is empty; the first one stays listed in the sidebar.
+  EXPECT_EQ(new_chat.answer.value_or(""), R"({"cards":0,"message":"","earlier":true})");
+}
+
+}  // namespace

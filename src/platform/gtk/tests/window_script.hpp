@@ -1,0 +1,81 @@
+#pragma once
+// Drives the host's real window from its own event loop: finds widgets, runs
+// script in the page and waits for conditions, one step after another.
+
+// Google Test ahead of X11's headers, whose macros clash with its names.
+#include <gtest/gtest.h>
+// clang-format off
+#include <gdk/gdkx.h>
+// clang-format on
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glimmet::platform::gtk::testing {
+
+// Every wait ends as soon as its condition holds; the bound only stops a
+// broken build from hanging the suite.
+inline constexpr guint kPollMs = 100;
+inline constexpr int kMaxPolls = 600;
+
+GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& match);
+
+// The widget named `name` (menu items are named by their ids) in `root`.
+GtkWidget* find_named(GtkWidget* root, const std::string& name);
+
+// The host's main window, once it is shown.
+GtkWidget* main_window();
+
+// Has the web view paint into the window itself. Xvfb offers no GL, and
+// composited pages never reach the window's pixels, so a screenshot of the
+// window would show an empty page. Call before GTK starts.
+void paint_pages_into_the_window();
+
+// Saves the window's contents as a PNG file; true when that worked.
+bool save_screenshot(GtkWidget* window, const std::string& path);
+
+// Page script that ends once the page's finite animations are over and two
+// frames have been drawn since.
+extern const char* const kPageDrawn;
+
+// Ready on the `polls`-th poll: the page's last frame reaches the window a
+// moment after the page drew it.
+std::function<bool()> after_polls(int polls);
+
+// A sequence of checks run from the window's own event loop.
+class Script {
+ public:
+  // A step runs once `ready` holds (polled), then `act` runs.
+  void step(std::string name, std::function<bool()> ready, std::function<void()> act = {});
+  void start();
+
+  // Runs `body` as an async function in the page; the JSON of its result
+  // lands in `result`.
+  void call(const std::string& body, std::optional<std::string>& result);
+
+  std::vector<std::string> failures;
+  std::vector<std::string> finished;
+
+  WebKitWebView* view = nullptr;
+  GtkWidget* window = nullptr;
+
+ private:
+  struct Step {
+    std::string name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+
+  static void called(GObject* source, GAsyncResult* async, gpointer data);
+  static gboolean tick(gpointer data);
+
+  std::deque<Step> steps_;
+  int polls_ = 0;
+};
+
+}  // namespace glimmet::platform::gtk::testing
