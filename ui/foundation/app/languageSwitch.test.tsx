@@ -67,8 +67,13 @@ describe("language switch", () => {
     render(<App auth={again} />);
     again.emit(admin);
     screen.getByRole("button", { name: "Inicio" });
-    await screen.findByRole("heading", { name: /¡La Caja está lista!/ });
-  });
+    // The workspace is a lazy chunk: give its first load time on a busy machine.
+    await screen.findByRole(
+      "heading",
+      { name: /¡La Caja está lista!/ },
+      { timeout: 15_000 },
+    );
+  }, 30_000);
 
   it("keeps the terrarium tab from a member who is no administrator", async () => {
     const auth = new ManualAuth();
