@@ -156,6 +156,8 @@ describe("sign-in against the account service", { timeout: 30_000 }, () => {
       "visit log written",
     );
     // ... and its snapshot, equal to the written values, writes nothing more.
+    // (The local copy shows the visit before the service has it: wait for the commit.)
+    await client.db.waitForPendingWrites();
     const commits = () =>
       recording.sent.filter((path) => path === "/v1/documents/commit").length;
     const settled = commits();
