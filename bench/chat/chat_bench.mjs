@@ -12,9 +12,8 @@ const root = path.resolve(here, "../..");
 const { startChatServices } = await import(
   path.join(root, "tests/e2e/chat_services.mjs")
 );
-const { launchBrowser } = await import(path.join(root, "tests/e2e/server.mjs"));
-const esbuild = await import(
-  path.join(root, "ui/node_modules/esbuild/lib/main.js")
+const { bundleCloudClient, launchBrowser } = await import(
+  path.join(root, "tests/e2e/server.mjs")
 );
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 20);
@@ -64,17 +63,7 @@ const percentile = (values, p) => {
 };
 const f1 = (n) => n.toFixed(1);
 
-const clientScript = (
-  await esbuild.build({
-    entryPoints: [
-      path.join(root, "ui/foundation/cloud/testing/browserEntry.ts"),
-    ],
-    bundle: true,
-    format: "iife",
-    target: "es2022",
-    write: false,
-  })
-).outputFiles[0].text;
+const clientScript = await bundleCloudClient();
 
 const services = await startChatServices();
 const browser = await launchBrowser();

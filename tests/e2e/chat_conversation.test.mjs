@@ -9,7 +9,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { scriptProvider, startChatServices } from "./chat_services.mjs";
-import { launchBrowser } from "./server.mjs";
+import { bundleCloudClient, launchBrowser } from "./server.mjs";
 
 const root = path.resolve(
   path.dirname(fileURLToPath(import.meta.url)),
@@ -40,19 +40,7 @@ let context;
 let page;
 
 before(async () => {
-  const esbuild = await import(
-    path.join(root, "ui/node_modules/esbuild/lib/main.js")
-  );
-  const bundle = await esbuild.build({
-    entryPoints: [
-      path.join(root, "ui/foundation/cloud/testing/browserEntry.ts"),
-    ],
-    bundle: true,
-    format: "iife",
-    target: "es2022",
-    write: false,
-  });
-  clientScript = bundle.outputFiles[0].text;
+  clientScript = await bundleCloudClient();
   services = await startChatServices();
   browser = await launchBrowser();
   context = await browser.newContext({

@@ -2,36 +2,18 @@
 // session in local storage and the write queue in IndexedDB outlive the
 // page, and writes made offline reach the service later.
 import assert from "node:assert/strict";
-import path from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
 import { startCloud } from "../../ui/foundation/cloud/testing/startCloud.mjs";
-import { launchBrowser } from "./server.mjs";
+import { bundleCloudClient, launchBrowser } from "./server.mjs";
 
-const root = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../..",
-);
 let service;
 let origin;
 let browser;
 let clientScript;
 
 before(async () => {
-  const esbuild = await import(
-    path.join(root, "ui/node_modules/esbuild/lib/main.js")
-  );
-  const bundle = await esbuild.build({
-    entryPoints: [
-      path.join(root, "ui/foundation/cloud/testing/browserEntry.ts"),
-    ],
-    bundle: true,
-    format: "iife",
-    target: "es2022",
-    write: false,
-  });
-  clientScript = bundle.outputFiles[0].text;
+  clientScript = await bundleCloudClient();
   service = await startCloud();
   origin = new URL(service.baseUrl).origin;
   browser = await launchBrowser();

@@ -6,7 +6,10 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const root = path.resolve(
+  path.dirname(fileURLToPath(import.meta.url)),
+  "../..",
+);
 
 export async function startServer(env = {}) {
   const child = spawn(path.join(root, "build/bin/glimmet-server"), [], {
@@ -31,7 +34,9 @@ export async function startServer(env = {}) {
       const match = /Server running on http:\/\/localhost:(\d+)/.exec(output);
       if (match) resolve(Number(match[1]));
     });
-    child.once("exit", (code) => reject(new Error(`server exited with ${code}: ${output}`)));
+    child.once("exit", (code) =>
+      reject(new Error(`server exited with ${code}: ${output}`)),
+    );
   });
   return {
     url: `http://127.0.0.1:${port}`,
@@ -44,7 +49,9 @@ export async function startServer(env = {}) {
 }
 
 export async function launchBrowser() {
-  const { chromium } = await import(path.join(root, "ui/node_modules/playwright-core/index.mjs"));
+  const { chromium } = await import(
+    path.join(root, "ui/node_modules/playwright-core/index.mjs")
+  );
   return chromium.launch({
     executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
     args: [
@@ -57,4 +64,22 @@ export async function launchBrowser() {
       "--disable-sync",
     ],
   });
+}
+
+// The UI's cloud client as one script for a page (window.glimmetCloudTest),
+// so tests can sign in or write documents from inside the browser.
+export async function bundleCloudClient() {
+  const esbuild = await import(
+    path.join(root, "ui/node_modules/esbuild/lib/main.js")
+  );
+  const bundle = await esbuild.build({
+    entryPoints: [
+      path.join(root, "ui/foundation/cloud/testing/browserEntry.ts"),
+    ],
+    bundle: true,
+    format: "iife",
+    target: "es2022",
+    write: false,
+  });
+  return bundle.outputFiles[0].text;
 }

@@ -22,7 +22,10 @@ test("the entry page loads and reports the API service's health", async () => {
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(`${server.url}/`);
-  assert.equal(await page.title(), "Glimmet Den — Cybernetic Terrarium & Virtual Companions");
+  assert.equal(
+    await page.title(),
+    "Glimmet Den — Cybernetic Terrarium & Virtual Companions",
+  );
   const status = page.getByRole("status");
   // No provider keys in the test environment: none of the nine report healthy.
   await status.filter({ hasText: "of 9 services healthy" }).waitFor();
@@ -47,7 +50,8 @@ test("the page's requests pass the origin rules and are logged", async () => {
   // The page's health request is served and logged (the log is written in
   // batches, so give it a moment).
   const logged = /GET \/api\/diagnostics\/health 200 \(\d+ms\)/;
-  for (let i = 0; i < 30 && !logged.test(server.log()); i++) await new Promise((r) => setTimeout(r, 100));
+  for (let i = 0; i < 30 && !logged.test(server.log()); i++)
+    await new Promise((r) => setTimeout(r, 100));
   assert.match(server.log(), logged);
   await page.close();
 });
