@@ -1,8 +1,8 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { pageAccount } from "./account/index.ts";
-import { App } from "./foundation/app/App.tsx";
-import { ErrorScreen } from "./foundation/app/ErrorScreen.tsx";
+import { App } from "./app/App.tsx";
+import { ErrorScreen } from "./app/ErrorScreen.tsx";
 import { installRejectionFilter } from "./foundation/boot/entryGuards.ts";
 import { installGlobalErrorReporting } from "./foundation/startup/globalErrors.ts";
 import { relayPopupIfNeeded } from "./foundation/startup/popupRelay.ts";

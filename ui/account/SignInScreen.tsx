@@ -3,12 +3,12 @@ import {
   describeHealth,
   fetchHealthSummary,
   type HealthSummary,
-} from "../foundation/app/healthSummary.ts";
+} from "../foundation/api/healthSummary.ts";
 import {
   getApiUrl,
   platform,
   publicWebOrigin,
-} from "../foundation/app/runtime.ts";
+} from "../foundation/platform/runtime.ts";
 import { desktopBridge } from "../foundation/platform/platform.ts";
 import { LOCAL_KEYS, removeKey } from "../foundation/storage/localKeys.ts";
 import type { AccountSession } from "./accountSession.ts";

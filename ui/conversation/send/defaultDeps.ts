@@ -3,7 +3,7 @@
  * client, the API service through the signed-in identity, the notices.
  */
 import { reportFirestoreError } from "../../account/cloudReachability.ts";
-import { authorizedApiFetch } from "../../foundation/app/runtime.ts";
+import { authorizedApiFetch } from "../../foundation/platform/runtime.ts";
 import { cloud } from "../../foundation/cloud/index.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { generatePersonaResponse } from "../routing/generatePersonaResponse.ts";

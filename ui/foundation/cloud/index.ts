@@ -2,7 +2,7 @@
  * The cloud client every feature uses to sign in, read and write documents
  * and call the service's functions. Feature code imports from here only.
  */
-import { hostedApiOrigin } from "../app/runtime.ts";
+import { hostedApiOrigin } from "../platform/runtime.ts";
 import { deploymentSettings } from "../settings/deployment.ts";
 import { googleIdentityServicesProvider } from "./auth/googleProvider.ts";
 import { createCloudClient } from "./client.ts";

@@ -14,7 +14,7 @@ import {
   it,
   vi,
 } from "vitest";
-import { Toasts } from "../app/Toasts";
+import { Toasts } from "../notices/Toasts";
 import { notices } from "../notices/notices";
 import { LanguageChooser } from "./LanguageChooser";
 import { TABLE_LANGUAGES, loadLanguage } from "./translate";

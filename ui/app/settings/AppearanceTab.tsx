@@ -1,5 +1,5 @@
-import { translator, type TextKey } from "../../i18n/translate.ts";
-import type { ThemeChoice } from "../../storage/localKeys.ts";
+import { translator, type TextKey } from "../../foundation/i18n/translate.ts";
+import type { ThemeChoice } from "../../foundation/storage/localKeys.ts";
 import { Choice, Group } from "./parts.tsx";
 import type { SettingsProps } from "./props.ts";
 

@@ -1,6 +1,6 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { safeStorage } from "../storage/safeStorage.ts";
-import { translate } from "../i18n/translate.ts";
+import { safeStorage } from "../foundation/storage/safeStorage.ts";
+import { translate } from "../foundation/i18n/translate.ts";
 
 interface Props {
   children: ReactNode;

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { translate } from "../i18n/translate.ts";
+import { translate } from "../foundation/i18n/translate.ts";
 
 interface Props {
   language: string;

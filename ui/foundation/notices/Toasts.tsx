@@ -1,5 +1,5 @@
 import { useSyncExternalStore } from "react";
-import { notices, type NoticeStore } from "../notices/notices.ts";
+import { notices, type NoticeStore } from "./notices.ts";
 
 const tone = {
   success:

@@ -3,9 +3,9 @@ import {
   describeHealth,
   fetchHealthSummary,
   type HealthSummary,
-} from "./healthSummary.ts";
-import { getApiUrl } from "./runtime.ts";
-import { translate } from "../i18n/translate.ts";
+} from "../foundation/api/healthSummary.ts";
+import { getApiUrl } from "../foundation/platform/runtime.ts";
+import { translate } from "../foundation/i18n/translate.ts";
 
 interface Props {
   language: string;

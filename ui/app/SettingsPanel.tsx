@@ -1,14 +1,14 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { LanguageChooser } from "../i18n/LanguageChooser.tsx";
-import { fill, translator } from "../i18n/translate.ts";
+import { LanguageChooser } from "../foundation/i18n/LanguageChooser.tsx";
+import { fill, translator } from "../foundation/i18n/translate.ts";
 import {
   TAB_FRAMES,
   effectiveTab,
   tabAfterKey,
   visibleTabs,
   type SettingsTab,
-} from "../preferences/settingsTabs.ts";
-import { platform } from "./runtime.ts";
+} from "../foundation/preferences/settingsTabs.ts";
+import { platform } from "../foundation/platform/runtime.ts";
 import { AppearanceTab } from "./settings/AppearanceTab.tsx";
 import { DeviceTab } from "./settings/DeviceTab.tsx";
 import { GeneralTab } from "./settings/GeneralTab.tsx";

@@ -7,11 +7,11 @@ import {
   useRef,
   useState,
 } from "react";
-import { initialCustomApiUrl } from "../api/apiUrl.ts";
-import { interceptOutsideLink } from "../api/externalUrl.ts";
-import { translator } from "../i18n/translate.ts";
-import { useLanguageTable } from "../i18n/useLanguageTable.ts";
-import { notices } from "../notices/notices.ts";
+import { initialCustomApiUrl } from "../foundation/api/apiUrl.ts";
+import { interceptOutsideLink } from "../foundation/api/externalUrl.ts";
+import { translator } from "../foundation/i18n/translate.ts";
+import { useLanguageTable } from "../foundation/i18n/useLanguageTable.ts";
+import { notices } from "../foundation/notices/notices.ts";
 import {
   followSystemDark,
   isDark,
@@ -19,18 +19,18 @@ import {
   workspaceClasses,
   VISUAL_TOGGLES,
   type ToggleState,
-} from "../preferences/appearance.ts";
-import type { SettingsTab } from "../preferences/settingsTabs.ts";
+} from "../foundation/preferences/appearance.ts";
+import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
 import {
   appPaths,
   desktopBridge,
   releaseName,
   requestDesktopVersion,
-} from "../platform/platform.ts";
-import { isAdministrator, deploymentSettings } from "../settings/deployment.ts";
-import { DeviceChooser } from "../onboarding/DeviceChooser.tsx";
-import { firstStartDialog } from "../onboarding/firstStart.ts";
-import { OnboardingSlides } from "../onboarding/OnboardingSlides.tsx";
+} from "../foundation/platform/platform.ts";
+import { isAdministrator, deploymentSettings } from "../foundation/settings/deployment.ts";
+import { DeviceChooser } from "../foundation/onboarding/DeviceChooser.tsx";
+import { firstStartDialog } from "../foundation/onboarding/firstStart.ts";
+import { OnboardingSlides } from "../foundation/onboarding/OnboardingSlides.tsx";
 import {
   ACCOUNT_KEYS,
   LOCAL_KEYS,
@@ -39,39 +39,39 @@ import {
   readStored,
   removeKey,
   writeKey,
-} from "../storage/localKeys.ts";
-import { safeStorage } from "../storage/safeStorage.ts";
+} from "../foundation/storage/localKeys.ts";
+import { safeStorage } from "../foundation/storage/safeStorage.ts";
 import {
   noAccountService,
   type AuthStatus,
   type AuthUser,
-} from "../startup/authStatus.ts";
+} from "../foundation/startup/authStatus.ts";
 import {
   SLOW_CONNECTION_MESSAGE,
   chooseScreen,
   startLoadingTimers,
-} from "../startup/screen.ts";
+} from "../foundation/startup/screen.ts";
 import {
   hardwareSyncToast,
   nextDeviceType,
   shortcutFor,
-} from "../startup/shortcuts.ts";
+} from "../foundation/startup/shortcuts.ts";
 import { ExitConfirm } from "./ExitConfirm.tsx";
 import { LoadingScreen } from "./LoadingScreen.tsx";
-import { hostedApiOrigin, openExternalUrl, platform } from "./runtime.ts";
+import { hostedApiOrigin, openExternalUrl, platform } from "../foundation/platform/runtime.ts";
 import { SignInFrame } from "./SignInFrame.tsx";
 import {
   AccountIdentityPanel,
   GuestLeaveButton,
   SignInScreen,
   type AccountSession,
-} from "../../account/index.ts";
-import { Toasts } from "./Toasts.tsx";
-import { usePreference } from "./usePreference.ts";
+} from "../account/index.ts";
+import { Toasts } from "../foundation/notices/Toasts.tsx";
+import { usePreference } from "../foundation/preferences/usePreference.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
 const Workspace = lazy(() =>
-  import("../../workspace/Workspace.tsx").then((m) => ({
+  import("../workspace/Workspace.tsx").then((m) => ({
     default: m.Workspace,
   })),
 );

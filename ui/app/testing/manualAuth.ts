@@ -1,5 +1,5 @@
 import { act } from "@testing-library/react";
-import type { AuthStatus, AuthUser } from "../../startup/authStatus.ts";
+import type { AuthStatus, AuthUser } from "../../foundation/startup/authStatus.ts";
 
 /** An account state a test drives by hand. */
 export class ManualAuth implements AuthStatus {

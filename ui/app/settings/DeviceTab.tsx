@@ -1,11 +1,11 @@
-import { translator, type TextKey } from "../../i18n/translate.ts";
-import { notices } from "../../notices/notices.ts";
+import { translator, type TextKey } from "../../foundation/i18n/translate.ts";
+import { notices } from "../../foundation/notices/notices.ts";
 import {
   isApiDiscoveryWord,
   offersProductionButtons,
-} from "../../preferences/settingsTabs.ts";
-import type { DeviceType } from "../../storage/localKeys.ts";
-import { hostedApiOrigin, platform } from "../runtime.ts";
+} from "../../foundation/preferences/settingsTabs.ts";
+import type { DeviceType } from "../../foundation/storage/localKeys.ts";
+import { hostedApiOrigin, platform } from "../../foundation/platform/runtime.ts";
 import { Choice, Group } from "./parts.tsx";
 import type { SettingsProps } from "./props.ts";
 

@@ -15,7 +15,7 @@ import {
   vi,
 } from "vitest";
 import { ManualAuth } from "./testing/manualAuth";
-import { TABLE_LANGUAGES, loadLanguage } from "../i18n/translate";
+import { TABLE_LANGUAGES, loadLanguage } from "../foundation/i18n/translate";
 
 // Language tables load on first use; these tests read them synchronously.
 beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));

@@ -15,7 +15,7 @@ import {
   detectPlatform,
   mobileShellBridge,
   type PlatformKind,
-} from "../platform/platform.ts";
+} from "./platform.ts";
 
 const bridge = desktopBridge();
 const page = {

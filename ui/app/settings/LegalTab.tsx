@@ -1,6 +1,6 @@
-import { translate, translator } from "../../i18n/translate.ts";
-import { LEGAL_PAGES } from "../../preferences/settingsTabs.ts";
-import { publicWebOrigin } from "../runtime.ts";
+import { translate, translator } from "../../foundation/i18n/translate.ts";
+import { LEGAL_PAGES } from "../../foundation/preferences/settingsTabs.ts";
+import { publicWebOrigin } from "../../foundation/platform/runtime.ts";
 
 export function LegalTab({ language }: { language: string }) {
   const t = translator(language);

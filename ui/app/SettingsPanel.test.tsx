@@ -15,9 +15,9 @@ import {
   it,
   vi,
 } from "vitest";
-import type { SettingsTab } from "../preferences/settingsTabs";
+import type { SettingsTab } from "../foundation/preferences/settingsTabs";
 import SettingsPanel, { type SettingsProps } from "./SettingsPanel";
-import { TABLE_LANGUAGES, loadLanguage } from "../i18n/translate";
+import { TABLE_LANGUAGES, loadLanguage } from "../foundation/i18n/translate";
 
 // Language tables load on first use; these tests read them synchronously.
 beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));

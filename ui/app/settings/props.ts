@@ -1,11 +1,11 @@
 import type { ReactNode } from "react";
-import type { ToggleState } from "../../preferences/appearance.ts";
-import type { SettingsTab } from "../../preferences/settingsTabs.ts";
+import type { ToggleState } from "../../foundation/preferences/appearance.ts";
+import type { SettingsTab } from "../../foundation/preferences/settingsTabs.ts";
 import type {
   AutoDiagSeconds,
   DeviceType,
   ThemeChoice,
-} from "../../storage/localKeys.ts";
+} from "../../foundation/storage/localKeys.ts";
 
 export interface SettingsProps {
   language: string;

@@ -1,6 +1,6 @@
-import { translator } from "../../i18n/translate.ts";
-import { VISUAL_TOGGLES } from "../../preferences/appearance.ts";
-import { AUTO_DIAG_SECONDS } from "../../storage/localKeys.ts";
+import { translator } from "../../foundation/i18n/translate.ts";
+import { VISUAL_TOGGLES } from "../../foundation/preferences/appearance.ts";
+import { AUTO_DIAG_SECONDS } from "../../foundation/storage/localKeys.ts";
 import { Group } from "./parts.tsx";
 import type { SettingsProps } from "./props.ts";
 
