@@ -3,6 +3,7 @@ import { createRoot } from "react-dom/client";
 import { pageAccount } from "./account/index.ts";
 import { App } from "./app/App.tsx";
 import { ErrorScreen } from "./app/ErrorScreen.tsx";
+import { wireFeatures } from "./app/featureWiring.ts";
 import { installRejectionFilter } from "./foundation/boot/entryGuards.ts";
 import { installGlobalErrorReporting } from "./foundation/startup/globalErrors.ts";
 import { relayPopupIfNeeded } from "./foundation/startup/popupRelay.ts";
@@ -15,6 +16,7 @@ if (!relayPopupIfNeeded(window)) {
     throw new Error("entry page has no #root element");
   }
   installGlobalErrorReporting(window);
+  wireFeatures();
   createRoot(container).render(
     <StrictMode>
       <ErrorScreen>

@@ -21,7 +21,7 @@ import { nextRecord } from "./accountRecord.ts";
 import { resetAccountState } from "./accountReset.ts";
 import type { AccountSettings } from "./accountSettings.ts";
 import {
-  PER_ACCOUNT_DEFAULTS,
+  perAccountDefaults,
   createAccountStore,
   initialAccountState,
   type AccountState,
@@ -94,7 +94,7 @@ export function startAccountSession(
     const key = userKeyOf(user);
     const changed = key !== store.get().userKey;
     if (changed) {
-      store.set({ userKey: key, ...PER_ACCOUNT_DEFAULTS });
+      store.set({ userKey: key, ...perAccountDefaults() });
       resetAccountState(key);
       for (const legacy of LEGACY_KEYS) removeKey(legacy);
     }

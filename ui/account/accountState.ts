@@ -5,7 +5,12 @@
  */
 import type { CloudUser } from "../foundation/cloud/index.ts";
 import type { AccountRecord } from "./accountRecord.ts";
-import { DEFAULT_SYNCED_FIELDS, type SyncedFields } from "./syncedFields.ts";
+import {
+  defaultSyncedFields,
+  holdsLocalEdit,
+  type SyncedField,
+  type SyncedFields,
+} from "./syncedFields.ts";
 
 export type SignInMode = "signup" | "login";
 /** The action that is running, for its busy label; null when idle. */
@@ -25,8 +30,8 @@ export interface AccountState {
   readonly profileLoaded: boolean;
   readonly fields: SyncedFields;
   readonly baseline: SyncBaseline | null;
-  /** A local persona edit waits for the debounced sync to write it. */
-  readonly personaEditWaiting: boolean;
+  /** A local edit of a field that keeps it waits for the debounced sync. */
+  readonly localEditWaiting: boolean;
   /** A badge reset waits for the account document to show ["welcome"]. */
   readonly badgeResetPending: boolean;
   readonly quotaExceeded: boolean;
@@ -50,25 +55,26 @@ export interface AccountState {
 }
 
 /** What a change of account empties. */
-export const PER_ACCOUNT_DEFAULTS = {
-  accountRecord: null,
-  profileLoaded: false,
-  fields: DEFAULT_SYNCED_FIELDS,
-  baseline: null,
-  personaEditWaiting: false,
-  badgeResetPending: false,
-  avatarFailed: false,
-  chatToReopen: null,
-  syncedAccounts: [],
-  playGamesAccount: false,
-} as const satisfies Partial<AccountState>;
+export const perAccountDefaults = () =>
+  ({
+    accountRecord: null,
+    profileLoaded: false,
+    fields: defaultSyncedFields(),
+    baseline: null,
+    localEditWaiting: false,
+    badgeResetPending: false,
+    avatarFailed: false,
+    chatToReopen: null,
+    syncedAccounts: [],
+    playGamesAccount: false,
+  }) as const satisfies Partial<AccountState>;
 
 export function initialAccountState(showRedirectButton: boolean): AccountState {
   return {
     user: null,
     userKey: null,
     authLoading: true,
-    ...PER_ACCOUNT_DEFAULTS,
+    ...perAccountDefaults(),
     quotaExceeded: false,
     cloudOnline: true,
     fullAccountUid: null,
@@ -110,16 +116,18 @@ export function createAccountStore(initial: AccountState): AccountStore {
 }
 
 /**
- * A feature's local change to synced fields (the debounced sync writes it).
- * A persona-settings change is marked as waiting, so a snapshot arriving
+ * A local change to a synced field (the debounced sync writes it). A field
+ * that keeps local edits is marked as waiting, so a snapshot arriving
  * meanwhile does not overwrite it.
  */
-export function changeSyncedFields(
+export function changeSyncedField<T>(
   store: AccountStore,
-  change: Partial<SyncedFields>,
+  field: SyncedField<T>,
+  value: T,
 ): void {
+  const change = { [field.name]: value };
   store.set((state) => ({
     fields: { ...state.fields, ...change },
-    ...(change.personaSettings ? { personaEditWaiting: true } : {}),
+    ...(holdsLocalEdit(change) ? { localEditWaiting: true } : {}),
   }));
 }

@@ -1,12 +1,27 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { CloudUser, DocumentData } from "../foundation/cloud/index.ts";
 import {
+  changeSyncedField,
   createAccountStore,
   initialAccountState,
   type AccountStore,
 } from "./accountState.ts";
 import { SYNC_DELAY_MS, startCloudSync } from "./cloudSync.ts";
-import { DEFAULT_SYNCED_FIELDS, syncedText } from "./syncedFields.ts";
+import {
+  defaultSyncedFields,
+  registerSyncedField,
+  syncedText,
+  type SyncedField,
+} from "./syncedFields.ts";
+
+// A feature's field whose local edits wait to be written.
+const note: SyncedField<string> = {
+  name: "note",
+  initial: "",
+  decode: (stored) => (typeof stored === "string" ? stored : undefined),
+  keepsLocalEdit: true,
+};
+registerSyncedField(note);
 
 const user = (uid: string) => ({ uid, isAnonymous: false }) as CloudUser;
 
@@ -21,7 +36,7 @@ beforeEach(() => {
     ...initialAccountState(false),
     user: user("u1"),
     profileLoaded: true,
-    baseline: { uid: "u1", text: syncedText(DEFAULT_SYNCED_FIELDS) },
+    baseline: { uid: "u1", text: syncedText(defaultSyncedFields()) },
   });
   stop = startCloudSync(store, {
     updateDoc: async (path, fields) => void writes.push({ path, fields }),
@@ -50,7 +65,7 @@ describe("debounced account sync", () => {
       "angerScore",
       "badges",
       "isRevoltActive",
-      "personaSettings",
+      "note",
       "showRevoltAlert",
       "updatedAt",
       "visitLog",
@@ -65,7 +80,7 @@ describe("debounced account sync", () => {
   test("values back at the baseline (e.g. a snapshot of the last write) cancel the wait", () => {
     change(3);
     vi.advanceTimersByTime(SYNC_DELAY_MS / 2);
-    const text = syncedText({ ...DEFAULT_SYNCED_FIELDS, angerScore: 3 });
+    const text = syncedText({ ...defaultSyncedFields(), angerScore: 3 });
     store.set({ baseline: { uid: "u1", text } });
     vi.advanceTimersByTime(SYNC_DELAY_MS * 2);
     expect(writes).toEqual([]);
@@ -92,19 +107,18 @@ describe("debounced account sync", () => {
     store.set({ baseline: null });
     expect(store.get().baseline).toEqual({
       uid: "u1",
-      text: syncedText(DEFAULT_SYNCED_FIELDS),
+      text: syncedText(defaultSyncedFields()),
     });
     vi.advanceTimersByTime(SYNC_DELAY_MS);
     expect(writes).toEqual([]);
   });
 
-  test("a written persona edit is no longer waiting", () => {
-    store.set((s) => ({
-      personaEditWaiting: true,
-      fields: { ...s.fields, badges: ["welcome"] },
-    }));
+  test("a local edit of a field that keeps it waits until written", () => {
+    changeSyncedField(store, note, "mine");
+    expect(store.get().localEditWaiting).toBe(true);
     vi.advanceTimersByTime(SYNC_DELAY_MS);
     expect(writes).toHaveLength(1);
-    expect(store.get().personaEditWaiting).toBe(false);
+    expect(writes[0]!.fields).toMatchObject({ note: "mine" });
+    expect(store.get().localEditWaiting).toBe(false);
   });
 });

@@ -1,5 +1,5 @@
 /**
- * The debounced sync of the seven synced account fields: a local change is
+ * The debounced sync of the synced account fields: a local change is
  * written to `users/{uid}` 2 seconds after the last change, unless the
  * fields equal what was last read from or written to the cloud.
  */
@@ -8,7 +8,11 @@ import {
   type CloudDatabase,
 } from "../foundation/cloud/index.ts";
 import type { AccountStore } from "./accountState.ts";
-import { syncedText, type SyncedFields } from "./syncedFields.ts";
+import {
+  documentFields,
+  syncedText,
+  type SyncedFields,
+} from "./syncedFields.ts";
 
 export const SYNC_DELAY_MS = 2_000;
 
@@ -33,15 +37,9 @@ export function startCloudSync(
     waiting = null;
     store.set({ baseline: { uid, text } });
     if (store.get().user?.uid !== uid) return;
-    store.set({ personaEditWaiting: false });
+    store.set({ localEditWaiting: false });
     db.updateDoc(`users/${uid}`, {
-      personaSettings: fields.personaSettings,
-      badges: fields.badges,
-      visitLog: fields.visitLog,
-      wakeUpPetCount: fields.wakeUpPetCount,
-      angerScore: fields.angerScore,
-      isRevoltActive: fields.isRevoltActive,
-      showRevoltAlert: fields.showRevoltAlert,
+      ...documentFields(fields),
       updatedAt: serverTimestamp(),
     }).catch((error: unknown) =>
       console.error("Error syncing to cloud:", error),

@@ -7,7 +7,7 @@ export { registerAccountReset, resetAccountState } from "./accountReset.ts";
 export type { AccountRecord } from "./accountRecord.ts";
 export type { AccountSession } from "./accountSession.ts";
 export {
-  changeSyncedFields,
+  changeSyncedField,
   type AccountState,
   type AccountStore,
 } from "./accountState.ts";
@@ -16,6 +16,11 @@ export { AccountIdentityPanel } from "./AccountIdentityPanel.tsx";
 export { GuestLeaveButton } from "./GuestLeaveButton.tsx";
 export { pageAccount } from "./pageAccount.ts";
 export { SignInScreen } from "./SignInScreen.tsx";
-export type { SyncedFields } from "./syncedFields.ts";
+export {
+  registerSyncedField,
+  syncedValue,
+  type SyncedField,
+  type SyncedFields,
+} from "./syncedFields.ts";
 export { useAccountState } from "./useAccount.ts";
 export { userKeyOf, type UserKey } from "./userKey.ts";

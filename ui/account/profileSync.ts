@@ -15,7 +15,7 @@ import { photoOf, recordFromDocument } from "./accountRecord.ts";
 import type { AccountStore } from "./accountState.ts";
 import { reportFirestoreError } from "./cloudReachability.ts";
 import {
-  DEFAULT_SYNCED_FIELDS,
+  defaultSyncedFields,
   fieldsAfterSnapshot,
   isStringList,
   storedSyncedFields,
@@ -108,7 +108,7 @@ export class ProfileSync {
     const data = snapshot.exists() ? (snapshot.data() ?? {}) : null;
     if (!data) {
       this.store.set({
-        baseline: { uid, text: syncedText(DEFAULT_SYNCED_FIELDS) },
+        baseline: { uid, text: syncedText(defaultSyncedFields()) },
         profileLoaded: true,
       });
       return;
