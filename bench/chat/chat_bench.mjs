@@ -9,11 +9,11 @@ import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
-const { startChatServices } = await import(
-  path.join(root, "tests/e2e/chat_services.mjs")
+const { startSite } = await import(
+  path.join(root, "tests/e2e/support/services.mjs")
 );
 const { bundleCloudClient, launchBrowser } = await import(
-  path.join(root, "tests/e2e/server.mjs")
+  path.join(root, "tests/e2e/support/browser.mjs")
 );
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 20);
@@ -65,7 +65,7 @@ const f1 = (n) => n.toFixed(1);
 
 const clientScript = await bundleCloudClient();
 
-const services = await startChatServices();
+const services = await startSite({ providers: true });
 const browser = await launchBrowser();
 const failures = [];
 try {

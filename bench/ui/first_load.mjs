@@ -7,8 +7,11 @@ import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
-const { launchBrowser, startServer } = await import(
-  path.join(root, "tests/e2e/server.mjs")
+const { startServer } = await import(
+  path.join(root, "tests/e2e/support/services.mjs")
+);
+const { launchBrowser } = await import(
+  path.join(root, "tests/e2e/support/browser.mjs")
 );
 const runs = Number(process.env.BENCH_RUNS ?? 10);
 

@@ -3,19 +3,25 @@
 // page's Google Identity Services script is answered in the browser with a
 // small stand-in that hands over the identity token the fake signed.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { once } from "node:events";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { startGoogleFake } from "../../ui/foundation/cloud/testing/startGoogleFake.mjs";
-import { launchBrowser, startServer } from "./server.mjs";
+import {
+  authStatus as status,
+  closeProfile,
+  heading,
+  launchBrowser,
+  profilePastFirstStart,
+  recordCommits,
+  root,
+  runProgram,
+  settle,
+  startGoogleFake,
+  startServer,
+  terms,
+  workspace,
+} from "./support/index.mjs";
 
-const root = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../..",
-);
 // The page's Google script, wherever the build points it.
 const GSI_SCRIPT = "**/gsi/client*";
 const builtUi = path.join(root, "build/e2e-google-ui");
@@ -26,19 +32,14 @@ let browser;
  * is fixed at build time, so this build goes to its own folder.
  */
 async function buildUiWithGoogleClient(clientId) {
-  const child = spawn(
+  const { code, output } = await runProgram(
     "npx",
     ["vite", "build", "--outDir", builtUi, "--emptyOutDir"],
     {
       cwd: path.join(root, "ui"),
       env: { ...process.env, VITE_GOOGLE_CLIENT_ID: clientId },
-      stdio: ["ignore", "pipe", "pipe"],
     },
   );
-  let output = "";
-  child.stdout.on("data", (chunk) => (output += chunk));
-  child.stderr.on("data", (chunk) => (output += chunk));
-  const [code] = await once(child, "exit");
   assert.equal(code, 0, `vite build failed:\n${output}`);
 }
 
@@ -101,14 +102,7 @@ after(async () => {
  * script answers: "consents" (the stand-in) or "unreachable".
  */
 async function newProfile(site, google) {
-  const context = await browser.newContext();
-  await context.addInitScript(() => {
-    // Past the first-start dialogs: this test is about signing in.
-    if (!localStorage.getItem("glimmet_den_device_type")) {
-      localStorage.setItem("glimmet_den_device_type", "laptop");
-      localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
-    }
-  });
+  const context = await profilePastFirstStart(browser);
   await context.route(GSI_SCRIPT, (route) =>
     google === "consents"
       ? route.fulfill({
@@ -120,27 +114,13 @@ async function newProfile(site, google) {
         })
       : route.abort("internetdisconnected"),
   );
-  const writes = [];
-  context.on("request", (request) => {
-    if (new URL(request.url()).pathname === "/cloud/v1/documents/commit") {
-      writes.push(...(JSON.parse(request.postData() ?? "{}").writes ?? []));
-    }
-  });
+  const commits = recordCommits(context);
+  const writes = () => commits.flatMap((commit) => commit.writes ?? []);
   const page = await context.newPage();
-  const close = async () => {
-    await context.unrouteAll({ behavior: "ignoreErrors" });
-    await context.close();
-  };
-  return { close, page, writes };
+  return { close: () => closeProfile(context), page, writes };
 }
 
-const heading = (page, name) => page.getByRole("heading", { level: 1, name });
-const status = (page) =>
-  page.getByRole("alert").filter({ hasText: "Authentication Status" });
-const workspace = (page) => page.getByRole("navigation", { name: "Workspace" });
-const terms = (page) => page.getByRole("checkbox", { name: /I agree to the/ });
 const button = (page, name) => page.getByRole("button", { name, exact: true });
-const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 test("a new person signs up with Google and stays signed in", async () => {
   const person = "pat-newcomer";
@@ -157,7 +137,7 @@ test("a new person signs up with Google and stays signed in", async () => {
 
     // The new account's document is created with the Google identity.
     const created = () =>
-      writes.find((w) => w.op === "merge" && w.data && "createdAt" in w.data);
+      writes().find((w) => w.op === "merge" && w.data && "createdAt" in w.data);
     for (let i = 0; i < 50 && !created(); i++) await settle(100);
     assert.ok(created(), "the new account's document was written");
     assert.match(created().path, /^users\/[^/]+$/);

@@ -5,16 +5,16 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
+import { before, test } from "node:test";
 
-import { scriptProvider, startChatServices } from "./chat_services.mjs";
-import { bundleCloudClient, launchBrowser } from "./server.mjs";
+import {
+  bundleCloudClient,
+  root,
+  scriptProvider,
+  servicePerFile,
+  startSite,
+} from "./support/index.mjs";
 
-const root = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../..",
-);
 const artifacts = path.join(root, "build/test-artifacts");
 const PERSONAS = [
   "flash",
@@ -33,17 +33,16 @@ const DELAY_MS = Object.fromEntries(
   PERSONAS.map((p, i) => [p, (PERSONAS.length - i) * 150]),
 );
 
+const running = servicePerFile(() => startSite({ providers: true }));
 let services;
-let browser;
 let clientScript;
 let context;
 let page;
 
 before(async () => {
+  services = running.service;
   clientScript = await bundleCloudClient();
-  services = await startChatServices();
-  browser = await launchBrowser();
-  context = await browser.newContext({
+  context = await running.browser.newContext({
     viewport: { width: 1440, height: 1000 },
   });
   await services.connect(context);
@@ -58,11 +57,6 @@ before(async () => {
     await route.continue();
   });
   page = await context.newPage();
-});
-
-after(async () => {
-  await browser?.close();
-  await services?.stop();
 });
 
 const cards = () =>

@@ -2,26 +2,25 @@
 // session in local storage and the write queue in IndexedDB outlive the
 // page, and writes made offline reach the service later.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { before, test } from "node:test";
 
-import { startCloud } from "../../ui/foundation/cloud/testing/startCloud.mjs";
-import { bundleCloudClient, launchBrowser } from "./server.mjs";
+import {
+  bundleCloudClient,
+  servicePerFile,
+  startCloud,
+} from "./support/index.mjs";
 
-let service;
+// The service with its data removed after the file's tests.
+const running = servicePerFile(async () => {
+  const service = await startCloud();
+  return { ...service, stop: service.dispose };
+});
 let origin;
-let browser;
 let clientScript;
 
 before(async () => {
+  origin = new URL(running.service.baseUrl).origin;
   clientScript = await bundleCloudClient();
-  service = await startCloud();
-  origin = new URL(service.baseUrl).origin;
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.dispose();
 });
 
 /** A blank page on the service's origin (so no CORS) with the client loaded. */
@@ -39,7 +38,7 @@ async function openPage(context) {
 }
 
 test("a write made offline survives closing the page and is sent later", async () => {
-  const context = await browser.newContext();
+  const context = await running.browser.newContext();
   try {
     const first = await openPage(context);
     const uid = await first.evaluate(async () => {

@@ -1,27 +1,16 @@
 // The built UI through the real server in a real browser.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchBrowser, startServer } from "./server.mjs";
+import { servicePerFile, startServer } from "./support/index.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const running = servicePerFile(startServer);
 
 test("the entry page loads and reports the API service's health", async () => {
-  const page = await browser.newPage();
+  const page = await running.browser.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(`${server.url}/`);
+  await page.goto(`${running.service.url}/`);
   assert.equal(
     await page.title(),
     "Glimmet Den — Cybernetic Terrarium & Virtual Companions",
@@ -34,9 +23,9 @@ test("the entry page loads and reports the API service's health", async () => {
 });
 
 test("client-side paths load the same page", async () => {
-  const page = await browser.newPage();
+  const page = await running.browser.newPage();
   for (const route of ["/app", "/auth", "/u/someone", "/shared/abc123"]) {
-    const response = await page.goto(`${server.url}${route}`);
+    const response = await page.goto(`${running.service.url}${route}`);
     assert.equal(response.status(), 200, route);
     assert.equal(await page.locator("#root").count(), 1, route);
   }
@@ -44,14 +33,14 @@ test("client-side paths load the same page", async () => {
 });
 
 test("the page's requests pass the origin rules and are logged", async () => {
-  const page = await browser.newPage();
-  await page.goto(`${server.url}/app.html`);
+  const page = await running.browser.newPage();
+  await page.goto(`${running.service.url}/app.html`);
   await page.getByRole("status").filter({ hasText: "healthy" }).waitFor();
   // The page's health request is served and logged (the log is written in
   // batches, so give it a moment).
   const logged = /GET \/api\/diagnostics\/health 200 \(\d+ms\)/;
-  for (let i = 0; i < 30 && !logged.test(server.log()); i++)
+  for (let i = 0; i < 30 && !logged.test(running.service.log()); i++)
     await new Promise((r) => setTimeout(r, 100));
-  assert.match(server.log(), logged);
+  assert.match(running.service.log(), logged);
   await page.close();
 });

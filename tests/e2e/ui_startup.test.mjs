@@ -1,31 +1,20 @@
 // Start-up behaviour of the built UI through the real server in Chromium.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchBrowser, startServer } from "./server.mjs";
+import { servicePerFile, startServer } from "./support/index.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const running = servicePerFile(startServer);
 
 test("a first start stores the API origin as the override and calls it by its full address", async () => {
-  const context = await browser.newContext();
+  const context = await running.browser.newContext();
   const page = await context.newPage();
   const apiRequests = [];
   page.on("request", (request) => {
     if (new URL(request.url()).pathname.startsWith("/api/"))
       apiRequests.push(request.url());
   });
-  await page.goto(`${server.url}/app.html`);
+  await page.goto(`${running.service.url}/app.html`);
   await page
     .getByRole("status")
     .filter({ hasText: "services healthy" })
@@ -33,14 +22,14 @@ test("a first start stores the API origin as the override and calls it by its fu
   const stored = await page.evaluate(() =>
     localStorage.getItem("glimmet_den_custom_api_url"),
   );
-  assert.equal(stored, server.url);
-  assert.equal(apiRequests[0], `${server.url}/api/diagnostics/health`);
+  assert.equal(stored, running.service.url);
+  assert.equal(apiRequests[0], `${running.service.url}/api/diagnostics/health`);
   await context.close();
 });
 
 test("an override pointing at another API service is used", async () => {
   const other = await startServer();
-  const context = await browser.newContext();
+  const context = await running.browser.newContext();
   try {
     await context.addInitScript(
       (origin) => {
@@ -53,7 +42,9 @@ test("an override pointing at another API service is used", async () => {
     page.on("request", (request) => seen.push(request.url()));
     // A development origin (http://localhost:<port>) is allowed by the other service,
     // so the status line shows its answer.
-    await page.goto(`${server.url.replace("127.0.0.1", "localhost")}/app`);
+    await page.goto(
+      `${running.service.url.replace("127.0.0.1", "localhost")}/app`,
+    );
     await page
       .getByRole("status")
       .filter({ hasText: "services healthy" })
@@ -71,7 +62,7 @@ test("an override pointing at another API service is used", async () => {
 });
 
 test("corrupt or unreadable preferences leave the UI on defaults", async () => {
-  const context = await browser.newContext();
+  const context = await running.browser.newContext();
   await context.addInitScript(() => {
     localStorage.setItem("glimmet_den_installed_habitats", '["en",');
     localStorage.setItem("glimmet_den_theme", "sepia");
@@ -80,7 +71,7 @@ test("corrupt or unreadable preferences leave the UI on defaults", async () => {
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(`${server.url}/app`);
+  await page.goto(`${running.service.url}/app`);
   // An override without a scheme is ignored: the request stays on the page's origin.
   await page
     .getByRole("status")
@@ -97,9 +88,9 @@ test("corrupt or unreadable preferences leave the UI on defaults", async () => {
 });
 
 test("a sign-in popup relays its result to the opener once and never starts the application", async () => {
-  const context = await browser.newContext();
+  const context = await running.browser.newContext();
   const opener = await context.newPage();
-  await opener.goto(`${server.url}/app`);
+  await opener.goto(`${running.service.url}/app`);
   await opener.evaluate(() => {
     window.__relayed = [];
     window.addEventListener("message", (event) =>
@@ -121,15 +112,15 @@ test("a sign-in popup relays its result to the opener once and never starts the 
         hash: "",
         search: "?code=abc123&state=xyz",
       },
-      origin: server.url,
+      origin: running.service.url,
     },
   ]);
   await context.close();
 });
 
 test("a public profile path with a broken encoding shows an empty handle", async () => {
-  const page = await browser.newPage();
-  await page.goto(`${server.url}/u/%E0%A4%A`);
+  const page = await running.browser.newPage();
+  await page.goto(`${running.service.url}/u/%E0%A4%A`);
   await page.getByRole("heading", { level: 1, name: "@" }).waitFor();
   await page.close();
 });

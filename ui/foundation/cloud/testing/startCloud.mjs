@@ -1,32 +1,16 @@
 // Starts the real account and document service (glimmet-cloud) for tests on
 // a fresh data directory, and stops or restarts it on the same directory and
 // port. Plain JavaScript so the UI's type check needs no Node types.
-import { spawn } from "node:child_process";
-import { once } from "node:events";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { builtProgram, startProgram } from "../../testing/program.mjs";
 
-const uiRoot = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../../..",
-);
+export const cloudProgram = () =>
+  builtProgram("glimmet-cloud", process.env.GLIMMET_CLOUD_PROGRAM);
 
-export function cloudProgram() {
-  const program =
-    process.env.GLIMMET_CLOUD_PROGRAM ||
-    path.resolve(uiRoot, "../build/bin/glimmet-cloud");
-  if (!existsSync(program)) {
-    throw new Error(
-      `glimmet-cloud not found at ${program}: build it or set GLIMMET_CLOUD_PROGRAM`,
-    );
-  }
-  return program;
-}
-
-function launch(program, dataDir, port, env) {
-  const child = spawn(program, [], {
+const launch = (program, dataDir, port, env) =>
+  startProgram(program, [], {
     cwd: dataDir,
     env: {
       ...process.env,
@@ -36,24 +20,8 @@ function launch(program, dataDir, port, env) {
       HOST: "127.0.0.1",
       SERVICE_ENV: "production",
     },
-    stdio: ["ignore", "pipe", "pipe"],
+    ready: /Cloud service running on http:\/\/localhost:(\d+)\/cloud/,
   });
-  let output = "";
-  const started = new Promise((resolve, reject) => {
-    const read = (chunk) => {
-      output += chunk;
-      const match =
-        /Cloud service running on http:\/\/localhost:(\d+)\/cloud/.exec(output);
-      if (match) resolve(Number(match[1]));
-    };
-    child.stdout.on("data", read);
-    child.stderr.on("data", read);
-    child.once("exit", (code, signal) =>
-      reject(new Error(`glimmet-cloud exited (${code ?? signal}): ${output}`)),
-    );
-  });
-  return { child, started, output: () => output };
-}
 
 /**
  * @param {Record<string, string>} [env] extra settings (CLOUD_DAILY_WRITE_QUOTA, ...)
@@ -62,23 +30,17 @@ export async function startCloud(env = {}) {
   const program = cloudProgram();
   const dataDir = mkdtempSync(path.join(tmpdir(), "glimmet-cloud-test-"));
   let running = launch(program, dataDir, 0, env);
-  const port = await running.started;
-  const stopRunning = async () => {
-    if (running.child.exitCode !== null || running.child.signalCode !== null)
-      return;
-    running.child.kill("SIGTERM");
-    await once(running.child, "exit");
-  };
+  const port = Number((await running.started)[1]);
   return {
     baseUrl: `http://127.0.0.1:${port}/cloud`,
     port,
     dataDir,
     output: () => running.output(),
     /** Stops the service; its data stays for restart(). */
-    stop: stopRunning,
+    stop: () => running.stop(),
     /** Starts it again on the same data and port. */
     async restart() {
-      await stopRunning();
+      await running.stop();
       // The port may take a moment to be free again after the stop.
       for (let attempt = 0; ; attempt++) {
         running = launch(program, dataDir, port, env);
@@ -93,7 +55,7 @@ export async function startCloud(env = {}) {
     },
     /** Stops the service and removes its data. */
     async dispose() {
-      await stopRunning();
+      await running.stop();
       rmSync(dataDir, { recursive: true, force: true });
     },
   };

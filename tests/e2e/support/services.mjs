@@ -1,0 +1,205 @@
+// The real services behind a browser test: glimmet-server serving the built
+// UI on a free port, with the account and document service under /cloud and,
+// when asked, the provider fakes behind its chat relays. Each service starts
+// with empty accounts and documents in its own temporary folder.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+
+import {
+  builtProgram,
+  repoRoot,
+  settingLines,
+  startProgram,
+} from "../../../ui/foundation/testing/program.mjs";
+
+const SERVER_READY = /Server running on http:\/\/localhost:(\d+)/;
+
+/**
+ * glimmet-server on a free port with only the settings given: no provider
+ * keys of the machine running the tests leak in.
+ */
+export async function startServer(env = {}) {
+  const work = mkdtempSync(path.join(tmpdir(), "glimmet-e2e-"));
+  const server = startProgram(builtProgram("glimmet-server"), [], {
+    cwd: work,
+    env: {
+      PATH: process.env.PATH ?? "",
+      HOST: "127.0.0.1",
+      PORT: "0",
+      SERVICE_ENV: "production",
+      STATIC_DIR: path.join(repoRoot, "dist"),
+      LOG_DIR: path.join(work, "logs"),
+      CLOUD_DATA_DIR: path.join(work, "cloud"),
+      ...env,
+    },
+    ready: SERVER_READY,
+  });
+  const stop = async () => {
+    await server.stop();
+    rmSync(work, { recursive: true, force: true });
+  };
+  try {
+    const [, port] = await server.started;
+    return { url: `http://127.0.0.1:${port}`, log: server.output, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+// The provider settings the chat relays read, answered by glimmet-fakes.
+const PROVIDER_SETTINGS = [
+  "GEMINI_BASE_URL",
+  "GEMINI_API_KEY",
+  "OPENAI_BASE_URL",
+  "Open_Ai_Key",
+  "DEEPSEEK_BASE_URL",
+  "Deepseek_API_Key",
+  "ANTHROPIC_BASE_URL",
+  "Claude_API_Key",
+  "GROQ_BASE_URL",
+  "GROQ_API_KEY",
+  "XAI_BASE_URL",
+  "XAI_API_KEY",
+];
+
+async function startProviderFakes() {
+  const fakes = startProgram(
+    builtProgram("glimmet-fakes", process.env.GLIMMET_FAKES_PROGRAM),
+    ["chat-user", "--providers"],
+    { ready: /FAKES_CONTROL_URL=.*\n/ },
+  );
+  try {
+    await fakes.started;
+  } catch (error) {
+    await fakes.stop();
+    throw error;
+  }
+  const settings = settingLines(fakes.output());
+  return {
+    controlUrl: settings.FAKES_CONTROL_URL,
+    env: Object.fromEntries(
+      PROVIDER_SETTINGS.map((name) => [name, settings[name] ?? ""]),
+    ),
+    stop: fakes.stop,
+  };
+}
+
+/** Whether the server answers /cloud itself (the page fallback answers HTML). */
+async function servesCloud(url) {
+  const keys = await fetch(`${url}/cloud/v1/jwks.json`);
+  return keys.ok && (keys.headers.get("content-type") ?? "").includes("json");
+}
+
+/**
+ * A standalone glimmet-cloud for a server built without the embedded one,
+ * and the settings that make the server trust its tokens.
+ */
+async function startStandaloneCloud() {
+  const work = mkdtempSync(path.join(tmpdir(), "glimmet-e2e-cloud-"));
+  const cloud = startProgram(
+    builtProgram("glimmet-cloud", process.env.GLIMMET_CLOUD_PROGRAM),
+    [],
+    {
+      cwd: work,
+      env: {
+        ...process.env,
+        CLOUD_DATA_DIR: work,
+        PORT: "0",
+        HOST: "127.0.0.1",
+        SERVICE_ENV: "production",
+      },
+      ready: /Cloud service running on http:\/\/localhost:(\d+)\/cloud/,
+    },
+  );
+  const stop = async () => {
+    await cloud.stop();
+    rmSync(work, { recursive: true, force: true });
+  };
+  try {
+    const [, port] = await cloud.started;
+    const origin = `http://127.0.0.1:${port}`;
+    return {
+      origin,
+      serverEnv: {
+        IDENTITY_JWKS_URL: `${origin}/cloud/v1/jwks.json`,
+        IDENTITY_ISSUER: "glimmet-cloud",
+        IDENTITY_AUDIENCE: "glimmet-den",
+      },
+      stop,
+    };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+/**
+ * The product as a person reaches it: the server with accounts and documents
+ * under /cloud on its own origin and, with `providers`, the provider fakes
+ * (`controlUrl` scripts them). A server built without the embedded cloud is
+ * paired with a standalone glimmet-cloud that `connect(context)` puts under
+ * the server's /cloud for the pages of a browser context.
+ */
+export async function startSite({ providers = false, env = {} } = {}) {
+  const stops = [];
+  const stopAll = async () => {
+    for (const stop of stops.reverse()) await stop();
+  };
+  try {
+    const fakes = providers ? await startProviderFakes() : null;
+    if (fakes) stops.push(fakes.stop);
+    const serverEnv = { ...fakes?.env, ...env };
+    let server = await startServer(serverEnv);
+    let cloud = null;
+    if (!(await servesCloud(server.url))) {
+      await server.stop();
+      cloud = await startStandaloneCloud();
+      stops.push(cloud.stop);
+      server = await startServer({ ...serverEnv, ...cloud.serverEnv });
+    }
+    stops.push(server.stop);
+    return {
+      url: server.url,
+      controlUrl: fakes?.controlUrl,
+      log: server.log,
+      async connect(context) {
+        if (cloud) await forwardCloud(context, server.url, cloud.origin);
+      },
+      stop: stopAll,
+    };
+  } catch (error) {
+    await stopAll();
+    throw error;
+  }
+}
+
+/** The page's requests to `url`/cloud go to the standalone service. */
+async function forwardCloud(context, url, cloudOrigin) {
+  await context.route(`${url}/cloud/**`, async (route) => {
+    const request = route.request();
+    // Forwarded as the same-origin request the page made.
+    const headers = { ...(await request.allHeaders()), origin: cloudOrigin };
+    try {
+      const response = await route.fetch({
+        url: request.url().replace(url, cloudOrigin),
+        headers,
+        timeout: 60_000,
+      });
+      await route.fulfill({ response });
+    } catch {
+      // The context closed while a long poll was open.
+      await route.abort().catch(() => {});
+    }
+  });
+}
+
+/** Scripts the next answer of one provider fake. */
+export async function scriptProvider(controlUrl, name, status, body) {
+  const response = await fetch(`${controlUrl}/script/${name}`, {
+    method: "POST",
+    body: JSON.stringify({ status, body }),
+  });
+  if (!response.ok) throw new Error(`script of ${name}: ${response.status}`);
+}

@@ -1,0 +1,21 @@
+// The sign-in screen as a person sees it: its headings, status line, terms
+// box and the sign-up form, and the workspace it leads to.
+export const heading = (page, name) =>
+  page.getByRole("heading", { level: 1, name });
+export const authStatus = (page) =>
+  page.getByRole("alert").filter({ hasText: "Authentication Status" });
+export const terms = (page) =>
+  page.getByRole("checkbox", { name: /I agree to the/ });
+export const workspace = (page) =>
+  page.getByRole("navigation", { name: "Workspace" });
+
+/** Fills the sign-up form and sends it (the terms already accepted). */
+export async function fillSignUp(page, { name, email, password }) {
+  await page.getByLabel("Trainer Name").fill(name);
+  await page.getByLabel("Email Address").fill(email);
+  await page.getByLabel("Password", { exact: true }).fill(password);
+  await page.getByRole("button", { name: "Get My First Pet" }).click();
+}
+
+/** Waits a moment where no event tells that nothing more will happen. */
+export const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
