@@ -104,7 +104,9 @@ export function syncedText(values: SyncedFields): string {
 
 /** Whether a change touches a field whose local edits wait to be written. */
 export function holdsLocalEdit(change: Readonly<Record<string, unknown>>) {
-  return registered.some((field) => field.keepsLocalEdit && field.name in change);
+  return registered.some(
+    (field) => field.keepsLocalEdit && field.name in change,
+  );
 }
 
 /** The stored values, absent ones as their defaults: the debounce baseline. */

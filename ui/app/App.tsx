@@ -27,7 +27,10 @@ import {
   releaseName,
   requestDesktopVersion,
 } from "../foundation/platform/platform.ts";
-import { isAdministrator, deploymentSettings } from "../foundation/settings/deployment.ts";
+import {
+  isAdministrator,
+  deploymentSettings,
+} from "../foundation/settings/deployment.ts";
 import { DeviceChooser } from "../foundation/onboarding/DeviceChooser.tsx";
 import { firstStartDialog } from "../foundation/onboarding/firstStart.ts";
 import { OnboardingSlides } from "../foundation/onboarding/OnboardingSlides.tsx";
@@ -58,7 +61,11 @@ import {
 } from "../foundation/startup/shortcuts.ts";
 import { ExitConfirm } from "./ExitConfirm.tsx";
 import { LoadingScreen } from "./LoadingScreen.tsx";
-import { hostedApiOrigin, openExternalUrl, platform } from "../foundation/platform/runtime.ts";
+import {
+  hostedApiOrigin,
+  openExternalUrl,
+  platform,
+} from "../foundation/platform/runtime.ts";
 import { SignInFrame } from "./SignInFrame.tsx";
 import {
   AccountIdentityPanel,

@@ -5,7 +5,10 @@ import {
   offersProductionButtons,
 } from "../../foundation/preferences/settingsTabs.ts";
 import type { DeviceType } from "../../foundation/storage/localKeys.ts";
-import { hostedApiOrigin, platform } from "../../foundation/platform/runtime.ts";
+import {
+  hostedApiOrigin,
+  platform,
+} from "../../foundation/platform/runtime.ts";
 import { Choice, Group } from "./parts.tsx";
 import type { SettingsProps } from "./props.ts";
 

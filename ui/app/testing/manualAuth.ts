@@ -1,5 +1,8 @@
 import { act } from "@testing-library/react";
-import type { AuthStatus, AuthUser } from "../../foundation/startup/authStatus.ts";
+import type {
+  AuthStatus,
+  AuthUser,
+} from "../../foundation/startup/authStatus.ts";
 
 /** An account state a test drives by hand. */
 export class ManualAuth implements AuthStatus {
