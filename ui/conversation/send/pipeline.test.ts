@@ -1,11 +1,8 @@
 // @vitest-environment node
 // The send pipeline end to end against the real cloud service, with persona
 // routes the tests answer by hand.
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import {
-  startCloud,
-  type RunningCloud,
-} from "../../foundation/cloud/testing/startCloud.mjs";
+import { describe, expect, test } from "vitest";
+import { cloudPerFile } from "../../foundation/cloud/testing/cloudPerFile.ts";
 import { Timestamp } from "../../foundation/cloud/index.ts";
 import { PERSONA_ORDER } from "../personas/personaTable.ts";
 import { CANCELLED_REPLY } from "./pipeline.ts";
@@ -18,21 +15,13 @@ import {
   type Workspace,
 } from "./testing/harness.ts";
 
-let service: RunningCloud;
-const open: Workspace[] = [];
-beforeAll(async () => {
-  service = await startCloud();
-});
-afterAll(async () => {
-  await Promise.all(open.map((w) => w.close()));
-  await service?.dispose();
-});
+const cloud = cloudPerFile();
 
 async function workspace(
   options: Parameters<typeof openWorkspace>[1] = {},
 ): Promise<Workspace> {
-  const w = await openWorkspace(service.baseUrl, options);
-  open.push(w);
+  const w = await openWorkspace(cloud.service.baseUrl, options);
+  cloud.keep(w);
   return w;
 }
 

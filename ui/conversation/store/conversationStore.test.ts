@@ -1,12 +1,9 @@
 // @vitest-environment node
 // Conversation operations against the real cloud service, through the UI's
 // own client: round trips, ownership, reopening and deletion.
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
+import { cloudPerFile } from "../../foundation/cloud/testing/cloudPerFile.ts";
 import { serverTimestamp } from "../../foundation/cloud/index.ts";
-import {
-  startCloud,
-  type RunningCloud,
-} from "../../foundation/cloud/testing/startCloud.mjs";
 import {
   eventually,
   openWorkspace,
@@ -15,21 +12,13 @@ import {
 } from "../send/testing/harness.ts";
 import { createConversationStore } from "./conversationStore.ts";
 
-let service: RunningCloud;
-const open: Workspace[] = [];
-beforeAll(async () => {
-  service = await startCloud();
-});
-afterAll(async () => {
-  await Promise.all(open.map((w) => w.close()));
-  await service?.dispose();
-});
+const cloud = cloudPerFile();
 
 async function workspace(
   options: Parameters<typeof openWorkspace>[1] = {},
 ): Promise<Workspace> {
-  const w = await openWorkspace(service.baseUrl, options);
-  open.push(w);
+  const w = await openWorkspace(cloud.service.baseUrl, options);
+  cloud.keep(w);
   return w;
 }
 

@@ -1,24 +1,17 @@
 // @vitest-environment node
 // Reads, writes, queries and access rules against the real glimmet-cloud.
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
+import { cloudPerFile } from "../testing/cloudPerFile.ts";
 import { collector, device, eventually } from "../testing/fixtures.ts";
-import { startCloud, type RunningCloud } from "../testing/startCloud.mjs";
+import { startCloud } from "../testing/startCloud.mjs";
 import type { CloudClient } from "../types.ts";
 import { Timestamp, deleteField, serverTimestamp } from "./values.ts";
 
-let service: RunningCloud;
-const clients: CloudClient[] = [];
-beforeAll(async () => {
-  service = await startCloud();
-});
-afterAll(async () => {
-  await Promise.all(clients.map((c) => c.close()));
-  await service?.dispose();
-});
+const cloud = cloudPerFile();
 
-async function signedIn(baseUrl = service.baseUrl) {
+async function signedIn(baseUrl = cloud.service.baseUrl) {
   const client = device(baseUrl).client();
-  clients.push(client);
+  cloud.keep(client);
   const { user } = await client.auth.signInAnonymously();
   return { client, db: client.db, uid: user.uid };
 }

@@ -1,7 +1,8 @@
 // @vitest-environment node
 // Live subscriptions, latency compensation and the offline queue against the
 // real glimmet-cloud, which these tests stop and restart on the same data.
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
+import { cloudPerFile } from "../testing/cloudPerFile.ts";
 import { SESSION_KEY } from "../auth/session.ts";
 import {
   collector,
@@ -11,28 +12,19 @@ import {
   within,
   type Device,
 } from "../testing/fixtures.ts";
-import { startCloud, type RunningCloud } from "../testing/startCloud.mjs";
 import type { CloudClient, DocumentSnapshot, QuerySnapshot } from "../types.ts";
 import { Timestamp, serverTimestamp } from "./values.ts";
 
-let service: RunningCloud;
-const clients: CloudClient[] = [];
-beforeAll(async () => {
-  service = await startCloud();
-});
-afterAll(async () => {
-  await Promise.all(clients.map((c) => c.close()));
-  await service?.dispose();
-});
+const cloud = cloudPerFile();
 
 function open(phone: Device, extra?: Parameters<Device["client"]>[0]) {
   const client = phone.client(extra);
-  clients.push(client);
+  cloud.keep(client);
   return client;
 }
 
 async function signedInDevice() {
-  const phone = device(service.baseUrl);
+  const phone = device(cloud.service.baseUrl);
   const client = open(phone);
   const { user } = await client.auth.signInAnonymously();
   return { phone, client, uid: user.uid };
@@ -40,7 +32,7 @@ async function signedInDevice() {
 
 /** A second device signed in to the same account. */
 function sameAccountElsewhere(phone: Device): CloudClient {
-  const other = device(service.baseUrl);
+  const other = device(cloud.service.baseUrl);
   other.storage.set(SESSION_KEY, phone.storage.get(SESSION_KEY)!);
   return open(other);
 }
@@ -123,7 +115,7 @@ describe("live subscriptions", { timeout: 30_000 }, () => {
     );
     await seen.until((list) => list === "one");
 
-    await within("service.restart", service.restart()); // every open long poll is cut
+    await within("service.restart", cloud.service.restart()); // every open long poll is cut
     await within(
       "elsewhere.db.setDoc",
       elsewhere.db.setDoc(`${collection}/two`, { n: 2 }),
@@ -173,7 +165,7 @@ describe("offline", { timeout: 30_000 }, () => {
     const stop = client.db.onDocSnapshot(first, (s) => seen.push(s));
     await seen.until((s) => s.get("v") === 0);
 
-    await within("service.stop", service.stop());
+    await within("cloud.service.stop", cloud.service.stop());
     // Left unsettled while the service is away, as the hosted client does.
     void client.db.setDoc(second, { v: 1 });
     void client.db.updateDoc(second, { v: 2 });
@@ -209,7 +201,7 @@ describe("offline", { timeout: 30_000 }, () => {
       fromCache: true,
     });
 
-    await within("service.restart", service.restart());
+    await within("service.restart", cloud.service.restart());
     await within(
       "reloaded.db.waitForPendingWrites",
       reloaded.db.waitForPendingWrites(),
@@ -239,7 +231,7 @@ describe("offline", { timeout: 30_000 }, () => {
     const query = { collection, orderBy: { field: "n" } } as const;
     expect(ids(await client.db.getDocs(query))).toBe("y,x");
 
-    await within("service.stop", service.stop());
+    await within("cloud.service.stop", cloud.service.stop());
     try {
       void client.db.setDoc(`${collection}/z`, { n: 0 });
       const offline = await client.db.getDocs(query);
@@ -254,7 +246,7 @@ describe("offline", { timeout: 30_000 }, () => {
       expect(error).toMatchObject({ code: "unavailable" });
       expect(String(error)).toMatch(/offline/);
     } finally {
-      await within("service.restart", service.restart());
+      await within("service.restart", cloud.service.restart());
     }
     await within(
       "client.db.waitForPendingWrites",
