@@ -1,14 +1,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import {
-  describeHealth,
-  fetchHealthSummary,
-  type HealthSummary,
-} from "../foundation/api/healthSummary.ts";
-import {
-  getApiUrl,
-  platform,
-  publicWebOrigin,
-} from "../foundation/platform/runtime.ts";
+import { describeHealth } from "../foundation/api/healthSummary.ts";
+import { useHealthSummary } from "../foundation/api/useHealthSummary.ts";
+import { platform, publicWebOrigin } from "../foundation/platform/runtime.ts";
 import { desktopBridge } from "../foundation/platform/platform.ts";
 import { LOCAL_KEYS, removeKey } from "../foundation/storage/localKeys.ts";
 import type { AccountSession } from "./accountSession.ts";
@@ -90,22 +83,11 @@ export function SignInScreen({
   const [password, setPassword] = useState("");
   const [showPassword, setShowPassword] = useState(false);
   const termsBox = useRef<HTMLInputElement>(null);
-  const [health, setHealth] = useState<HealthSummary>();
+  const health = useHealthSummary();
 
   useEffect(() => {
     if (state.termsFocusRequest > 0) termsBox.current?.focus();
   }, [state.termsFocusRequest]);
-
-  useEffect(() => {
-    const controller = new AbortController();
-    void fetchHealthSummary(
-      (path, init) => fetch(getApiUrl(path), init),
-      controller.signal,
-    ).then((summary) => {
-      if (!controller.signal.aborted) setHealth(summary);
-    });
-    return () => controller.abort();
-  }, []);
 
   const locked = busy !== null || (mode === "signup" && !termsAccepted);
   const label = (action: Exclude<BusyAction, null>, idle: string) =>

@@ -6,21 +6,12 @@ import {
   screen,
   within,
 } from "@testing-library/react";
-import {
-  afterEach,
-  beforeAll,
-  beforeEach,
-  describe,
-  expect,
-  it,
-  vi,
-} from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs";
 import SettingsPanel, { type SettingsProps } from "./SettingsPanel";
-import { TABLE_LANGUAGES, loadLanguage } from "../foundation/i18n/translate";
+import { loadAllLanguagesFirst } from "../foundation/i18n/testing/allLanguages.ts";
 
-// Language tables load on first use; these tests read them synchronously.
-beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));
+loadAllLanguagesFirst();
 
 function props(overrides: Partial<SettingsProps> = {}): SettingsProps {
   return {

@@ -1,10 +1,5 @@
-import { useEffect, useState } from "react";
-import {
-  describeHealth,
-  fetchHealthSummary,
-  type HealthSummary,
-} from "../foundation/api/healthSummary.ts";
-import { getApiUrl } from "../foundation/platform/runtime.ts";
+import { describeHealth } from "../foundation/api/healthSummary.ts";
+import { useHealthSummary } from "../foundation/api/useHealthSummary.ts";
 import { translate } from "../foundation/i18n/translate.ts";
 
 interface Props {
@@ -14,17 +9,7 @@ interface Props {
 
 /** The sign-in screen's frame; its forms arrive with the account service. */
 export function SignInFrame({ language, message }: Props) {
-  const [health, setHealth] = useState<HealthSummary>();
-  useEffect(() => {
-    const controller = new AbortController();
-    void fetchHealthSummary(
-      (path, init) => fetch(getApiUrl(path), init),
-      controller.signal,
-    ).then((summary) => {
-      if (!controller.signal.aborted) setHealth(summary);
-    });
-    return () => controller.abort();
-  }, []);
+  const health = useHealthSummary();
 
   return (
     <main

@@ -5,20 +5,11 @@ import {
   render,
   screen,
 } from "@testing-library/react";
-import {
-  afterEach,
-  beforeAll,
-  beforeEach,
-  describe,
-  expect,
-  it,
-  vi,
-} from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ManualAuth } from "./testing/manualAuth";
-import { TABLE_LANGUAGES, loadLanguage } from "../foundation/i18n/translate";
+import { loadAllLanguagesFirst } from "../foundation/i18n/testing/allLanguages.ts";
 
-// Language tables load on first use; these tests read them synchronously.
-beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));
+loadAllLanguagesFirst();
 
 // The administrator list is a build setting, read when the settings module loads.
 vi.hoisted(() => {

@@ -5,22 +5,13 @@ import {
   render,
   screen,
 } from "@testing-library/react";
-import {
-  afterEach,
-  beforeAll,
-  beforeEach,
-  describe,
-  expect,
-  it,
-  vi,
-} from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { Toasts } from "../notices/Toasts";
 import { notices } from "../notices/notices";
 import { LanguageChooser } from "./LanguageChooser";
-import { TABLE_LANGUAGES, loadLanguage } from "./translate";
+import { loadAllLanguagesFirst } from "./testing/allLanguages.ts";
 
-// Language tables load on first use; these tests read them synchronously.
-beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));
+loadAllLanguagesFirst();
 
 function setup(options: {
   language?: string;

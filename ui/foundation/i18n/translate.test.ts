@@ -1,4 +1,4 @@
-import { beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { en } from "./tables/en";
 import { fr } from "./tables/fr";
 import {
@@ -8,10 +8,9 @@ import {
   translate,
   translator,
 } from "./translate";
-import { TABLE_LANGUAGES, loadLanguage } from "./translate";
+import { loadAllLanguagesFirst } from "./testing/allLanguages.ts";
 
-// Language tables load on first use; these tests read them synchronously.
-beforeAll(() => Promise.all(TABLE_LANGUAGES.map(loadLanguage)));
+loadAllLanguagesFirst();
 
 describe("normaliseLanguage", () => {
   it.each([
