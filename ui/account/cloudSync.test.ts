@@ -11,16 +11,11 @@ import {
   defaultSyncedFields,
   registerSyncedField,
   syncedText,
-  type SyncedField,
 } from "./syncedFields.ts";
+import { textField } from "./testing/textField.ts";
 
 // A feature's field whose local edits wait to be written.
-const note: SyncedField<string> = {
-  name: "note",
-  initial: "",
-  decode: (stored) => (typeof stored === "string" ? stored : undefined),
-  keepsLocalEdit: true,
-};
+const note = textField("note");
 registerSyncedField(note);
 
 const user = (uid: string) => ({ uid, isAnonymous: false }) as CloudUser;

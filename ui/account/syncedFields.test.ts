@@ -5,8 +5,8 @@ import {
   registerSyncedField,
   storedSyncedFields,
   syncedValue,
-  type SyncedField,
 } from "./syncedFields.ts";
+import { textField } from "./testing/textField.ts";
 
 const idle = { localEditWaiting: false, badgeResetPending: false };
 
@@ -42,12 +42,7 @@ describe("synced account fields", () => {
   });
 
   test("a feature's field: its default, a stored value, a local edit kept while waiting", () => {
-    const mood: SyncedField<string> = {
-      name: "mood",
-      initial: "calm",
-      decode: (stored) => (typeof stored === "string" ? stored : undefined),
-      keepsLocalEdit: true,
-    };
+    const mood = textField("mood", "calm");
     registerSyncedField(mood);
     registerSyncedField(mood);
     expect(() => registerSyncedField({ ...mood })).toThrow(/twice/);
