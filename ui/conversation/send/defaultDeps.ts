@@ -8,10 +8,11 @@ import { cloud } from "../../foundation/cloud/index.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { generatePersonaResponse } from "../routing/generatePersonaResponse.ts";
 import type { ConversationStore } from "../store/storeApi.ts";
-import type {
-  PipelineDeps,
-  PipelineSeams,
-  WorkspaceAccess,
+import {
+  storeAccount,
+  type PipelineDeps,
+  type PipelineSeams,
+  type WorkspaceAccess,
 } from "./pipelineDeps.ts";
 
 export function defaultPipelineDeps(
@@ -25,39 +26,8 @@ export function defaultPipelineDeps(
   return {
     store,
     db: client.db,
-    account: () => {
-      const account = store.getState().account;
-      return account
-        ? {
-            uid: account.uid,
-            isAnonymous: account.isAnonymous,
-            email: account.email ?? null,
-          }
-        : null;
-    },
-    route: (
-      persona,
-      prompt,
-      history,
-      settings,
-      search,
-      location,
-      email,
-      media,
-    ) =>
-      generatePersonaResponse(
-        persona,
-        prompt,
-        history,
-        settings,
-        search,
-        location,
-        email,
-        media,
-        {
-          apiFetch,
-        },
-      ),
+    account: () => storeAccount(store),
+    route: (...question) => generatePersonaResponse(...question, { apiFetch }),
     workspace,
     seams,
     notify: (notice) => void notices.show(notice),

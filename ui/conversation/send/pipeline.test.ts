@@ -10,20 +10,14 @@ import { PERMISSION_REPLY } from "./mapsPermission.ts";
 import {
   PASSWORD,
   eventually,
-  openWorkspace,
   storedMessages,
+  workspacesOn,
   type Workspace,
 } from "./testing/harness.ts";
 
 const cloud = cloudPerFile();
 
-async function workspace(
-  options: Parameters<typeof openWorkspace>[1] = {},
-): Promise<Workspace> {
-  const w = await openWorkspace(cloud.service.baseUrl, options);
-  cloud.keep(w);
-  return w;
-}
+const workspace = workspacesOn(cloud);
 
 const shown = (w: Workspace) => w.store.getState().messages;
 const chatDoc = (w: Workspace, chatId: string) =>

@@ -92,15 +92,30 @@ export interface PipelineSeams {
   replyStored(message: MessageRecord): void;
 }
 
+/** The signed-in account as the pipeline sees it. */
+export interface PipelineAccount {
+  uid: string;
+  isAnonymous: boolean;
+  email: string | null;
+}
+
+/** The account the conversation store works for, as the pipeline sees it. */
+export function storeAccount(store: ConversationStore): PipelineAccount | null {
+  const account = store.getState().account;
+  return account
+    ? {
+        uid: account.uid,
+        isAnonymous: account.isAnonymous,
+        email: account.email ?? null,
+      }
+    : null;
+}
+
 export interface PipelineDeps {
   readonly store: ConversationStore;
   readonly db: CloudDatabase;
   /** The signed-in account as the pipeline sees it right now. */
-  readonly account: () => {
-    uid: string;
-    isAnonymous: boolean;
-    email: string | null;
-  } | null;
+  readonly account: () => PipelineAccount | null;
   readonly route: PersonaRoute;
   readonly workspace: WorkspaceAccess;
   readonly seams?: Partial<PipelineSeams>;

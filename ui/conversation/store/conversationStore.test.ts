@@ -6,21 +6,15 @@ import { cloudPerFile } from "../../foundation/cloud/testing/cloudPerFile.ts";
 import { serverTimestamp } from "../../foundation/cloud/index.ts";
 import {
   eventually,
-  openWorkspace,
   storedMessages,
+  workspacesOn,
   type Workspace,
 } from "../send/testing/harness.ts";
 import { createConversationStore } from "./conversationStore.ts";
 
 const cloud = cloudPerFile();
 
-async function workspace(
-  options: Parameters<typeof openWorkspace>[1] = {},
-): Promise<Workspace> {
-  const w = await openWorkspace(cloud.service.baseUrl, options);
-  cloud.keep(w);
-  return w;
-}
+const workspace = workspacesOn(cloud);
 
 const titles = (w: Workspace) => w.store.getState().chats.map((c) => c.title);
 const stored = async (w: Workspace, chatId: string) =>

@@ -22,7 +22,8 @@ import type { HistoryTurn, Media } from "../../routing/routingTypes.ts";
 import { createConversationStore } from "../../store/conversationStore.ts";
 import type { ConversationStore } from "../../store/storeApi.ts";
 import { createSendPipeline } from "../pipeline.ts";
-import type { PipelineSeams } from "../pipelineDeps.ts";
+import { storeAccount, type PipelineSeams } from "../pipelineDeps.ts";
+import type { CloudForFile } from "../../../foundation/cloud/testing/cloudPerFile.ts";
 import type { SendPipeline } from "../types.ts";
 
 export interface RouteCall {
@@ -94,9 +95,23 @@ export interface Workspace {
 export const PASSWORD = "correct-horse-battery";
 
 /** A signed-up account on a fresh device with its store following the sign-in. */
+export interface WorkspaceOptions {
+  seams?: Partial<PipelineSeams>;
+  deviceOf?: Device;
+}
+
+/**
+ * A workspaces-for-the-file opener: each opens on the file's cloud service
+ * and closes after the file's last test.
+ */
+export const workspacesOn =
+  (cloud: CloudForFile) =>
+  async (options: WorkspaceOptions = {}): Promise<Workspace> =>
+    cloud.keep(await openWorkspace(cloud.service.baseUrl, options));
+
 export async function openWorkspace(
   baseUrl: string,
-  options: { seams?: Partial<PipelineSeams>; deviceOf?: Device } = {},
+  options: WorkspaceOptions = {},
 ): Promise<Workspace> {
   const dev = options.deviceOf ?? device(baseUrl);
   const client = dev.client();
@@ -130,16 +145,7 @@ export async function openWorkspace(
   const pipeline = createSendPipeline({
     store,
     db: client.db,
-    account: () => {
-      const account = store.getState().account;
-      return account
-        ? {
-            uid: account.uid,
-            isAnonymous: account.isAnonymous,
-            email: account.email ?? null,
-          }
-        : null;
-    },
+    account: () => storeAccount(store),
     route: routes.route,
     workspace: {
       selection: () => selection.current,

@@ -6,6 +6,8 @@ import { startCloud, type RunningCloud } from "./startCloud.mjs";
  * the tests hand to `keep` closed after the last test, before the service
  * and its data go.
  */
+export type CloudForFile = ReturnType<typeof cloudPerFile>;
+
 export function cloudPerFile() {
   const opened: { close(): Promise<unknown> }[] = [];
   const file = {
