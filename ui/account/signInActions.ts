@@ -88,6 +88,22 @@ export function createSignInActions(env: SignInEnvironment): SignInActions {
     );
   };
 
+  /** The account document of a Google account on its first sign-in. */
+  const recordNewGoogleAccount = (result: SignInResult, logAs: string) => {
+    if (!result.isNewUser) return;
+    const user = result.user;
+    mergeAccount(
+      user.uid,
+      {
+        uid: user.uid,
+        email: user.email,
+        displayName: nameOf(user, "Swarm Member"),
+        createdAt: serverTimestamp(),
+      },
+      logAs,
+    );
+  };
+
   const run = async (busy: BusyAction, work: () => Promise<void>) => {
     setMessage(null);
     store.set({ busy });
@@ -186,19 +202,7 @@ export function createSignInActions(env: SignInEnvironment): SignInActions {
         )
       : await auth.signInWithGooglePopup();
     if (await refuseNewAccount(result, MESSAGES.noGoogleAccount)) return;
-    if (result.isNewUser) {
-      const user = result.user;
-      mergeAccount(
-        user.uid,
-        {
-          uid: user.uid,
-          email: user.email,
-          displayName: nameOf(user, "Swarm Member"),
-          createdAt: serverTimestamp(),
-        },
-        "Failed to set user db record:",
-      );
-    }
+    recordNewGoogleAccount(result, "Failed to set user db record:");
     env.onSignedIn();
   };
 
@@ -301,19 +305,10 @@ export function createSignInActions(env: SignInEnvironment): SignInActions {
       try {
         const result = await auth.getRedirectResult();
         if (!result) return;
-        if (result.isNewUser) {
-          const user = result.user;
-          mergeAccount(
-            user.uid,
-            {
-              uid: user.uid,
-              email: user.email,
-              displayName: nameOf(user, "Swarm Member"),
-              createdAt: serverTimestamp(),
-            },
-            "Failed to set user db record from redirect:",
-          );
-        }
+        recordNewGoogleAccount(
+          result,
+          "Failed to set user db record from redirect:",
+        );
         env.onSignedIn();
       } catch (error) {
         console.error("Redirect Result Error:", error);
