@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { before, test } from "node:test";
+import { test } from "node:test";
 
 import {
   bundleCloudClient,
@@ -33,31 +33,35 @@ const DELAY_MS = Object.fromEntries(
   PERSONAS.map((p, i) => [p, (PERSONAS.length - i) * 150]),
 );
 
-const running = servicePerFile(() => startSite({ providers: true }));
 let services;
 let clientScript;
 let context;
 let page;
 
-before(async () => {
-  services = running.service;
-  clientScript = await bundleCloudClient();
-  context = await running.browser.newContext({
-    viewport: { width: 1440, height: 1000 },
-  });
-  await services.connect(context);
-  await context.route(`${services.url}/api/*/chat`, async (route) => {
-    let persona = "";
-    try {
-      persona = route.request().postDataJSON()?.persona ?? "";
-    } catch {
-      // not JSON: no delay
-    }
-    await new Promise((resolve) => setTimeout(resolve, DELAY_MS[persona] ?? 0));
-    await route.continue();
-  });
-  page = await context.newPage();
-});
+servicePerFile(
+  () => startSite({ providers: true }),
+  async (running) => {
+    services = running.service;
+    clientScript = await bundleCloudClient();
+    context = await running.browser.newContext({
+      viewport: { width: 1440, height: 1000 },
+    });
+    await services.connect(context);
+    await context.route(`${services.url}/api/*/chat`, async (route) => {
+      let persona = "";
+      try {
+        persona = route.request().postDataJSON()?.persona ?? "";
+      } catch {
+        // not JSON: no delay
+      }
+      await new Promise((resolve) =>
+        setTimeout(resolve, DELAY_MS[persona] ?? 0),
+      );
+      await route.continue();
+    });
+    page = await context.newPage();
+  },
+);
 
 const cards = () =>
   page.$$eval("[data-reply-card]", (all) =>

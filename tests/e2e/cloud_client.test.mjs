@@ -2,7 +2,7 @@
 // session in local storage and the write queue in IndexedDB outlive the
 // page, and writes made offline reach the service later.
 import assert from "node:assert/strict";
-import { before, test } from "node:test";
+import { test } from "node:test";
 
 import {
   bundleCloudClient,
@@ -11,17 +11,18 @@ import {
 } from "./support/index.mjs";
 
 // The service with its data removed after the file's tests.
-const running = servicePerFile(async () => {
-  const service = await startCloud();
-  return { ...service, stop: service.dispose };
-});
 let origin;
 let clientScript;
-
-before(async () => {
-  origin = new URL(running.service.baseUrl).origin;
-  clientScript = await bundleCloudClient();
-});
+const running = servicePerFile(
+  async () => {
+    const service = await startCloud();
+    return { ...service, stop: service.dispose };
+  },
+  async ({ service }) => {
+    origin = new URL(service.baseUrl).origin;
+    clientScript = await bundleCloudClient();
+  },
+);
 
 /** A blank page on the service's origin (so no CORS) with the client loaded. */
 async function openPage(context) {
