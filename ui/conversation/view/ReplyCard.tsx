@@ -3,7 +3,7 @@ import { readStoredReply } from "../reply/storedReply.ts";
 import { PersonaIcon } from "../personas/PersonaIcon.tsx";
 import { PERSONAS, type PersonaKey } from "../personas/personaTable.ts";
 import { translate } from "../../foundation/i18n/translate.ts";
-import { writeClipboardText } from "./clipboard.ts";
+import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
 import { LoadingBackdrop } from "./LoadingBackdrop.tsx";
 import { ReplyActionBar } from "./ReplyActionBar.tsx";
 import { ReplyBody } from "./ReplyBody.tsx";

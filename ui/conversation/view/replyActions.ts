@@ -4,7 +4,7 @@ import {
   isMobileShell,
   type PlatformWindow,
 } from "../../foundation/platform/platform.ts";
-import { writeClipboardText } from "./clipboard.ts";
+import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
 import { shareText } from "./replyText.ts";
 
 type Notify = typeof notices.show;

@@ -5,7 +5,7 @@
 import {
   desktopBridge,
   type DesktopBridge,
-} from "../../foundation/platform/platform.ts";
+} from "./platform.ts";
 
 export const CLIPBOARD_UNAVAILABLE =
   "Clipboard write access is unavailable in this environment.";

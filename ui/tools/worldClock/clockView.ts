@@ -1,0 +1,88 @@
+/** Everything the world clock shows at one instant, as texts. */
+import type { CityRow } from "./cities.ts";
+import {
+  clockDate,
+  clockTime,
+  dayBadge,
+  differenceText,
+  localOffsetMinutes,
+  zoneOffsetMinutes,
+  type ErrorLog,
+} from "./zones.ts";
+
+export interface ZoneBox {
+  readonly label: string;
+  readonly flag?: string;
+  readonly time: string;
+  readonly date: string;
+  readonly badge?: "Tomorrow" | "Yesterday";
+}
+
+export interface ClockView {
+  readonly local: ZoneBox;
+  /** The asked city, or UTC when none was found. */
+  readonly remote: ZoneBox;
+  /** " Tokyo, Japan is 9 hours ahead of you." after "Time difference:". */
+  readonly difference: string | null;
+}
+
+export const COMPARISON_ZONES: readonly Pick<
+  CityRow,
+  "name" | "timeZone" | "flag"
+>[] = [
+  { name: "Tokyo", timeZone: "Asia/Tokyo", flag: "🇯🇵" },
+  { name: "London", timeZone: "Europe/London", flag: "🇬🇧" },
+  { name: "New York", timeZone: "America/New_York", flag: "🇺🇸" },
+  { name: "Paris", timeZone: "Europe/Paris", flag: "🇫🇷" },
+  { name: "Sydney", timeZone: "Australia/Sydney", flag: "🇦🇺" },
+];
+
+export interface ClockOptions {
+  /** Minutes east of UTC on this device; read from the device when absent. */
+  readonly localOffset?: number;
+  /** The device's zone for the local box; the device's own when absent. */
+  readonly localZone?: string;
+  readonly logError?: ErrorLog;
+}
+
+export function clockView(
+  city: CityRow | null,
+  now: Date,
+  options: ClockOptions = {},
+): ClockView {
+  const localOffset = options.localOffset ?? localOffsetMinutes(now);
+  const local: ZoneBox = {
+    label: "Your Local Time 📍",
+    time: clockTime(now, options.localZone),
+    date: clockDate(now, options.localZone),
+  };
+  if (!city)
+    return {
+      local,
+      remote: {
+        label: "Coordinated Universal Time (UTC)",
+        time: `${clockTime(now, "UTC")} UTC`,
+        date: clockDate(now, "UTC"),
+      },
+      difference: null,
+    };
+  const offset = zoneOffsetMinutes(city.timeZone, now, options.logError);
+  const badge = dayBadge(now, offset, localOffset);
+  return {
+    local,
+    remote: {
+      label: city.name,
+      flag: city.flag,
+      time: clockTime(now, city.timeZone),
+      date: clockDate(now, city.timeZone),
+      ...(badge ? { badge } : {}),
+    },
+    difference: ` ${city.name} is ${differenceText(offset, localOffset)}.`,
+  };
+}
+
+/** The comparison rows, less the found city's own (its name up to the first comma). */
+export function comparisonRows(city: CityRow | null) {
+  const own = city?.name.split(",")[0];
+  return COMPARISON_ZONES.filter((zone) => zone.name !== own);
+}
