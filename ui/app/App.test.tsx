@@ -97,8 +97,13 @@ describe("App start-up", () => {
     expect(localStorage.getItem("glimmet_den_device_type")).toBe("mobile");
     expect(screen.getByText("Hardware Sync: MOBILE")).toBeTruthy();
     fireEvent.keyDown(window, { key: "T", altKey: true });
+    // The settings panel is a lazy chunk, loading beside the workspace's.
     expect(
-      await screen.findByRole("dialog", { name: "Settings" }),
+      await screen.findByRole(
+        "dialog",
+        { name: "Settings" },
+        { timeout: 15_000 },
+      ),
     ).toBeTruthy();
     fireEvent.click(screen.getByRole("tab", { name: "Visual Theme" }));
     fireEvent.click(screen.getByRole("button", { name: /Dark Mode/ }));
@@ -106,7 +111,7 @@ describe("App start-up", () => {
     expect(document.documentElement.classList.contains("dark")).toBe(true);
     fireEvent.keyDown(window, { key: "t", altKey: true });
     expect(screen.queryByRole("dialog")).toBeNull();
-  });
+  }, 30_000);
 });
 
 describe("first start", () => {

@@ -20,7 +20,10 @@ import {
   VISUAL_TOGGLES,
   type ToggleState,
 } from "../foundation/preferences/appearance.ts";
-import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
+import {
+  visibleTabs,
+  type SettingsTab,
+} from "../foundation/preferences/settingsTabs.ts";
 import {
   appPaths,
   desktopBridge,
@@ -77,11 +80,8 @@ import { Toasts } from "../foundation/notices/Toasts.tsx";
 import { usePreference } from "../foundation/preferences/usePreference.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
-const Workspace = lazy(() =>
-  import("../workspace/Workspace.tsx").then((m) => ({
-    default: m.Workspace,
-  })),
-);
+const Workspace = lazy(() => import("./WorkspaceWithTools.tsx"));
+const HelpTab = lazy(() => import("../tools/help/HelpTab.tsx"));
 
 interface Props {
   /** The account session; without one the sign-in screen is a bare frame. */
@@ -425,18 +425,28 @@ export function App({
               setLanguage(code);
             }}
             onClose={() => setSettingsTab(null)}
-            {...(account
-              ? {
-                  tabContent: {
+            tabContent={{
+              ...(account
+                ? {
                     general: (
                       <AccountIdentityPanel
                         session={account}
                         language={language}
                       />
                     ),
-                  },
-                }
-              : {})}
+                  }
+                : {}),
+              help: (
+                <HelpTab
+                  language={language}
+                  onOpenFeedback={
+                    visibleTabs(platform, administrator).includes("feedback")
+                      ? () => openSettings("feedback")
+                      : undefined
+                  }
+                />
+              ),
+            }}
           />
         </Suspense>
       ) : null}

@@ -21,6 +21,7 @@ import { shownTitle } from "../conversation/store/types.ts";
 import { Composer, MESSAGE_INPUT_ID } from "../conversation/view/Composer.tsx";
 import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
 import type { ViewSeams } from "../conversation/view/seams.ts";
+import type { PipelineSeams } from "../conversation/send/pipelineDeps.ts";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
 import { Sidebar } from "./Sidebar.tsx";
 import { useMenuEvents } from "./useMenuEvents.ts";
@@ -46,6 +47,8 @@ export interface WorkspaceProps {
   quickReplies?: readonly string[];
   onShareBox?: () => void;
   seams?: ViewSeams;
+  /** Features that plug into the send pipeline (tool cards, ...). */
+  pipelineSeams?: Partial<PipelineSeams>;
 }
 
 /** The main workspace: conversation list, the open conversation and the composer. */
@@ -66,6 +69,7 @@ export function Workspace(props: WorkspaceProps) {
     setActiveTab: props.setActiveTab,
     closeSidebar,
     darkTheme: props.dark,
+    ...(props.pipelineSeams ? { seams: props.pipelineSeams } : {}),
   });
   const [animations] = useAnimationPreferences();
   const [summons, summon] = useSummons((p) => animations[p], false);
@@ -168,6 +172,16 @@ export function Workspace(props: WorkspaceProps) {
           onStartJourney={() => void pipeline.createNewChat()}
           onRetry={(id, persona) => void pipeline.handleRetry(id, persona)}
           onOpenSettings={props.openSettings}
+          onAskArmy={(prompt) =>
+            // Every persona answers: single-persona mode off, no card.
+            void pipeline.handleSend(
+              prompt,
+              store.activeChatId,
+              false,
+              undefined,
+              true,
+            )
+          }
           seams={props.seams}
         />
         <Composer

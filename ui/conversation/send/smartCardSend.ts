@@ -11,12 +11,11 @@ import {
   newMessageId,
   promptTitle,
 } from "../store/records.ts";
-import type { MessageRecord } from "../store/types.ts";
+import { SMART_CARD_CONTENT, type MessageRecord } from "../store/types.ts";
 import { smartCardMessageId, userMessageId } from "./ids.ts";
 import type { Runtime } from "./runtime.ts";
 import type { Turn } from "./turn.ts";
 
-export const SMART_CARD_CONTENT = "[SMART_CARD]";
 export const SMART_CARD_FAILED =
   "Smart Card could not be sent. Please check your connection and try again.";
 const TAG = "[SMART_CARD_SEND]";

@@ -17,6 +17,9 @@ export type RecordTime =
   | number
   | string;
 
+/** The content of the AI message of a card turn: the card is drawn from its prompt. */
+export const SMART_CARD_CONTENT = "[SMART_CARD]";
+
 /** `chats/{chatId}`, with the document id added. */
 export interface ChatRecord {
   readonly id: string;

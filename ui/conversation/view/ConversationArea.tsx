@@ -30,6 +30,8 @@ export interface ConversationAreaProps {
   onStartJourney: () => void;
   onRetry: (messageId: string, persona: PersonaKey) => void;
   onOpenSettings: (tab: "general") => void;
+  /** Sends a card's prompt to every persona ("Ask the Army"). */
+  onAskArmy?: ((prompt: string) => void) | undefined;
   seams?: ViewSeams | undefined;
 }
 
@@ -86,6 +88,7 @@ export function ConversationArea(props: ConversationAreaProps) {
             typing={props.typing}
             onRetry={props.onRetry}
             onOpenSettings={props.onOpenSettings}
+            onAskArmy={props.onAskArmy}
             seams={props.seams}
           />
         )}

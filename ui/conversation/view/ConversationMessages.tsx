@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from "react";
 import type { PersonaKey } from "../personas/personaTable.ts";
+import { SMART_CARD_CONTENT } from "../store/types.ts";
 import { groupMessages, orderedReplies } from "./grouping.ts";
 import { PreviewDialog } from "./PreviewDialog.tsx";
 import { ReplyCard } from "./ReplyCard.tsx";
@@ -14,6 +15,8 @@ export interface ConversationMessagesProps {
   typing: boolean;
   onRetry: (messageId: string, persona: PersonaKey) => void;
   onOpenSettings: (tab: "general") => void;
+  /** Sends a card's prompt to every persona. */
+  onAskArmy?: ((prompt: string) => void) | undefined;
   seams?: ViewSeams | undefined;
 }
 
@@ -39,7 +42,7 @@ export function ConversationMessages(props: ConversationMessagesProps) {
 
   return (
     <div className="space-y-4">
-      {groups.map((group) => {
+      {groups.map((group, index) => {
         if (group.kind === "user") {
           return (
             <UserMessage
@@ -50,8 +53,13 @@ export function ConversationMessages(props: ConversationMessagesProps) {
           );
         }
         const cards = props.seams?.cards;
-        const card = cards?.cardFor(group.prompt) ?? null;
-        if (card !== null && !cards?.openedToArmy(group.prompt)) {
+        const turn = { index, prompt: group.prompt, messages: group.messages };
+        const card =
+          cards?.cardFor(turn, {
+            askArmy: (prompt) => props.onAskArmy?.(prompt),
+            busy: props.typing,
+          }) ?? null;
+        if (card !== null && !cards?.openedToArmy(turn)) {
           return <div key={group.key}>{card}</div>;
         }
         return (
@@ -66,7 +74,9 @@ export function ConversationMessages(props: ConversationMessagesProps) {
               </button>
             ) : null}
             <div className="grid grid-cols-[repeat(auto-fill,minmax(17rem,1fr))] items-start gap-3">
-              {orderedReplies(group.messages).map((message, position) => (
+              {orderedReplies(
+                group.messages.filter((m) => m.content !== SMART_CARD_CONTENT),
+              ).map((message, position) => (
                 <ReplyCard
                   key={message.id}
                   message={message}

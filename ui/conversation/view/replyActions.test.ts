@@ -1,5 +1,8 @@
 import { describe, expect, it, vi } from "vitest";
-import { CLIPBOARD_UNAVAILABLE, writeClipboardText } from "../../foundation/platform/clipboard.ts";
+import {
+  CLIPBOARD_UNAVAILABLE,
+  writeClipboardText,
+} from "../../foundation/platform/clipboard.ts";
 import { shareReply } from "./replyActions.ts";
 
 const TEXT =

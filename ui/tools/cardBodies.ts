@@ -1,0 +1,21 @@
+/**
+ * The card bodies this build carries, by card type, each loaded when a card
+ * of its type is first drawn. A card type is offered to prompts only once
+ * its body is here: add a line to plug a new card in.
+ */
+import { lazy, type ComponentType, type LazyExoticComponent } from "react";
+import type { CardType } from "./catalogue/types.ts";
+
+export interface CardBodyProps {
+  readonly prompt: string;
+  readonly language: string;
+  /** The category a resolver choice hands to the maps card. */
+  readonly targetCategory?: string | undefined;
+}
+
+export type CardBody = LazyExoticComponent<ComponentType<CardBodyProps>>;
+
+export const CARD_BODIES: Readonly<Partial<Record<CardType, CardBody>>> = {
+  Calculator: lazy(() => import("./calculator/CalculatorCard.tsx")),
+  Time: lazy(() => import("./worldClock/WorldClockCard.tsx")),
+};

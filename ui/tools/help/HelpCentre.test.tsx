@@ -1,0 +1,55 @@
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { INSTALLED_CATALOGUE } from "../toolCards.tsx";
+import { createCatalogue } from "../catalogue/entries.ts";
+import { HelpCentre } from "./HelpCentre.tsx";
+
+afterEach(cleanup);
+
+const expanded = () =>
+  Array.from(document.querySelectorAll('button[aria-expanded="true"]'), (b) =>
+    b.textContent?.replace(/[▲▼]/g, ""),
+  );
+
+describe("help centre", () => {
+  it("opens one section at a time, the cards first, and closes the open one", () => {
+    render(<HelpCentre language="en" catalogue={INSTALLED_CATALOGUE} />);
+    expect(screen.getByText("Help & Guide Center")).toBeTruthy();
+    expect(expanded()).toEqual([
+      "🃏HOW SMART CARDS WORKFirst-Word Activation Command Protocol",
+    ]);
+    fireEvent.click(screen.getByText("Privacy FAQ"));
+    expect(expanded()).toEqual([
+      "🔐Privacy FAQEncryption, storage & data control",
+    ]);
+    expect(screen.getByText("What other users can see")).toBeTruthy();
+    fireEvent.click(screen.getByText("Privacy FAQ"));
+    expect(expanded()).toEqual([]);
+    expect(document.querySelector('[role="region"]')).toBeNull();
+  });
+
+  it("lists every card in catalogue order with its keyword and example", () => {
+    render(<HelpCentre language="en" catalogue={createCatalogue()} />);
+    const cards = screen.getAllByRole("listitem").map((li) => li.textContent);
+    expect(cards).toHaveLength(8);
+    expect(cards[0]).toBe("🧮 CalculatorKeyword: calcExample: calc 15% of 200");
+    expect(cards[3]).toBe("🗺️ MapsKeyword: mapExample: map search coffee");
+  });
+
+  it("offers the feedback form only where the panel has that tab", () => {
+    const open = vi.fn();
+    const { rerender } = render(
+      <HelpCentre language="en" catalogue={INSTALLED_CATALOGUE} />,
+    );
+    expect(screen.queryByText("Open Feedback Form")).toBeNull();
+    rerender(
+      <HelpCentre
+        language="en"
+        catalogue={INSTALLED_CATALOGUE}
+        onOpenFeedback={open}
+      />,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Open Feedback Form" }));
+    expect(open).toHaveBeenCalledOnce();
+  });
+});

@@ -1,0 +1,78 @@
+import { useId, useMemo, useState } from "react";
+import type { CardBodyProps } from "../cardBodies.ts";
+import { findCity } from "./cityMatch.ts";
+import { clockView, comparisonRows, type ZoneBox } from "./clockView.ts";
+import { useSecond } from "./ticker.ts";
+import { clockTime } from "./zones.ts";
+
+function Box({ box, testId }: { box: ZoneBox; testId: string }) {
+  return (
+    <div
+      className="min-w-0 flex-1 rounded-xl bg-slate-100 p-3 dark:bg-slate-800"
+      data-clock-box={testId}
+    >
+      <p className="text-xs font-semibold text-slate-500 dark:text-slate-400">
+        {box.flag ? <span aria-hidden="true">{box.flag} </span> : null}
+        {box.label}
+        {box.badge ? (
+          <span className="ml-2 rounded-full bg-amber-200 px-2 py-0.5 text-[10px] font-bold text-amber-900">
+            {box.badge}
+          </span>
+        ) : null}
+      </p>
+      <p className="font-mono text-2xl font-bold tabular-nums">{box.time}</p>
+      <p className="text-sm text-slate-600 dark:text-slate-300">{box.date}</p>
+    </div>
+  );
+}
+
+/** The world clock: local time beside the asked city's (or UTC), redrawn every second. */
+export default function WorldClockCard({ prompt }: CardBodyProps) {
+  const city = useMemo(() => findCity(prompt), [prompt]);
+  const instant = useSecond();
+  const [comparing, setComparing] = useState(false);
+  const listId = useId();
+  const now = new Date(instant);
+  const view = clockView(city, now);
+
+  return (
+    <div className="space-y-3">
+      <div className="flex flex-col gap-3 sm:flex-row">
+        <Box box={view.local} testId="local" />
+        <Box box={view.remote} testId="remote" />
+      </div>
+      {view.difference ? (
+        <p className="text-sm" data-clock-difference>
+          <span className="font-semibold">Time difference:</span>
+          {view.difference}
+        </p>
+      ) : null}
+      <button
+        type="button"
+        className="btn-secondary"
+        aria-expanded={comparing}
+        aria-controls={listId}
+        onClick={() => setComparing((open) => !open)}
+      >
+        {comparing ? "Hide Comparisons" : "Compare World Zones"}
+      </button>
+      {comparing ? (
+        <section id={listId} aria-label="Cross-Zone Comparisons">
+          <h4 className="mb-1 text-sm font-bold">Cross-Zone Comparisons</h4>
+          <ul className="space-y-1 text-sm">
+            {comparisonRows(city).map((zone) => (
+              <li key={zone.name} className="flex justify-between gap-2">
+                <span>
+                  <span aria-hidden="true">{zone.flag}</span> {zone.name}
+                </span>
+                <span className="font-mono tabular-nums">
+                  {clockTime(now, zone.timeZone)}
+                </span>
+              </li>
+            ))}
+          </ul>
+        </section>
+      ) : null}
+    </div>
+  );
+}
