@@ -41,7 +41,7 @@ export function ConversationMessages(props: ConversationMessagesProps) {
   }, []);
 
   return (
-    <div className="space-y-4">
+    <div className="space-y-4" data-turns>
       {groups.map((group, index) => {
         if (group.kind === "user") {
           return (

@@ -3,7 +3,7 @@
  * listens, fires on each whole second, and hands every listener the same
  * instant, so twenty clocks cost one timer and one render pass.
  */
-import { useSyncExternalStore } from "react";
+import { createContext, useContext, useSyncExternalStore } from "react";
 
 export interface TickerClock {
   now(): number;
@@ -65,7 +65,11 @@ export function createTicker(clock: TickerClock = browserClock): Ticker {
 /** The page's one ticker. */
 export const secondTicker: Ticker = createTicker();
 
+/** Where clocks find their ticker: the page's, unless a harness provides one. */
+export const TickerContext = createContext<Ticker>(secondTicker);
+
 /** The current instant, updated once a second while the component is shown. */
-export function useSecond(ticker: Ticker = secondTicker): number {
+export function useSecond(): number {
+  const ticker = useContext(TickerContext);
   return useSyncExternalStore(ticker.subscribe, ticker.now);
 }

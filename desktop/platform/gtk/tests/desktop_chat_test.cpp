@@ -1,7 +1,7 @@
 // A member's first chat in the real desktop window (run under Xvfb), against
 // the real API service, its account and document service and the provider
-// fakes: sign up on the sign-in screen, ten personas answer one prompt, and
-// the menu's New Chat opens an empty chat.
+// fakes: sign up on the sign-in screen, ten personas answer one prompt, the
+// menu's New Chat opens an empty chat, and card prompts show their cards.
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +85,37 @@ const std::string kShownChat = R"JS(
   };
 )JS";
 
+// Types `prompt` into the composer and sends it, once per page.
+std::string send_once(const std::string& prompt) {
+  return kPageHelpers + R"JS(
+    window.__sent = window.__sent || {};
+    const prompt = ')JS" +
+         prompt + R"JS(';
+    if (window.__sent[prompt]) return true;
+    type(document.querySelector('input[aria-label="Message"]'), prompt);
+    // While the last turn is stored the button is a stop button.
+    const send = document.querySelector('button[aria-label="Send"]');
+    if (!send || !(await enabled(send))) return false;
+    send.click();
+    window.__sent[prompt] = true;
+    return true;
+  )JS";
+}
+
+// The tool cards drawn once the calculator's result and the clock's city show.
+const std::string kCardsShown = R"JS(
+  const result = document.querySelector('[data-calc-result]');
+  const city = document.querySelector('[data-clock-box="remote"] p');
+  if (!result || !city) return null;
+  return {
+    cards: Array.from(document.querySelectorAll('[data-smart-card]'),
+                      (card) => card.getAttribute('data-smart-card')).join(),
+    replies: document.querySelectorAll('[data-reply-card]').length,
+    result: result.textContent,
+    city: city.textContent,
+  };
+)JS";
+
 // Each persona's provider fake answers in its own words.
 constexpr std::pair<const char*, const char*> kReplies[] = {
     {"flash", "Hello from Gemini"},
@@ -113,7 +144,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
 
   Script script;
   PageProbe flags, sign_up_form, signed_up, workspace, sent, replies, chat_drawn, new_chat,
-      new_chat_drawn;
+      new_chat_drawn, calc_sent, clock_sent, cards, cards_drawn;
   std::optional<std::string> chat_shot_saved;
 
   script.step("window with a web view", [&] {
@@ -165,16 +196,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
                   !!input && !input.disabled &&
                   !!document.querySelector('[data-area]')?.textContent.includes('Welcome Ada');
               )JS"));
-  script.step("prompt sent", sent.until(script, kPageHelpers + R"JS(
-                if (window.__promptSent) return true;
-                type(document.querySelector('input[aria-label="Message"]'), ')JS" +
-                                                    std::string(kPrompt) + R"JS(');
-                const send = document.querySelector('button[aria-label="Send"]');
-                if (!(await enabled(send))) return false;
-                send.click();
-                window.__promptSent = true;
-                return true;
-              )JS"));
+  script.step("prompt sent", sent.until(script, send_once(kPrompt)));
   script.step("ten reply cards filled", replies.until(script, kSettledTurn));
   script.step("chat drawn", chat_drawn.until(script, kPageDrawn));
   script.step("chat in the window", after_polls(3), [&] {
@@ -189,6 +211,14 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   script.step("new chat drawn", new_chat_drawn.until(script, kPageDrawn));
   script.step("new chat in the window", after_polls(3), [&] {
     EXPECT_TRUE(save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-new-chat.png"));
+  });
+  // Card prompts answer with their cards in place of the ten replies.
+  script.step("calculator prompt sent", calc_sent.until(script, send_once("calc 2+2*3")));
+  script.step("clock prompt sent", clock_sent.until(script, send_once("time tokyo")));
+  script.step("cards shown", cards.until(script, kCardsShown));
+  script.step("cards drawn", cards_drawn.until(script, kPageDrawn));
+  script.step("cards in the window", after_polls(3), [&] {
+    EXPECT_TRUE(save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-cards.png"));
     gtk_window_close(GTK_WINDOW(script.window));
   });
   script.start();
@@ -202,7 +232,8 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
 
   ASSERT_TRUE(script.failures.empty())
       << script.failures.front() << "\nlast answers: replies=" << replies.answer.value_or("-")
-      << " new chat=" << new_chat.answer.value_or("-") << "\nserver:\n"
+      << " new chat=" << new_chat.answer.value_or("-") << " cards=" << cards.answer.value_or("-")
+      << "\nserver:\n"
       << services.server_output();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(errors.str(), "");
@@ -221,6 +252,13 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
 
   // The new chat is empty; the first one stays listed in the sidebar.
   EXPECT_EQ(new_chat.answer.value_or(""), R"({"cards":0,"message":"","earlier":true})");
+
+  // Both card prompts show their cards, and no persona was asked.
+  const std::string shown = cards.answer.value_or("");
+  EXPECT_NE(shown.find(R"("cards":"Calculator,Time","replies":0,"result":"= 8")"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("Tokyo, Japan"), std::string::npos) << shown;
 }
 
 }  // namespace
