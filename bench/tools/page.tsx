@@ -3,6 +3,7 @@
 // benchmark script through window.glimmetToolsBench.
 import { flushSync } from "react-dom";
 import { createRoot, type Root } from "react-dom/client";
+import { PERSONA_ORDER } from "../../ui/conversation/personas/personaTable.ts";
 import { ConversationMessages } from "../../ui/conversation/view/ConversationMessages.tsx";
 import type { ShownMessage } from "../../ui/conversation/view/viewTypes.ts";
 import type { ViewSeams } from "../../ui/conversation/view/seams.ts";
@@ -14,17 +15,8 @@ import {
   type TickerClock,
 } from "../../ui/tools/worldClock/ticker.ts";
 
-const PERSONAS = [
-  "flash",
-  "pro",
-  "thinking",
-  "chatgpt",
-  "copilot",
-  "deepseek",
-  "claude",
-  "llama",
-  "grok",
-];
+// Nine of the ten personas answer each ordinary turn.
+const PERSONAS = PERSONA_ORDER.slice(0, 9);
 const CARD_PROMPTS = [
   "calc 2+2*3",
   "time tokyo",

@@ -10,7 +10,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { startChatServices } from "./chat_services.mjs";
+import { PERSONAS, startChatServices } from "./chat_services.mjs";
 import { launchBrowser } from "./server.mjs";
 
 const root = path.resolve(
@@ -18,17 +18,16 @@ const root = path.resolve(
   "../..",
 );
 const artifacts = path.join(root, "build/test-artifacts");
-const PERSONAS = [
-  "flash",
-  "pro",
-  "thinking",
-  "chatgpt",
-  "copilot",
-  "deepseek",
-  "claude",
-  "llama",
-  "grok",
-  "random",
+// The first conversation's card turns: each prompt, then its card.
+const FIRST_CARD_TURNS = [
+  "calc 2+2*3",
+  "Calculator",
+  "calc x^2 - 5x + 6 = 0",
+  "Calculator",
+  "time tokyo",
+  "Time",
+  "time la",
+  "Time",
 ];
 // Loading a card body or a reply can take a while on a busy machine.
 const SLOW = { timeout: 60_000 };
@@ -158,16 +157,7 @@ test("card prompts show their cards in place of the ten replies", async () => {
   const turns = await shownTurns();
   assert.deepEqual(
     turns.map((t) => t.card ?? t.prompt ?? "replies"),
-    [
-      "calc 2+2*3",
-      "Calculator",
-      "calc x^2 - 5x + 6 = 0",
-      "Calculator",
-      "time tokyo",
-      "Time",
-      "time la",
-      "Time",
-    ],
+    FIRST_CARD_TURNS,
   );
   assert.equal(await page.locator("[data-reply-card]").count(), 0);
   assert.doesNotMatch(await page.textContent("[data-area]"), /\[SMART_CARD\]/);
@@ -238,18 +228,7 @@ test("Open Smart Card shows the card again, and a reload rebuilds every card", a
   const turns = await shownTurns();
   assert.deepEqual(
     turns.map((t) => t.card ?? t.prompt ?? "replies"),
-    [
-      "calc 2+2*3",
-      "Calculator",
-      "calc x^2 - 5x + 6 = 0",
-      "Calculator",
-      "time tokyo",
-      "Time",
-      "time la",
-      "Time",
-      "time tokyo",
-      "Time",
-    ],
+    [...FIRST_CARD_TURNS, "time tokyo", "Time"],
   );
 });
 

@@ -37,22 +37,35 @@ const VARIABLE = /(?<![a-z])x(?![a-z])/i;
 
 const MODE = "Equation Solver";
 
-/** Steps for 0 = rest: "No solution" unless rest is 0. */
-function degenerate(rest: number, step: number, forms: NumberForms) {
-  return rest === 0
-    ? {
-        result: EVERY_NUMBER,
-        steps: [
-          `Step ${step}: 0 = 0 holds, so every value of x satisfies the equation.`,
-        ],
-      }
-    : {
-        result: NO_SOLUTION,
-        steps: [
-          `Step ${step}: ${forms.plain(rest)} is not 0, so no value of x satisfies the equation.`,
-        ],
-      };
+/**
+ * An equation whose x has vanished reads 0 = rest: "No solution" unless rest
+ * is 0, when every x solves it.
+ */
+function withoutX(
+  expression: string,
+  steps: readonly string[],
+  rest: number,
+  step: number,
+  forms: NumberForms,
+): Solution {
+  const every = rest === 0;
+  return {
+    mode: MODE,
+    expression,
+    result: every ? EVERY_NUMBER : NO_SOLUTION,
+    steps: [
+      ...steps,
+      every
+        ? `Step ${step}: 0 = 0 holds, so every value of x satisfies the equation.`
+        : `Step ${step}: ${forms.plain(rest)} is not 0, so no value of x satisfies the equation.`,
+    ],
+  };
 }
+
+const zeroCoefficient = (step: number, rest: number, forms: NumberForms) => [
+  `Step ${step}: The coefficient of x is 0, so the left side is 0 for every x:`,
+  `  0 = ${forms.plain(rest)}`,
+];
 
 function scaledXPlus(m: RegExpExecArray, forms: NumberForms): Solution {
   const { plain, locale } = forms;
@@ -66,20 +79,14 @@ function scaledXPlus(m: RegExpExecArray, forms: NumberForms): Solution {
     `  Subtract (${plain(u)}) from both sides: ${plain(a)}x = ${plain(c)} - (${plain(u)})`,
     `  Simplified equation: ${plain(a)}x = ${plain(y)}`,
   ];
-  if (a === 0) {
-    const end = degenerate(y, 3, forms);
-    return {
-      mode: MODE,
+  if (a === 0)
+    return withoutX(
       expression,
-      result: end.result,
-      steps: [
-        ...head,
-        "Step 2: The coefficient of x is 0, so the left side is 0 for every x:",
-        `  0 = ${plain(y)}`,
-        ...end.steps,
-      ],
-    };
-  }
+      [...head, ...zeroCoefficient(2, y, forms)],
+      y,
+      3,
+      forms,
+    );
   const x = locale(y / a, 4);
   return {
     mode: MODE,
@@ -110,19 +117,17 @@ function xOp(m: RegExpExecArray, forms: NumberForms): Solution {
       result: UNDEFINED,
       steps: [...head, "  Division by zero is mathematically undefined."],
     };
-  if (op === "*" && b === 0) {
-    const end = degenerate(c, 2, forms);
-    return {
-      mode: MODE,
+  if (op === "*" && b === 0)
+    return withoutX(
       expression,
-      result: end.result,
-      steps: [
+      [
         ...head,
         `  x * 0 is 0 for every x, so the equation reads 0 = ${plain(c)}.`,
-        ...end.steps,
       ],
-    };
-  }
+      c,
+      2,
+      forms,
+    );
   const [x, line] =
     op === "+"
       ? [
@@ -161,20 +166,14 @@ function scaledX(m: RegExpExecArray, forms: NumberForms): Solution {
   const [a, c] = [Number(m[1]), Number(m[2])];
   const expression = `${plain(a)}x = ${plain(c)}`;
   const head = `Write down the equation: ${expression}`;
-  if (a === 0) {
-    const end = degenerate(c, 2, forms);
-    return {
-      mode: MODE,
+  if (a === 0)
+    return withoutX(
       expression,
-      result: end.result,
-      steps: [
-        head,
-        "Step 1: The coefficient of x is 0, so the left side is 0 for every x:",
-        `  0 = ${plain(c)}`,
-        ...end.steps,
-      ],
-    };
-  }
+      [head, ...zeroCoefficient(1, c, forms)],
+      c,
+      2,
+      forms,
+    );
   const x = locale(c / a, 4);
   return {
     mode: MODE,
@@ -253,15 +252,14 @@ function polynomialEquation(text: string, forms: NumberForms): Solution | null {
   ) as [number, number, number];
   const { standard } = forms;
   const moved = `Step 1: Move every term to the left side: ${standardForm([c, b, a], forms)}`;
-  if (a === 0 && b === 0) {
-    const end = degenerate(c, 2, forms);
-    return {
-      mode: MODE,
-      expression: text,
-      result: end.result,
-      steps: [`Write down the equation: ${text}`, moved, ...end.steps],
-    };
-  }
+  if (a === 0 && b === 0)
+    return withoutX(
+      text,
+      [`Write down the equation: ${text}`, moved],
+      c,
+      2,
+      forms,
+    );
   if (a === 0) {
     const x = -c / b;
     return {

@@ -1,5 +1,5 @@
 import { useId, useState, type ReactNode } from "react";
-import { translator } from "../../foundation/i18n/translate.ts";
+import { translator, type TextKey } from "../../foundation/i18n/translate.ts";
 import type { Catalogue } from "../catalogue/types.ts";
 
 type SectionId = "smart_cards" | "privacy" | "troubleshooting";
@@ -71,7 +71,20 @@ const Box = ({ title, children }: { title: string; children: ReactNode }) => (
 export function HelpCentre(props: HelpCentreProps) {
   const t = translator(props.language);
   const [open, setOpen] = useState<SectionId | null>("smart_cards");
-  const toggle = (id: SectionId) => setOpen((now) => (now === id ? null : id));
+  const section = (
+    id: SectionId,
+    icon: string,
+    titleKey: TextKey,
+    subtitleKey: TextKey,
+  ) => ({
+    id,
+    icon,
+    title: t(titleKey),
+    subtitle: t(subtitleKey),
+    open: open === id,
+    onToggle: (pressed: SectionId) =>
+      setOpen((now) => (now === pressed ? null : pressed)),
+  });
 
   return (
     <div className="space-y-4" data-help-centre>
@@ -83,12 +96,12 @@ export function HelpCentre(props: HelpCentreProps) {
       </header>
 
       <Section
-        id="smart_cards"
-        icon="🃏"
-        title={t("help_smart_cards_title")}
-        subtitle={t("help_smart_cards_sub")}
-        open={open === "smart_cards"}
-        onToggle={toggle}
+        {...section(
+          "smart_cards",
+          "🃏",
+          "help_smart_cards_title",
+          "help_smart_cards_sub",
+        )}
       >
         <p>{t("help_smart_cards_desc")}</p>
         <p>{t("help_smart_cards_threshold")}</p>
@@ -120,12 +133,7 @@ export function HelpCentre(props: HelpCentreProps) {
       </Section>
 
       <Section
-        id="privacy"
-        icon="🔐"
-        title={t("help_privacy_title")}
-        subtitle={t("help_privacy_sub")}
-        open={open === "privacy"}
-        onToggle={toggle}
+        {...section("privacy", "🔐", "help_privacy_title", "help_privacy_sub")}
       >
         <Box title={t("help_privacy_q1")}>
           <p>{t("help_privacy_a1")}</p>
@@ -159,12 +167,12 @@ export function HelpCentre(props: HelpCentreProps) {
       </Section>
 
       <Section
-        id="troubleshooting"
-        icon="🛠️"
-        title={t("help_trouble_title")}
-        subtitle={t("help_trouble_sub")}
-        open={open === "troubleshooting"}
-        onToggle={toggle}
+        {...section(
+          "troubleshooting",
+          "🛠️",
+          "help_trouble_title",
+          "help_trouble_sub",
+        )}
       >
         <Box title={t("help_trouble_q1")}>
           <p>{t("help_trouble_a1")}</p>
