@@ -210,7 +210,9 @@ test("the same prompt in a second conversation shows its card", async () => {
 
 test("Open Smart Card shows the card again, and a reload rebuilds every card", async () => {
   const sidebar = page.getByRole("navigation", { name: "Conversations" });
-  await sidebar.getByRole("button", { name: "calc 2+2*3" }).click();
+  await sidebar
+    .getByRole("button", { name: "calc 2+2*3", exact: true })
+    .click();
   await page.getByRole("button", { name: "🃏 Open Smart Card" }).waitFor();
   await page.getByRole("button", { name: "🃏 Open Smart Card" }).click();
   await page.waitForFunction(
@@ -249,4 +251,8 @@ test("the help tab explains the cards", async () => {
     path: path.join(artifacts, "tool-cards-help.png"),
     animations: "disabled",
   });
+  await panel.getByRole("button", { name: "Open Feedback Form" }).click();
+  await page
+    .getByRole("tab", { name: "Feedback & Bug Reports", selected: true })
+    .waitFor();
 });

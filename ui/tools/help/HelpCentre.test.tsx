@@ -14,7 +14,7 @@ const expanded = () =>
 describe("help centre", () => {
   it("opens one section at a time, the cards first, and closes the open one", () => {
     render(<HelpCentre language="en" catalogue={INSTALLED_CATALOGUE} />);
-    expect(screen.getByText("Help & Guide Center")).toBeTruthy();
+    expect(screen.getByText("Node Operations & Knowledge Base")).toBeTruthy();
     expect(expanded()).toEqual([
       "🃏HOW SMART CARDS WORKFirst-Word Activation Command Protocol",
     ]);

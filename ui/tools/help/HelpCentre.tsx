@@ -88,12 +88,10 @@ export function HelpCentre(props: HelpCentreProps) {
 
   return (
     <div className="space-y-4" data-help-centre>
-      <header>
-        <h3 className="text-2xl font-bold">{t("help_center_title")}</h3>
-        <p className="text-sm text-slate-500 dark:text-slate-400">
-          {t("help_center_subtitle")}
-        </p>
-      </header>
+      {/* The settings panel titles the tab "Help & Guide Center". */}
+      <p className="text-sm text-slate-500 dark:text-slate-400">
+        {t("help_center_subtitle")}
+      </p>
 
       <Section
         {...section(
