@@ -1,5 +1,6 @@
 import { useId, useMemo, useState } from "react";
 import type { CardBodyProps } from "../cardBodies.ts";
+import type { CityRow } from "./cities.ts";
 import { findCity } from "./cityMatch.ts";
 import { clockView, comparisonRows, type ZoneBox } from "./clockView.ts";
 import { useSecond } from "./ticker.ts";
@@ -26,17 +27,11 @@ function Box({ box, testId }: { box: ZoneBox; testId: string }) {
   );
 }
 
-/** The world clock: local time beside the asked city's (or UTC), redrawn every second. */
-export default function WorldClockCard({ prompt }: CardBodyProps) {
-  const city = useMemo(() => findCity(prompt), [prompt]);
-  const instant = useSecond();
-  const [comparing, setComparing] = useState(false);
-  const listId = useId();
-  const now = new Date(instant);
-  const view = clockView(city, now);
-
+/** The two boxes and the difference line: the only part that changes each second. */
+function LiveClock({ city }: { city: CityRow | null }) {
+  const view = clockView(city, new Date(useSecond()));
   return (
-    <div className="space-y-3">
+    <>
       <div className="flex flex-col gap-3 sm:flex-row">
         <Box box={view.local} testId="local" />
         <Box box={view.remote} testId="remote" />
@@ -47,6 +42,40 @@ export default function WorldClockCard({ prompt }: CardBodyProps) {
           {view.difference}
         </p>
       ) : null}
+    </>
+  );
+}
+
+function Comparisons({ city, id }: { city: CityRow | null; id: string }) {
+  const now = new Date(useSecond());
+  return (
+    <section id={id} aria-label="Cross-Zone Comparisons">
+      <h4 className="mb-1 text-sm font-bold">Cross-Zone Comparisons</h4>
+      <ul className="space-y-1 text-sm">
+        {comparisonRows(city).map((zone) => (
+          <li key={zone.name} className="flex justify-between gap-2">
+            <span>
+              <span aria-hidden="true">{zone.flag}</span> {zone.name}
+            </span>
+            <span className="font-mono tabular-nums">
+              {clockTime(now, zone.timeZone)}
+            </span>
+          </li>
+        ))}
+      </ul>
+    </section>
+  );
+}
+
+/** The world clock: local time beside the asked city's (or UTC), redrawn every second. */
+export default function WorldClockCard({ prompt }: CardBodyProps) {
+  const city = useMemo(() => findCity(prompt), [prompt]);
+  const [comparing, setComparing] = useState(false);
+  const listId = useId();
+
+  return (
+    <div className="space-y-3">
+      <LiveClock city={city} />
       <button
         type="button"
         className="btn-secondary"
@@ -56,23 +85,7 @@ export default function WorldClockCard({ prompt }: CardBodyProps) {
       >
         {comparing ? "Hide Comparisons" : "Compare World Zones"}
       </button>
-      {comparing ? (
-        <section id={listId} aria-label="Cross-Zone Comparisons">
-          <h4 className="mb-1 text-sm font-bold">Cross-Zone Comparisons</h4>
-          <ul className="space-y-1 text-sm">
-            {comparisonRows(city).map((zone) => (
-              <li key={zone.name} className="flex justify-between gap-2">
-                <span>
-                  <span aria-hidden="true">{zone.flag}</span> {zone.name}
-                </span>
-                <span className="font-mono tabular-nums">
-                  {clockTime(now, zone.timeZone)}
-                </span>
-              </li>
-            ))}
-          </ul>
-        </section>
-      ) : null}
+      {comparing ? <Comparisons city={city} id={listId} /> : null}
     </div>
   );
 }

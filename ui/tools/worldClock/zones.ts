@@ -1,9 +1,13 @@
 /**
  * Zone offsets and the clock's texts. A city's offset is its wall-clock time
- * read back as UTC, less the instant itself, in whole minutes.
+ * read back as UTC, less the instant itself, in whole minutes. Offsets only
+ * change on whole minutes, so each zone's is worked out once a minute and
+ * the texts of every tick come from plain arithmetic on it: twenty clocks
+ * on one ticker cost no more than twenty small string builds a second.
  */
 
 const partsFormats = new Map<string, Intl.DateTimeFormat>();
+const offsets = new Map<string, { minute: number; offset: number }>();
 const failedZones = new Set<string>();
 
 function wallClockFormat(timeZone: string): Intl.DateTimeFormat {
@@ -26,15 +30,7 @@ function wallClockFormat(timeZone: string): Intl.DateTimeFormat {
 
 export type ErrorLog = (message: string, error: unknown) => void;
 
-/**
- * Minutes east of UTC in `timeZone` at `now`; 0 when the zone cannot be
- * formatted, logged once per zone (the clock asks every second).
- */
-export function zoneOffsetMinutes(
-  timeZone: string,
-  now: Date,
-  logError: ErrorLog = console.error,
-): number {
+function readOffset(timeZone: string, now: Date, logError: ErrorLog): number {
   try {
     const parts: Record<string, number> = {};
     for (const part of wallClockFormat(timeZone).formatToParts(now))
@@ -50,6 +46,7 @@ export function zoneOffsetMinutes(
     const wholeSecond = Math.floor(now.getTime() / 1000) * 1000;
     return Math.round((asUtc - wholeSecond) / 60_000);
   } catch (error) {
+    // Logged once per zone: the clock asks every second.
     if (!failedZones.has(timeZone)) {
       failedZones.add(timeZone);
       logError("Error calculating timezone offset minutes:", error);
@@ -58,61 +55,69 @@ export function zoneOffsetMinutes(
   }
 }
 
+/** Minutes east of UTC in `timeZone` at `now`; 0 when the zone cannot be formatted. */
+export function zoneOffsetMinutes(
+  timeZone: string,
+  now: Date,
+  logError: ErrorLog = console.error,
+): number {
+  const minute = Math.floor(now.getTime() / 60_000);
+  const known = offsets.get(timeZone);
+  if (known?.minute === minute) return known.offset;
+  const offset = readOffset(timeZone, now, logError);
+  offsets.set(timeZone, { minute, offset });
+  return offset;
+}
+
 /** The device's offset, minutes east of UTC. */
 export const localOffsetMinutes = (now: Date): number =>
   -now.getTimezoneOffset();
 
-const timeFormats = new Map<string, Intl.DateTimeFormat>();
-const dateFormats = new Map<string, Intl.DateTimeFormat>();
-const cached = (
-  cache: Map<string, Intl.DateTimeFormat>,
-  timeZone: string | undefined,
-  options: Intl.DateTimeFormatOptions,
-) => {
-  const key = timeZone ?? "";
-  let format = cache.get(key);
-  if (!format) {
-    format = new Intl.DateTimeFormat("en-US", {
-      ...options,
-      ...(timeZone ? { timeZone } : {}),
-    });
-    cache.set(key, format);
-  }
-  return format;
-};
+/** The zone's offset; the device's when no zone is named. */
+const offsetIn = (now: Date, timeZone?: string) =>
+  timeZone === undefined
+    ? localOffsetMinutes(now)
+    : timeZone === "UTC"
+      ? 0
+      : zoneOffsetMinutes(timeZone, now);
 
-/** "03:04:05 PM" in the zone (the device's when none). */
+/** The wall clock at `offset` minutes east of UTC, read through the UTC getters. */
+const wallClock = (now: Date, offset: number) =>
+  new Date(now.getTime() + offset * 60_000);
+
+const two = (n: number) => String(n).padStart(2, "0");
+const WEEKDAYS = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"];
+const MONTHS = [
+  "Jan",
+  "Feb",
+  "Mar",
+  "Apr",
+  "May",
+  "Jun",
+  "Jul",
+  "Aug",
+  "Sep",
+  "Oct",
+  "Nov",
+  "Dec",
+];
+
+/** "03:04:05 PM" (US English, 12-hour) in the zone, the device's when none. */
 export function clockTime(now: Date, timeZone?: string): string {
-  try {
-    return cached(timeFormats, timeZone, {
-      hour: "2-digit",
-      minute: "2-digit",
-      second: "2-digit",
-      hour12: true,
-    }).format(now);
-  } catch {
-    // An unknown zone reads as UTC, as its offset does.
-    return clockTime(now, "UTC");
-  }
+  const at = wallClock(now, offsetIn(now, timeZone));
+  const hour = at.getUTCHours();
+  return `${two(hour % 12 || 12)}:${two(at.getUTCMinutes())}:${two(at.getUTCSeconds())} ${hour < 12 ? "AM" : "PM"}`;
 }
 
-/** "Mon, Jan 5, 2026" in the zone (the device's when none). */
+/** "Mon, Jan 5, 2026" in the zone, the device's when none. */
 export function clockDate(now: Date, timeZone?: string): string {
-  try {
-    return cached(dateFormats, timeZone, {
-      weekday: "short",
-      month: "short",
-      day: "numeric",
-      year: "numeric",
-    }).format(now);
-  } catch {
-    return clockDate(now, "UTC");
-  }
+  const at = wallClock(now, offsetIn(now, timeZone));
+  return `${WEEKDAYS[at.getUTCDay()]}, ${MONTHS[at.getUTCMonth()]} ${at.getUTCDate()}, ${at.getUTCFullYear()}`;
 }
 
 /** The weekday (0–6) at the given offset from UTC. */
 export function weekdayAt(now: Date, offsetMinutes: number): number {
-  return new Date(now.getTime() + offsetMinutes * 60_000).getUTCDay();
+  return wallClock(now, offsetMinutes).getUTCDay();
 }
 
 /** "Tomorrow" or "Yesterday" when the city's weekday differs from ours. */
