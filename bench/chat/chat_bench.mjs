@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
-const { startSite } = await import(
+const { PERSONAS, startSite } = await import(
   path.join(root, "tests/e2e/support/services.mjs")
 );
 const { bundleCloudClient, launchBrowser } = await import(
@@ -19,18 +19,6 @@ const { bundleCloudClient, launchBrowser } = await import(
 const rounds = Number(process.env.BENCH_ROUNDS ?? 20);
 const warmup = 2;
 const longTurns = Number(process.env.BENCH_LONG_TURNS ?? 300);
-const PERSONAS = [
-  "flash",
-  "pro",
-  "thinking",
-  "chatgpt",
-  "copilot",
-  "deepseek",
-  "claude",
-  "llama",
-  "grok",
-  "random",
-];
 // Earlier personas answer later, so one known card fills in last.
 const DELAY_MS = Object.fromEntries(
   PERSONAS.map((p, i) => [p, (PERSONAS.length - i) * 40]),

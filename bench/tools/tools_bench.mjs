@@ -6,7 +6,9 @@ import { fileURLToPath } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
 const modules = path.join(root, "ui/node_modules");
-const { launchBrowser } = await import(path.join(root, "tests/e2e/server.mjs"));
+const { launchBrowser } = await import(
+  path.join(root, "tests/e2e/support/browser.mjs")
+);
 const esbuild = await import(path.join(modules, "esbuild/lib/main.js"));
 
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 60);

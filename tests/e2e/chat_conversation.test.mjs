@@ -9,6 +9,7 @@ import { test } from "node:test";
 
 import {
   bundleCloudClient,
+  PERSONAS,
   root,
   scriptProvider,
   servicePerFile,
@@ -16,18 +17,6 @@ import {
 } from "./support/index.mjs";
 
 const artifacts = path.join(root, "build/test-artifacts");
-const PERSONAS = [
-  "flash",
-  "pro",
-  "thinking",
-  "chatgpt",
-  "copilot",
-  "deepseek",
-  "claude",
-  "llama",
-  "grok",
-  "random",
-];
 // Later personas answer sooner, so the cards fill in out of order.
 const DELAY_MS = Object.fromEntries(
   PERSONAS.map((p, i) => [p, (PERSONAS.length - i) * 150]),

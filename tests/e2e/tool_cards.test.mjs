@@ -7,16 +7,19 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
+import { test } from "node:test";
 
-import { PERSONAS, startChatServices } from "./chat_services.mjs";
-import { launchBrowser } from "./server.mjs";
+import {
+  fillSignUp,
+  heading,
+  PERSONAS,
+  profilePastFirstStart,
+  root,
+  servicePerFile,
+  startSite,
+  terms,
+} from "./support/index.mjs";
 
-const root = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../..",
-);
 const artifacts = path.join(root, "build/test-artifacts");
 // The first conversation's card turns: each prompt, then its card.
 const FIRST_CARD_TURNS = [
@@ -33,35 +36,26 @@ const FIRST_CARD_TURNS = [
 const SLOW = { timeout: 60_000 };
 
 let services;
-let browser;
-let context;
 let page;
 
-before(async () => {
-  services = await startChatServices();
-  browser = await launchBrowser();
-  context = await browser.newContext({
-    viewport: { width: 1440, height: 1000 },
-    timezoneId: "UTC",
-  });
-  await context.addInitScript(() => {
-    // Past the first-start dialogs, with all ten personas answering.
-    if (!localStorage.getItem("glimmet_den_device_type")) {
-      localStorage.setItem("glimmet_den_device_type", "laptop");
-      localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
-      localStorage.setItem("glimmet_den_single_mode", "false");
-    }
-  });
-  await services.connect(context);
-  page = await context.newPage();
-  page.setDefaultTimeout(SLOW.timeout);
-  mkdirSync(artifacts, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  await services?.stop();
-});
+servicePerFile(
+  () => startSite({ providers: true }),
+  async (running) => {
+    services = running.service;
+    const context = await profilePastFirstStart(running.browser, {
+      viewport: { width: 1440, height: 1000 },
+      timezoneId: "UTC",
+    });
+    // All ten personas answer Ask the Army.
+    await context.addInitScript(() =>
+      localStorage.setItem("glimmet_den_single_mode", "false"),
+    );
+    await services.connect(context);
+    page = await context.newPage();
+    page.setDefaultTimeout(SLOW.timeout);
+    mkdirSync(artifacts, { recursive: true });
+  },
+);
 
 async function send(prompt) {
   const input = page.getByLabel("Message");
@@ -104,14 +98,13 @@ const cardTurnCount = () => page.locator("[data-user-message]").count();
 
 test("a new member signs up through the form", async () => {
   await page.goto(`${services.url}/app`);
-  await page
-    .getByRole("heading", { level: 1, name: "Join the Swarm" })
-    .waitFor();
-  await page.getByLabel("Trainer Name").fill("Ada Lovelace");
-  await page.getByLabel("Email Address").fill("cards@example.test");
-  await page.getByLabel("Password", { exact: true }).fill("correct horse 42");
-  await page.getByRole("checkbox", { name: /I agree to the/ }).check();
-  await page.getByRole("button", { name: "Get My First Pet" }).click();
+  await heading(page, "Join the Swarm").waitFor();
+  await terms(page).check();
+  await fillSignUp(page, {
+    name: "Ada Lovelace",
+    email: "cards@example.test",
+    password: "correct horse 42",
+  });
   await page.getByLabel("Message").waitFor();
   assert.match(await page.textContent("[data-area]"), /Welcome Ada/);
 });

@@ -4,14 +4,10 @@
  * its body is here: add a line to plug a new card in.
  */
 import { lazy, type ComponentType, type LazyExoticComponent } from "react";
+import type { CardBodyProps } from "./cardBodyProps.ts";
 import type { CardType } from "./catalogue/types.ts";
 
-export interface CardBodyProps {
-  readonly prompt: string;
-  readonly language: string;
-  /** The category a resolver choice hands to the maps card. */
-  readonly targetCategory?: string | undefined;
-}
+export type { CardBodyProps };
 
 export type CardBody = LazyExoticComponent<ComponentType<CardBodyProps>>;
 

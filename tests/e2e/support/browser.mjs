@@ -39,9 +39,12 @@ export async function bundleCloudClient() {
   return bundle.outputFiles[0].text;
 }
 
-/** A fresh profile past the first-start dialogs, for tests about what follows. */
-export async function profilePastFirstStart(browser) {
-  const context = await browser.newContext();
+/**
+ * A fresh profile past the first-start dialogs, for tests about what follows;
+ * `options` are the browser context's (viewport, time zone, ...).
+ */
+export async function profilePastFirstStart(browser, options = {}) {
+  const context = await browser.newContext(options);
   await context.addInitScript(() => {
     if (!localStorage.getItem("glimmet_den_device_type")) {
       localStorage.setItem("glimmet_den_device_type", "laptop");

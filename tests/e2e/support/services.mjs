@@ -195,6 +195,20 @@ async function forwardCloud(context, url, cloudOrigin) {
   });
 }
 
+/** The personas in the order the workspace draws their replies. */
+export const PERSONAS = [
+  "flash",
+  "pro",
+  "thinking",
+  "chatgpt",
+  "copilot",
+  "deepseek",
+  "claude",
+  "llama",
+  "grok",
+  "random",
+];
+
 /** Scripts the next answer of one provider fake. */
 export async function scriptProvider(controlUrl, name, status, body) {
   const response = await fetch(`${controlUrl}/script/${name}`, {

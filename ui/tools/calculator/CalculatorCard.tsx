@@ -1,5 +1,5 @@
 import { useEffect, useId, useMemo, useRef, useState } from "react";
-import type { CardBodyProps } from "../cardBodies.ts";
+import type { CardBodyProps } from "../cardBodyProps.ts";
 import { copyWithNotice } from "../copyWithNotice.ts";
 import { solve } from "./solve.ts";
 

@@ -1,5 +1,5 @@
 import { useId, useMemo, useState } from "react";
-import type { CardBodyProps } from "../cardBodies.ts";
+import type { CardBodyProps } from "../cardBodyProps.ts";
 import type { CityRow } from "./cities.ts";
 import { findCity } from "./cityMatch.ts";
 import { clockView, comparisonRows, type ZoneBox } from "./clockView.ts";
