@@ -1,5 +1,6 @@
 #include "tests/fakes/google_oauth.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/base64.hpp"
@@ -85,12 +86,40 @@ std::string FakeGoogleOAuth::issue_code(Grant grant) {
   return code;
 }
 
+std::string FakeGoogleOAuth::issue_access_token(const GoogleUser& user,
+                                               const std::string& scope) {
+  std::lock_guard lock(mutex_);
+  auto token = "ya29.a0fake-" + std::to_string(++issued_) + "-" + user.sub;
+  access_tokens_[token] = {user, scope};
+  return token;
+}
+
+std::optional<FakeGoogleOAuth::AccessGrant> FakeGoogleOAuth::access_grant(
+    const std::string& token) const {
+  std::lock_guard lock(mutex_);
+  const auto it = access_tokens_.find(token);
+  if (it == access_tokens_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> FakeGoogleOAuth::access_tokens_of(const std::string& email) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<int, std::string>> found;
+  for (const auto& [token, grant] : access_tokens_)
+    if (grant.user.email == email)
+      found.emplace_back(std::stoi(token.substr(std::string_view("ya29.a0fake-").size())), token);
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> tokens;
+  for (auto& [order, token] : found) tokens.push_back(std::move(token));
+  return tokens;
+}
+
 FakeResponse FakeGoogleOAuth::exchange(const FakeRequest& request) {
   if (request.header("Content-Type").find("application/x-www-form-urlencoded") ==
       std::string_view::npos)
     return oauth_error(400, "invalid_request", "Invalid content type.");
   auto form = parse_form(request.body);
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (form["grant_type"] != "authorization_code")
     return oauth_error(400, "unsupported_grant_type", "Invalid grant_type: " + form["grant_type"]);
   const auto client = clients_.find(form["client_id"]);
@@ -107,10 +136,12 @@ FakeResponse FakeGoogleOAuth::exchange(const FakeRequest& request) {
       std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
   if (challenge != grant.code_challenge)
     return oauth_error(400, "invalid_grant", "Invalid code verifier.");
+  lock.unlock();
   const auto token = core::sign_rs256(claims(grant.user, grant.client_id, grant.nonce), key_, kid_);
-  return FakeResponse::json(200, nlohmann::json{{"access_token", "ya29.fake-access-token"},
+  return FakeResponse::json(200, nlohmann::json{{"access_token", issue_access_token(grant.user,
+                                                                                    grant.scope)},
                                                 {"expires_in", 3599},
-                                                {"scope", "openid email profile"},
+                                                {"scope", grant.scope},
                                                 {"token_type", "Bearer"},
                                                 {"id_token", token}}
                                      .dump());

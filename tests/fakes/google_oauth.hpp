@@ -1,12 +1,15 @@
 #pragma once
-// Google's OAuth 2.0 side for sign-in: the signing-key set at /oauth2/v3/certs,
-// identity tokens with Google's claims, and the token endpoint at /token that
-// exchanges an authorization code (checking client, secret, redirect address
-// and PKCE verifier as Google does) for {"id_token", "access_token", ...}, or
-// answers Google's error shape {"error","error_description"}.
+// Google's OAuth 2.0 side: the signing-key set at /oauth2/v3/certs, identity
+// tokens with Google's claims, the token endpoint at /token that exchanges an
+// authorization code (checking client, secret, redirect address and PKCE
+// verifier as Google does) for {"id_token", "access_token", ...} or answers
+// Google's error shape {"error","error_description"}, and the access tokens
+// it handed out with the scope they carry (the calendar fake checks them).
 
 #include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -52,9 +55,21 @@ class FakeGoogleOAuth {
     std::string code_challenge;  // S256
     std::string nonce;
     GoogleUser user;
+    std::string scope = "openid email profile";
   };
   // Returns the authorization code for that grant (single use).
   std::string issue_code(Grant grant);
+
+  // An access token for `user` with `scope`, as the token endpoint or the
+  // implicit flow hands it out; looked up again by the APIs it opens.
+  struct AccessGrant {
+    GoogleUser user;
+    std::string scope;
+  };
+  std::string issue_access_token(const GoogleUser& user, const std::string& scope);
+  std::optional<AccessGrant> access_grant(const std::string& token) const;
+  // The tokens handed out to `email` so far, oldest first.
+  std::vector<std::string> access_tokens_of(const std::string& email) const;
 
  private:
   FakeResponse exchange(const FakeRequest& request);
@@ -65,6 +80,7 @@ class FakeGoogleOAuth {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> clients_;
   std::map<std::string, Grant> codes_;
+  std::map<std::string, AccessGrant> access_tokens_;
   int issued_ = 0;
 };
 

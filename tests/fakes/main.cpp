@@ -2,14 +2,17 @@
 // prints the JWKS address, a signed token and the address of a fake chat
 // provider (OpenAI's chat completions, key "bench-key"), then serves until
 // killed. With --providers it also runs a fake of every chat provider the API
-// service relays to and prints their settings (see provider_fakes.hpp).
-//   glimmet-fakes [uid] [--chat-delay-ms N] [--providers]
+// service relays to and prints their settings (see provider_fakes.hpp); with
+// --calendar, Google's consent page, token endpoint and Calendar API for
+// calendar linking, and their settings (see calendar_fakes.hpp).
+//   glimmet-fakes [uid] [--chat-delay-ms N] [--providers] [--calendar]
 #include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
 
 #include "tests/fakes/ai_providers.hpp"
+#include "tests/fakes/calendar_fakes.hpp"
 #include "tests/fakes/identity_provider.hpp"
 #include "tests/fakes/provider_fakes.hpp"
 
@@ -18,11 +21,14 @@ int main(int argc, char** argv) {
   std::string uid = "bench-user";
   long delay_ms = 0;
   bool providers_wanted = false;
+  bool calendar_wanted = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--chat-delay-ms") == 0 && i + 1 < argc) {
       delay_ms = std::strtol(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--providers") == 0) {
       providers_wanted = true;
+    } else if (std::strcmp(argv[i], "--calendar") == 0) {
+      calendar_wanted = true;
     } else {
       uid = argv[i];
     }
@@ -39,6 +45,8 @@ int main(int argc, char** argv) {
             << "CHAT_BASE_URL=" << chat.base_url() << std::endl;
   std::optional<ProviderFakes> providers;
   if (providers_wanted) providers.emplace().print_settings(std::cout);
+  std::optional<CalendarFakes> calendar;
+  if (calendar_wanted) calendar.emplace().print_settings(std::cout);
 
   sigset_t signals;
   sigemptyset(&signals);

@@ -23,7 +23,7 @@ import type { CloudClient } from "../foundation/cloud/index.ts";
 import { registerAccountReset } from "./accountReset.ts";
 import { startAccountSession, type AccountSession } from "./accountSession.ts";
 import { MESSAGES } from "./signInErrors.ts";
-import { utcDate } from "./syncedFields.ts";
+import { localDateText } from "../foundation/dates/localDate.ts";
 
 let service: RunningCloud;
 beforeAll(async () => {
@@ -148,7 +148,7 @@ describe("sign-in against the account service", { timeout: 30_000 }, () => {
     expect(s.store.get().profileLoaded).toBe(true);
 
     // Today's visit reaches the document through the debounced sync ...
-    const today = utcDate(new Date());
+    const today = localDateText(new Date());
     await eventually(
       () =>
         JSON.stringify(s.store.get().accountRecord?.["visitLog"]) ===

@@ -145,7 +145,7 @@ export function fieldsAfterSnapshot(
   return syncedText(changed) === syncedText(local) ? local : changed;
 }
 
-/** Today's date (UTC) added to the visit log when missing; the last 100 kept. */
+/** Today's date added to the visit log when missing; the last 100 kept. */
 export function withVisit(
   log: readonly string[],
   today: string,
@@ -154,4 +154,3 @@ export function withVisit(
   return [...log, today].slice(-100);
 }
 
-export const utcDate = (now: Date): string => now.toISOString().slice(0, 10);

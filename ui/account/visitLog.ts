@@ -2,13 +2,14 @@
  * Records today's visit once the account's profile is loaded; a guest's log
  * is kept on the device as well.
  */
+import { localDateText } from "../foundation/dates/localDate.ts";
 import { LOCAL_KEYS, writeKey } from "../foundation/storage/localKeys.ts";
 import type { AccountStore } from "./accountState.ts";
-import { utcDate, withVisit } from "./syncedFields.ts";
+import { withVisit } from "./syncedFields.ts";
 
 export function followVisitLog(
   store: AccountStore,
-  today: () => string = () => utcDate(new Date()),
+  today: () => string = () => localDateText(new Date()),
 ): () => void {
   const check = () => {
     const state = store.get();

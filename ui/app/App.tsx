@@ -82,6 +82,12 @@ import { usePreference } from "../foundation/preferences/usePreference.ts";
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
 const Workspace = lazy(() => import("./WorkspaceWithTools.tsx"));
 const HelpTab = lazy(() => import("../tools/help/HelpTab.tsx"));
+const CalendarHost = lazy(() => import("../calendars/CalendarHost.tsx"));
+const CalendarSettings = lazy(() =>
+  import("../calendars/CalendarHost.tsx").then((m) => ({
+    default: m.CalendarSettings,
+  })),
+);
 
 interface Props {
   /** The account session; without one the sign-in screen is a bare frame. */
@@ -393,6 +399,11 @@ export function App({
               />
             </Suspense>
           ) : null}
+          {account && user && !user.isAnonymous ? (
+            <Suspense fallback={null}>
+              <CalendarHost language={language} />
+            </Suspense>
+          ) : null}
         </div>
       );
       break;
@@ -429,10 +440,15 @@ export function App({
               ...(account
                 ? {
                     general: (
-                      <AccountIdentityPanel
-                        session={account}
-                        language={language}
-                      />
+                      <>
+                        <AccountIdentityPanel
+                          session={account}
+                          language={language}
+                        />
+                        <Suspense fallback={null}>
+                          <CalendarSettings language={language} />
+                        </Suspense>
+                      </>
                     ),
                   }
                 : {}),

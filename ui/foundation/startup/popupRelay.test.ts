@@ -42,7 +42,27 @@ describe("relayPopupIfNeeded", () => {
   );
 
   it.each([
+    ["a declined consent in the fragment", "#error=access_denied"],
+    ["a declined consent in the query", "", "?error=access_denied&state=1"],
+  ])(
+    "relays %s as well, so the opener learns of it and the UI never starts in the window",
+    (_label, hash, search = "") => {
+      const { win, posted, closed } = popup(hash, search);
+      expect(relayPopupIfNeeded(win)).toBe(true);
+      expect(posted).toEqual([
+        [{ type: OAUTH_MESSAGE_TYPE, hash, search }, "http://den.test"],
+      ]);
+      expect(document.getElementById("root")).toBeNull();
+      expect(document.querySelector("h1")?.textContent).toBe(
+        "Connection Cancelled",
+      );
+      expect(closed()).toBe(1);
+    },
+  );
+
+  it.each([
     ["no opener", "", "?code=abc", false],
+    ["an error word that is no parameter", "#terror=1", "?mirror=x", true],
     ["opener but nothing to relay", "#section", "?tab=help", true],
   ])("leaves the page alone: %s", (_label, hash, search, hasOpener) => {
     const { win, posted, closed } = popup(hash, search, hasOpener);

@@ -21,6 +21,9 @@ export interface PopupWindow {
   close(): void;
 }
 
+/** Google's refusal (the person declined): relayed too, so the opener can say so. */
+const hasOAuthError = (text: string) => /[#?&]error=/.test(text);
+
 export function isOAuthPopup(
   win: Pick<PopupWindow, "opener" | "location">,
 ): boolean {
@@ -29,7 +32,9 @@ export function isOAuthPopup(
   return (
     hash.includes("access_token") ||
     hash.includes("id_token") ||
-    search.includes("code")
+    search.includes("code") ||
+    hasOAuthError(hash) ||
+    hasOAuthError(search)
   );
 }
 
@@ -57,11 +62,18 @@ export function relayPopupIfNeeded(win: PopupWindow): boolean {
   glyph.className = "popup-relay-glyph";
   glyph.setAttribute("aria-hidden", "true");
   glyph.textContent = "⚡";
+  const refused =
+    !hash.includes("access_token") &&
+    !hash.includes("id_token") &&
+    (hasOAuthError(hash) || hasOAuthError(search));
   const heading = doc.createElement("h1");
-  heading.textContent = "Connection Authorized";
+  heading.textContent = refused
+    ? "Connection Cancelled"
+    : "Connection Authorized";
   const line = doc.createElement("p");
-  line.textContent =
-    "Successfully linked with the Glimmet Den Swarm. Exchanging credentials and closing this window...";
+  line.textContent = refused
+    ? "No access was granted. Closing this window..."
+    : "Successfully linked with the Glimmet Den Swarm. Exchanging credentials and closing this window...";
   page.append(glyph, heading, line);
   doc.body.replaceChildren(page);
   doc.documentElement.classList.add("dark");

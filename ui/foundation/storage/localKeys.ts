@@ -4,6 +4,7 @@
  * Reads that fail (absent key, unreadable text, blocked storage) give the
  * default; writes go through safeStorage and never throw.
  */
+import { localDateText } from "../dates/localDate.ts";
 import { safeStorage, type SafeStorage } from "./safeStorage.ts";
 
 export interface LocalKey<T> {
@@ -83,10 +84,6 @@ export type PersonaKey = (typeof PERSONA_KEYS)[number];
 /** Width below which a first start chooses the handheld layout. */
 export const NARROW_WIDTH = 768;
 
-function isoDate(date: Date): string {
-  return date.toISOString().slice(0, 10);
-}
-
 export const LOCAL_KEYS = {
   theme: key<ThemeChoice>(
     "glimmet_den_theme",
@@ -164,7 +161,7 @@ export const LOCAL_KEYS = {
   seenBadgesTutorial: flagKey("glimmet_den_seen_badges_tutorial_v3"),
   selectedMemeDate: key(
     "glimmet_den_selected_meme_date",
-    () => isoDate(new Date()),
+    () => localDateText(new Date()),
     (text) => (/^\d{4}-\d{2}-\d{2}$/.test(text) ? text : undefined),
   ),
   memeStyle: key("glimmet_den_meme_style", () => "classic", nonEmpty),
