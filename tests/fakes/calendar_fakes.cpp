@@ -55,6 +55,13 @@ CalendarFakes::CalendarFakes() : google_(accounts_), consent_(accounts_, google_
     calendar_.heal();
     return kDone;
   });
+  control_.route("POST", "/calendar/delay", [this](const FakeRequest& request) {
+    const auto order = json::parse(request.body, nullptr, false);
+    if (!order.is_object() || !order.contains("ms") || !order["ms"].is_number_integer())
+      return bad_order(R"({"ms"})");
+    calendar_.set_delay(std::chrono::milliseconds(order["ms"].get<long>()));
+    return kDone;
+  });
   control_.route("GET", "/calendar/requests", [this](const FakeRequest&) {
     json list = json::array();
     for (const auto& seen : api_.requests())

@@ -9,6 +9,7 @@
 //   GET  /calendar/events?email=...                        -> [events]
 //   POST /calendar/fail      <- {"email", "status"}
 //   POST /calendar/heal
+//   POST /calendar/delay     <- {"ms"}: every Calendar API answer waits this long
 //   GET  /calendar/requests  -> [{"method","path","target","origin"}]
 
 #include <ostream>

@@ -205,7 +205,14 @@ FakeResponse FakeGoogleCalendar::handle(const FakeRequest& request) {
     return remove(email, *id);
   }();
   add_cors(request, response);
+  std::lock_guard lock(mutex_);
+  response.delay = delay_;
   return response;
+}
+
+void FakeGoogleCalendar::set_delay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  delay_ = delay;
 }
 
 FakeResponse FakeGoogleCalendar::list(const std::string& email, const FakeRequest& request) {

@@ -10,6 +10,7 @@
 // {"error":{"code","message","errors":[...],"status"}}, and cross-origin
 // requests get Google's CORS answers, preflights included.
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -45,6 +46,8 @@ class FakeGoogleCalendar {
   void fail_tokens_of(const std::string& email, int status);
   // Undoes fail_tokens_of for every token.
   void heal();
+  // Every answer waits this long first (a slow network).
+  void set_delay(std::chrono::milliseconds delay);
 
  private:
   FakeResponse handle(const FakeRequest& request);
@@ -60,6 +63,7 @@ class FakeGoogleCalendar {
   std::map<std::string, std::vector<nlohmann::json>> calendars_;
   std::set<std::string> deleted_;
   std::map<std::string, int> failing_tokens_;
+  std::chrono::milliseconds delay_{0};
   int made_ = 0;
 };
 

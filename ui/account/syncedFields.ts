@@ -153,4 +153,3 @@ export function withVisit(
   if (log.includes(today)) return log;
   return [...log, today].slice(-100);
 }
-

@@ -3,7 +3,13 @@ import { translator } from "../foundation/i18n/translate.ts";
 import { Modal } from "./Modal.tsx";
 import "./calendars.css";
 
-const CONFETTI_COLOURS = ["#f43f5e", "#ec4899", "#3b82f6", "#fbbf24", "#ffffff"];
+const CONFETTI_COLOURS = [
+  "#f43f5e",
+  "#ec4899",
+  "#3b82f6",
+  "#fbbf24",
+  "#ffffff",
+];
 const PIECES = 40;
 
 interface Piece {

@@ -36,7 +36,9 @@ export function Modal(props: {
         role={props.role ?? "dialog"}
         aria-modal="true"
         aria-labelledby={props.labelledBy}
-        {...(props.describedBy ? { "aria-describedby": props.describedBy } : {})}
+        {...(props.describedBy
+          ? { "aria-describedby": props.describedBy }
+          : {})}
         className={props.className ?? "card w-full max-w-md space-y-4"}
         onKeyDown={(event) => {
           if (event.key !== "Escape") return;

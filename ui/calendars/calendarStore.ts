@@ -278,8 +278,7 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
     const clientId =
       typeof body["clientId"] === "string" ? body["clientId"] : "";
     const diagnostics = body["diagnostics"] as
-      | Record<string, unknown>
-      | undefined;
+      Record<string, unknown> | undefined;
     const preferred =
       typeof diagnostics?.["preferred"] === "string"
         ? diagnostics["preferred"]
@@ -334,9 +333,15 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
     const nonce = deps.nonce();
     pendingNonce = nonce;
     set({ pendingOwner: run.uid });
-    log("info", `CALENDAR_AUTH: Using Google Client ID: ${preview(clientId)} for OAuth request`);
+    log(
+      "info",
+      `CALENDAR_AUTH: Using Google Client ID: ${preview(clientId)} for OAuth request`,
+    );
     const redirectUri = `${deps.origin}/app`;
-    log("info", `CALENDAR_AUTH: Launching popup window. Redirect URI: "${redirectUri}"`);
+    log(
+      "info",
+      `CALENDAR_AUTH: Launching popup window. Redirect URI: "${redirectUri}"`,
+    );
     const opened = deps.openWindow(
       consentUrl({
         oauthUrl: deps.settings.oauthUrl,
@@ -389,12 +394,19 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       releaseBusy(run);
     }
     if (!live(run)) return;
-    await saveLinkedAccount(run, answer.accessToken, identityClaims(answer.idToken));
+    await saveLinkedAccount(
+      run,
+      answer.accessToken,
+      identityClaims(answer.idToken),
+    );
   };
 
   /** Opens the consent for a new account or a reconnect (same answer path). */
   const startConsent = (run: Run) => {
-    log("info", "CALENDAR_AUTH: Initiating Google OAuth popup. Purpose: Calendar Link");
+    log(
+      "info",
+      "CALENDAR_AUTH: Initiating Google OAuth popup. Purpose: Calendar Link",
+    );
     if (deps.platform() === "desktop") {
       void linkOnDesktop(run);
       return;
@@ -456,7 +468,10 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       typeof message["search"] === "string" ? message["search"] : "",
     );
     if (answer.error) {
-      log("warn", `CALENDAR_AUTH: Consent ended with "${answer.error.slice(0, 100)}".`);
+      log(
+        "warn",
+        `CALENDAR_AUTH: Consent ended with "${answer.error.slice(0, 100)}".`,
+      );
       pendingNonce = null;
       set({ pendingOwner: null });
       notices.show({ kind: "plain", text: NOTICES.cancelled });
@@ -495,15 +510,24 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       );
       const email = claims?.email;
       if (!email) {
-        log("err", "CALENDAR_AUTH: [Step 3 Error] Could not parse email from JWT idToken!");
+        log(
+          "err",
+          "CALENDAR_AUTH: [Step 3 Error] Could not parse email from JWT idToken!",
+        );
         return;
       }
-      log("info", `CALENDAR_AUTH: [Step 3] Parsed JWT Payload email: "${email}"`);
+      log(
+        "info",
+        `CALENDAR_AUTH: [Step 3] Parsed JWT Payload email: "${email}"`,
+      );
       const known = state.accounts.find(
         (a) => a.provider === "google" && sameEmail(a.email, email),
       );
       if (known) {
-        log("info", `CALENDAR_AUTH: [Step 3] Reconnecting existing account ID: "${known.id}"`);
+        log(
+          "info",
+          `CALENDAR_AUTH: [Step 3] Reconnecting existing account ID: "${known.id}"`,
+        );
         const failed = new Set(state.failed);
         failed.delete(known.id);
         set({
@@ -518,12 +542,18 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
         return;
       }
       if (state.accounts.length >= MAX_ACCOUNTS) {
-        log("warn", "CALENDAR_AUTH: [Step 3 Error] Maximum of 5 accounts supported.");
+        log(
+          "warn",
+          "CALENDAR_AUTH: [Step 3 Error] Maximum of 5 accounts supported.",
+        );
         notices.show({ kind: "error", text: NOTICES.maxAccounts });
         return;
       }
       const id = `google-${claims.sub ?? randomBase36(9)}`;
-      log("info", `CALENDAR_AUTH: [Step 3] Registering new account ID: "${id}" for email: "${email}"`);
+      log(
+        "info",
+        `CALENDAR_AUTH: [Step 3] Registering new account ID: "${id}" for email: "${email}"`,
+      );
       set({
         accounts: [
           ...state.accounts.filter((a) => a.id !== id),
@@ -582,7 +612,10 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
     const run = given ?? begin();
     if (!run || !live(run)) return;
     if (state.accounts.length === 0) {
-      log("info", "CALENDAR_AUTH: [Step 4] No accounts synced. Clearing events list.");
+      log(
+        "info",
+        "CALENDAR_AUTH: [Step 4] No accounts synced. Clearing events list.",
+      );
       set({ events: [] });
       return;
     }
@@ -606,7 +639,10 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       const kept: CalendarEvent[] = [];
       let stale = false;
       for (const account of active) {
-        log("info", `CALENDAR_AUTH: [Step 4] Requesting sync for account: ${account.email} (${account.provider})`);
+        log(
+          "info",
+          `CALENDAR_AUTH: [Step 4] Requesting sync for account: ${account.email} (${account.provider})`,
+        );
         log(
           "info",
           `CALENDAR_AUTH: [Step 4] Fetching account events for ${account.email}. Credential present: ${!!account.token}`,
@@ -619,15 +655,24 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
         });
         if (!current()) return;
         if (answer.kind === "unreachable") {
-          log("err", `CALENDAR_AUTH: [Step 4 Error] Synchronizer failed for ${account.email}: ${answer.message}`);
+          log(
+            "err",
+            `CALENDAR_AUTH: [Step 4 Error] Synchronizer failed for ${account.email}: ${answer.message}`,
+          );
           kept.push(...state.events.filter((e) => e.accountId === account.id));
           stale = true;
           continue;
         }
         if (ok(answer)) {
           const events = eventsOf(answer.body, account);
-          log("info", `CALENDAR_AUTH: [Step 4 Success] Synced ${events.length} raw items from ${account.email}`);
-          log("info", `CALENDAR_AUTH: [Step 4 Success] Loaded ${events.length} events from ${account.email}`);
+          log(
+            "info",
+            `CALENDAR_AUTH: [Step 4 Success] Synced ${events.length} raw items from ${account.email}`,
+          );
+          log(
+            "info",
+            `CALENDAR_AUTH: [Step 4 Success] Loaded ${events.length} events from ${account.email}`,
+          );
           kept.push(...events);
           continue;
         }
@@ -639,26 +684,61 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       const present = new Set(state.accounts.map((a) => a.id));
       const events = sortEvents(kept.filter((e) => present.has(e.accountId)));
       set({ events });
-      if (stale) notices.show({ kind: "error", id: "calendar-sync-stale", text: NOTICES.stale });
-      log("info", `CALENDAR_AUTH: [Step 4 Success] Sync completed. Total active loaded events: ${events.length}`);
+      if (stale)
+        notices.show({
+          kind: "error",
+          id: "calendar-sync-stale",
+          text: NOTICES.stale,
+        });
+      log(
+        "info",
+        `CALENDAR_AUTH: [Step 4 Success] Sync completed. Total active loaded events: ${events.length}`,
+      );
     } finally {
       releaseBusy(run);
     }
   };
 
   /** A refused list answer: true when it is a passing failure (events kept). */
-  const judgeListRefusal = (account: LinkedAccount, status: number): boolean => {
+  const judgeListRefusal = (
+    account: LinkedAccount,
+    status: number,
+  ): boolean => {
     const { email, id } = account;
     if (status === 401) {
-      log("err", `CALENDAR_AUTH: [Step 4 Error] Auth expired for ${email} (401). Please remove and reconnect.`, true);
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 4 Error] Auth expired for ${email} (401). Please remove and reconnect.`,
+        true,
+      );
     } else if (status === 402 || status === 429) {
-      log("err", `CALENDAR_AUTH: [Step 4 Error] Quota exceeded or rate limited for ${email} (${status}). Polling stopped.`, true);
-      notices.show({ kind: "error", id: `calendar-quota-${id}`, text: NOTICES.quota(email) });
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 4 Error] Quota exceeded or rate limited for ${email} (${status}). Polling stopped.`,
+        true,
+      );
+      notices.show({
+        kind: "error",
+        id: `calendar-quota-${id}`,
+        text: NOTICES.quota(email),
+      });
     } else if (status === 403) {
-      log("err", `CALENDAR_AUTH: [Step 4 Error] Permission denied or quota exceeded for ${email} (403). Is Calendar API enabled?`, true);
-      notices.show({ kind: "error", id: `calendar-forbidden-${id}`, text: NOTICES.forbidden(email) });
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 4 Error] Permission denied or quota exceeded for ${email} (403). Is Calendar API enabled?`,
+        true,
+      );
+      notices.show({
+        kind: "error",
+        id: `calendar-forbidden-${id}`,
+        text: NOTICES.forbidden(email),
+      });
     } else {
-      log("warn", `CALENDAR_AUTH: [Step 4 Error] Fetch failed with code [${status}] for ${email}`, true);
+      log(
+        "warn",
+        `CALENDAR_AUTH: [Step 4 Error] Fetch failed with code [${status}] for ${email}`,
+        true,
+      );
       return true;
     }
     markRefused(account, status);
@@ -667,11 +747,21 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
 
   // --- events ----------------------------------------------------------------
 
-  const createOn = async (run: Run, accountIds: readonly string[], draft: EventDraft) => {
+  const createOn = async (
+    run: Run,
+    accountIds: readonly string[],
+    draft: EventDraft,
+  ) => {
     const targets = state.accounts.filter((a) => accountIds.includes(a.id));
-    log("info", `CALENDAR_AUTH: [Step 5] Initiating event creation: "${draft.title}" on ${targets.length} accounts.`);
+    log(
+      "info",
+      `CALENDAR_AUTH: [Step 5] Initiating event creation: "${draft.title}" on ${targets.length} accounts.`,
+    );
     if (targets.length === 0) {
-      log("warn", "CALENDAR_AUTH: [Step 5 Warning] No accounts selected for event creation. Aborting.");
+      log(
+        "warn",
+        "CALENDAR_AUTH: [Step 5 Warning] No accounts selected for event creation. Aborting.",
+      );
       return;
     }
     holdBusy();
@@ -679,15 +769,23 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
     try {
       const times = eventTimes(draft, deps.now(), atLocalDay);
       const body = createBody(draft, times);
-      const outcomes = await Promise.all(targets.map((account) => createOne(account, body)));
+      const outcomes = await Promise.all(
+        targets.map((account) => createOne(account, body)),
+      );
       if (!live(run)) return;
       created = outcomes.some((outcome) => outcome === null);
       const failure = outcomes.find((outcome) => outcome !== null);
       if (failure === undefined) {
-        log("info", "CALENDAR_AUTH: [Step 5 Success] Event successfully dispatched to all selected calendars.");
+        log(
+          "info",
+          "CALENDAR_AUTH: [Step 5 Success] Event successfully dispatched to all selected calendars.",
+        );
         notices.show({ kind: "success", text: NOTICES.eventAdded });
       } else {
-        log("err", `CALENDAR_AUTH: [Step 5 Error] Failed to complete event addition workflow: ${failure}`);
+        log(
+          "err",
+          `CALENDAR_AUTH: [Step 5 Error] Failed to complete event addition workflow: ${failure}`,
+        );
         notices.show({ kind: "error", text: failure || NOTICES.eventNotAdded });
       }
       set({ chooser: null });
@@ -699,30 +797,56 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
   };
 
   /** Creates on one account: null on success, else the failure's message. */
-  const createOne = async (account: LinkedAccount, body: string): Promise<string | null> => {
+  const createOne = async (
+    account: LinkedAccount,
+    body: string,
+  ): Promise<string | null> => {
     const { email } = account;
     if (!account.token) {
-      log("err", `CALENDAR_AUTH: [Step 5 Error] Connection token is missing for ${email}.`);
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 5 Error] Connection token is missing for ${email}.`,
+      );
       return `Connection expired for ${email}. Please reconnect your account.`;
     }
     const url = createUrl(deps.settings.calendarApiUrl);
-    log("info", `CALENDAR_AUTH: [Step 5] Sending event creation request to ${email}. URL: "${url}"`);
-    const answer = await send({ url, method: "POST", token: account.token, body });
+    log(
+      "info",
+      `CALENDAR_AUTH: [Step 5] Sending event creation request to ${email}. URL: "${url}"`,
+    );
+    const answer = await send({
+      url,
+      method: "POST",
+      token: account.token,
+      body,
+    });
     if (ok(answer)) {
-      log("info", `CALENDAR_AUTH: [Step 5 Success] Event created successfully on ${email}`);
+      log(
+        "info",
+        `CALENDAR_AUTH: [Step 5 Success] Event created successfully on ${email}`,
+      );
       return null;
     }
     if (answer.kind === "unreachable") {
-      log("err", `CALENDAR_AUTH: [Step 5 Error] Event creation failed (Status: 0) on ${email}. Message: ${answer.message}`);
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 5 Error] Event creation failed (Status: 0) on ${email}. Message: ${answer.message}`,
+      );
       return `Failed for ${email}`;
     }
     markRefused(account, answer.status);
     if (answer.status === 401) {
-      log("err", `CALENDAR_AUTH: [Step 5 Error] Session expired (401) for ${email}`);
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 5 Error] Session expired (401) for ${email}`,
+      );
       return `Session expired for ${email}. Please remove and reconnect the account.`;
     }
     if (answer.status === 403) {
-      log("err", `CALENDAR_AUTH: [Step 5 Error] Permission denied (403) for ${email}`);
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 5 Error] Permission denied (403) for ${email}`,
+      );
       return `Permission denied for ${email}. Ensure the Calendar API is enabled in your Google Cloud Console.`;
     }
     const message = googleError(answer.body)?.message;
@@ -770,10 +894,16 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
     if (!target || !run) return;
     const account = state.accounts.find((a) => a.id === target.accountId);
     if (!account) {
-      log("err", `CALENDAR_AUTH: [Step 7 Error] Attempted to delete event but account ID "${target.accountId}" was not found!`);
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 7 Error] Attempted to delete event but account ID "${target.accountId}" was not found!`,
+      );
       return;
     }
-    log("info", `CALENDAR_AUTH: [Step 7] Requesting event deletion. Event ID: "${target.id}" on Account: "${account.email}"`);
+    log(
+      "info",
+      `CALENDAR_AUTH: [Step 7] Requesting event deletion. Event ID: "${target.id}" on Account: "${account.email}"`,
+    );
     holdBusy();
     let deleted = false;
     try {
@@ -787,7 +917,10 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       if (!live(run)) return;
       // 410: Google has it as deleted already.
       if (ok(answer) || (answer.kind === "answer" && answer.status === 410)) {
-        log("info", `CALENDAR_AUTH: [Step 7 Success] Event "${target.id}" deleted successfully from ${account.email}`);
+        log(
+          "info",
+          `CALENDAR_AUTH: [Step 7 Success] Event "${target.id}" deleted successfully from ${account.email}`,
+        );
         set({
           events: state.events.filter(
             (e) => !(e.id === target.id && e.accountId === account.id),
@@ -800,12 +933,20 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       let message: string;
       if (answer.kind === "answer") {
         markRefused(account, answer.status);
-        message = googleError(answer.body)?.message ?? "Failed to delete event.";
-        log("err", `CALENDAR_AUTH: [Step 7 Error] Deletion failed on downstream API (Status: ${answer.status}). Message: ${message}`);
+        message =
+          googleError(answer.body)?.message ?? "Failed to delete event.";
+        log(
+          "err",
+          `CALENDAR_AUTH: [Step 7 Error] Deletion failed on downstream API (Status: ${answer.status}). Message: ${message}`,
+        );
       } else {
         message = answer.message;
       }
-      log("err", `CALENDAR_AUTH: [Step 7 Error] Deletion failed: ${message || "Unknown error"}`, true);
+      log(
+        "err",
+        `CALENDAR_AUTH: [Step 7 Error] Deletion failed: ${message || "Unknown error"}`,
+        true,
+      );
       notices.show({ kind: "error", text: NOTICES.eventNotDeleted });
     } finally {
       releaseBusy(run);
@@ -822,7 +963,9 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
     pendingNonce = null;
     const member = user && !user.isAnonymous ? user : null;
     const accounts = member
-      ? readStoredAccounts(readKey(ACCOUNT_KEYS.syncedAccounts(member.uid), deps.storage))
+      ? readStoredAccounts(
+          readKey(ACCOUNT_KEYS.syncedAccounts(member.uid), deps.storage),
+        )
       : [];
     state = {
       ...state,
@@ -872,7 +1015,8 @@ function describeHostFailure(failure: unknown): string {
   if (typeof failure === "object" && failure !== null) {
     const record = failure as Record<string, unknown>;
     const code = typeof record["code"] === "string" ? record["code"] : "";
-    const message = typeof record["message"] === "string" ? record["message"] : "";
+    const message =
+      typeof record["message"] === "string" ? record["message"] : "";
     if (code || message) return `${code} ${message}`.trim();
   }
   return failure instanceof Error ? failure.message : String(failure);

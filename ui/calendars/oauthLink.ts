@@ -4,8 +4,7 @@
  * window as a "GOOGLE_OAUTH_RESPONSE" message).
  */
 
-export const CALENDAR_SCOPE =
-  "https://www.googleapis.com/auth/calendar.events";
+export const CALENDAR_SCOPE = "https://www.googleapis.com/auth/calendar.events";
 export const POPUP_NAME = "google_oauth_popup";
 const POPUP_WIDTH = 600;
 const POPUP_HEIGHT = 700;

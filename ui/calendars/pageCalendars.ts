@@ -48,7 +48,10 @@ export function pageCalendars(): CalendarStore {
     fetchConfig: (url) => fetch(url, { credentials: "omit" }),
     apiUrl: getApiUrl,
     openWindow: (url, name, features) => window.open(url, name, features),
-    screen: () => ({ width: window.screen.width, height: window.screen.height }),
+    screen: () => ({
+      width: window.screen.width,
+      height: window.screen.height,
+    }),
     desktopLink: () => {
       const bridge = desktopBridge();
       return bridge

@@ -31,7 +31,9 @@ export function readStoredAccounts(stored: unknown): LinkedAccount[] {
     if (!account) continue;
     const email = account.email.toLowerCase();
     if (
-      accounts.some((a) => a.id === account.id || a.email.toLowerCase() === email)
+      accounts.some(
+        (a) => a.id === account.id || a.email.toLowerCase() === email,
+      )
     )
       continue;
     accounts.push(account);

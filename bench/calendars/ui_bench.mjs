@@ -1,0 +1,204 @@
+// The calendar screens in headless Chromium: the panel drawing 500 of
+// today's events (render, style and layout) beside one 16.7 ms frame; the
+// real UI linking five calendars of 100 events each through the consent
+// window, opening the panel; then the page left idle, counting every
+// request it and the Calendar API fake see. Prints Markdown.
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { readdirSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { startCalendarServices } from "../../ui/calendars/testing/startCalendarServices.mjs";
+import { launchBrowser } from "../../tests/e2e/server.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const builtUi = path.join(root, "build/bench-calendar-ui");
+const rounds = Number(process.env.BENCH_ROUNDS ?? 40);
+const idleMs = Number(process.env.BENCH_IDLE_MS ?? 30_000);
+const FRAME_MS = 1000 / 60;
+
+const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[
+    Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)
+  ];
+};
+
+async function run(command, args, options) {
+  const child = spawn(command, args, {
+    ...options,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let output = "";
+  child.stdout.on("data", (c) => (output += c));
+  child.stderr.on("data", (c) => (output += c));
+  const [code] = await once(child, "exit");
+  if (code !== 0) throw new Error(`${command} failed:\n${output}`);
+}
+
+async function buildUi(google) {
+  await run("npx", ["vite", "build", "--outDir", builtUi, "--emptyOutDir"], {
+    cwd: path.join(root, "ui"),
+    env: {
+      ...process.env,
+      VITE_GOOGLE_OAUTH_URL: google.GOOGLE_OAUTH_URL,
+      VITE_GOOGLE_CALENDAR_API_URL: google.GOOGLE_CALENDAR_API_URL,
+    },
+  });
+}
+
+async function bundleDrawEntry() {
+  const esbuild = await import(
+    path.join(root, "ui/node_modules/esbuild/lib/main.js")
+  );
+  const bundle = await esbuild.build({
+    entryPoints: [path.join(here, "draw_entry.tsx")],
+    bundle: true,
+    format: "iife",
+    target: "es2022",
+    jsx: "automatic",
+    minify: true,
+    define: { "process.env.NODE_ENV": '"production"', "import.meta.env": "{}" },
+    nodePaths: [path.join(root, "ui/node_modules")],
+    write: false,
+  });
+  return bundle.outputFiles[0].text;
+}
+
+const services = await startCalendarServices({
+  staticDir: builtUi,
+  beforeServer: buildUi,
+});
+const browser = await launchBrowser();
+try {
+  // --- the panel alone, 500 events -------------------------------------------
+  const css = readdirSync(path.join(builtUi, "assets"))
+    .filter((name) => name.endsWith(".css"))
+    .map((name) => readFileSync(path.join(builtUi, "assets", name), "utf8"))
+    .join("\n");
+  const drawPage = await browser.newPage({
+    viewport: { width: 1280, height: 900 },
+  });
+  await drawPage.setContent("<!doctype html><html><body></body></html>");
+  await drawPage.addStyleTag({ content: css });
+  await drawPage.addScriptTag({ content: await bundleDrawEntry() });
+  const draw = async (count) => {
+    const times = [];
+    for (let i = 0; i < 5 + rounds; i++) {
+      const took = await drawPage.evaluate(
+        (n) => window.drawCalendarPanel(n),
+        count,
+      );
+      if (i >= 5) times.push(took);
+    }
+    return times;
+  };
+  const draw500 = await draw(500);
+  const draw50 = await draw(50);
+
+  // --- the real UI: five calendars linked, panel opened, then idle ----------
+  const now = new Date();
+  const emails = Array.from({ length: 5 }, (_, i) => `idle-${i}@example.test`);
+  for (const email of emails)
+    for (let e = 0; e < 100; e++) {
+      const start = new Date(
+        now.getFullYear(),
+        now.getMonth(),
+        now.getDate(),
+        8,
+        e,
+      );
+      await services.addEvent(email, {
+        summary: `Event ${e}`,
+        start: { dateTime: start.toISOString() },
+        end: { dateTime: new Date(start.getTime() + 1_800_000).toISOString() },
+      });
+    }
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 900 },
+  });
+  await context.addInitScript(() => {
+    localStorage.setItem("glimmet_den_device_type", "laptop");
+    localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
+  });
+  const page = await context.newPage();
+  await page.goto(`${services.url}/app`);
+  await page.getByLabel("Trainer Name").fill("Bench");
+  await page
+    .getByLabel("Email Address")
+    .fill(`bench-${Date.now()}@example.test`);
+  await page.getByLabel("Password", { exact: true }).fill("correct horse 42");
+  await page.getByRole("checkbox", { name: /I agree to the/ }).check();
+  await page
+    .getByRole("button", { name: "Get My First Pet", exact: true })
+    .click();
+  await page.getByRole("navigation", { name: "Workspace" }).waitFor();
+  await page.getByRole("button", { name: "Settings" }).click();
+  const card = page.getByRole("group", { name: "Calendar Synchronization" });
+  await card.getByRole("switch", { name: /Sync Calendar/ }).check();
+  for (const email of emails) {
+    await services.consentAs(email);
+    const [popup] = await Promise.all([
+      context.waitForEvent("page"),
+      card.getByRole("button", { name: /Google Calendar/ }).click(),
+    ]);
+    await popup.waitForEvent("close");
+    await page
+      .locator("[data-notice-id]")
+      .filter({ hasText: /added/ })
+      .first()
+      .waitFor();
+    await page.evaluate(() =>
+      document.querySelectorAll("[data-notice-id]").forEach((n) => n.remove()),
+    );
+  }
+  // The last link's sync has all 500 events once the panel can show them.
+  const opened = await page.evaluate(async () => {
+    const open = [...document.querySelectorAll("button")].find((b) =>
+      b.textContent.includes("Your Calendar Events"),
+    );
+    for (let i = 0; i < 400; i++) {
+      // wait until the store holds every event: the tile's spinner is gone
+      if (!document.querySelector('[aria-busy="true"]')) break;
+      await new Promise((r) => setTimeout(r, 25));
+    }
+    const start = performance.now();
+    open.click();
+    for (;;) {
+      await new Promise((r) => requestAnimationFrame(r));
+      if (document.querySelectorAll("[data-calendar-event]").length >= 500)
+        return performance.now() - start;
+    }
+  });
+
+  const pageRequests = [];
+  page.on("request", (request) => pageRequests.push(request.url()));
+  const before = (await services.calendarRequests()).length;
+  await new Promise((resolve) => setTimeout(resolve, idleMs));
+  const calendarRequests = (await services.calendarRequests()).length - before;
+  await context.close();
+
+  const row = (name, values) =>
+    `| ${name} | ${percentile(values, 50).toFixed(2)} | ${percentile(values, 95).toFixed(2)} | ${(percentile(values, 50) / FRAME_MS).toFixed(2)} |`;
+  console.log(`### calendars — drawing in Chromium (${rounds} rounds)\n`);
+  console.log("| Measure | p50 ms | p95 ms | p50 / 16.7 ms frame |");
+  console.log("| --- | --- | --- | --- |");
+  console.log(
+    row("panel with 500 of today's events: render + style + layout", draw500),
+  );
+  console.log(row("panel with 50 events", draw50));
+  console.log(
+    `\nTarget < 16 ms for 500 events: ${percentile(draw500, 50) < 16 ? "met" : "MISSED"} (p50).`,
+  );
+  console.log(
+    `Real UI, five calendars linked: click → 500 events on screen ${opened.toFixed(1)} ms (${(opened / FRAME_MS).toFixed(2)} frames).`,
+  );
+  console.log(
+    `Idle ${(idleMs / 1000).toFixed(0)} s with the panel open: ${pageRequests.length} page requests, ${calendarRequests} Calendar API requests.`,
+  );
+} finally {
+  await browser.close();
+  await services.stop();
+}
