@@ -2,7 +2,9 @@
 // attempt (its PKCE challenge, nonce and loopback redirect address), then
 // hands over Google's authorization code with the PKCE verifier; this service
 // exchanges the code at Google's token endpoint with the client secret the
-// host does not hold and answers Google's identity token. Failures answer
+// host does not hold and answers Google's identity token. An attempt made to
+// link a calendar ("purpose": "calendar") also answers the access token
+// Google granted for the calendar. Failures answer
 // {"error":{"code":"desktop-google-auth/...","message":...}}.
 #include <openssl/rand.h>
 
@@ -20,6 +22,8 @@ namespace glimmet::cloud {
 namespace {
 
 constexpr std::int64_t kAttemptLifetimeSeconds = 600;
+constexpr std::string_view kCalendarScope = "https://www.googleapis.com/auth/calendar.events";
+constexpr std::size_t kMaxAccessTokenLength = 4096;
 
 CloudError desktop_error(int status, const std::string& reason, const std::string& message) {
   return {status, "desktop-google-auth/" + reason, message};
@@ -62,7 +66,21 @@ struct Attempt {
   std::string challenge;
   std::string nonce;
   std::string redirect_uri;
+  std::string purpose;
 };
+
+// Whether Google's space-separated `scope` answer holds `wanted`.
+bool granted(const nlohmann::json& answer, std::string_view wanted) {
+  if (!answer.contains("scope") || !answer["scope"].is_string()) return false;
+  const auto& scopes = answer["scope"].get_ref<const std::string&>();
+  std::size_t at = 0;
+  while (at <= scopes.size()) {
+    const auto end = std::min(scopes.find(' ', at), scopes.size());
+    if (std::string_view(scopes).substr(at, end - at) == wanted) return true;
+    at = end + 1;
+  }
+  return false;
+}
 
 void require_configured(const CloudConfig& config) {
   if (config.google.desktop_client_id.empty() || config.google.desktop_client_secret.empty())
@@ -78,11 +96,14 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
   routes.add(
       "POST", "/v1/desktopAuth/createDesktopGoogleAuthAttempt",
       [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
-        RequestFields f(r.body, {"pkceChallenge", "nonce", "redirectUri"},
+        RequestFields f(r.body, {"pkceChallenge", "nonce", "redirectUri", "purpose"},
                         "desktop-google-auth/invalid-request");
         const auto challenge = f.text("pkceChallenge");
         const auto nonce = f.text("nonce");
         const auto redirect = f.text("redirectUri");
+        const auto purpose = f.optional_text("purpose").value_or("sign-in");
+        if (purpose != "sign-in" && purpose != "calendar")
+          f.fail("The purpose must be \"sign-in\" or \"calendar\".");
         if (!is_base64url(challenge, 43, 43))
           f.fail("The PKCE challenge must be an S256 challenge.");
         if (!is_base64url(nonce, 16, 256)) f.fail("The nonce is malformed.");
@@ -96,12 +117,13 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
           db.prepare("DELETE FROM desktop_auth_attempts WHERE expires_at < ?1").bind(1, now).run();
           db.prepare(
                 "INSERT INTO desktop_auth_attempts(id, pkce_challenge, nonce, "
-                "redirect_uri, expires_at) VALUES (?1, ?2, ?3, ?4, ?5)")
+                "redirect_uri, expires_at, purpose) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
               .bind(1, core::sha256_hex(id))
               .bind(2, challenge)
               .bind(3, nonce)
               .bind(4, redirect)
               .bind(5, now + kAttemptLifetimeSeconds)
+              .bind(6, purpose)
               .run();
           return true;
         });
@@ -126,13 +148,13 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
                                                   storage::Connection& db) {
           storage::Transaction transaction(db, true);
           auto select = db.prepare(
-              "SELECT pkce_challenge, nonce, redirect_uri, expires_at, used FROM "
+              "SELECT pkce_challenge, nonce, redirect_uri, expires_at, used, purpose FROM "
               "desktop_auth_attempts WHERE id = ?1");
           select.bind(1, hash);
           std::optional<Attempt> found;
           if (select.step() && select.integer(4) == 0 && select.integer(3) >= auth::unix_now())
             found = Attempt{std::string(select.text(0)), std::string(select.text(1)),
-                            std::string(select.text(2))};
+                            std::string(select.text(2)), std::string(select.text(5))};
           db.prepare("UPDATE desktop_auth_attempts SET used = 1 WHERE id = ?1").bind(1, hash).run();
           transaction.commit();
           return found;
@@ -185,7 +207,16 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
             !for_desktop || !co_await std::move(pending_verify))
           throw desktop_error(502, "invalid-id-token",
                               "Google returned an identity token that could not be verified.");
-        co_return json_response({{"idToken", token}});
+        if (attempt->purpose != "calendar") co_return json_response({{"idToken", token}});
+
+        // A calendar link needs the calendar access the person may have unticked.
+        const auto* access = body.contains("access_token") ? &body["access_token"] : nullptr;
+        if (!access || !access->is_string() || access->get_ref<const std::string&>().empty() ||
+            access->get_ref<const std::string&>().size() > kMaxAccessTokenLength ||
+            !granted(body, kCalendarScope))
+          throw desktop_error(400, "calendar-not-granted",
+                              "Google did not grant access to the calendar.");
+        co_return json_response({{"idToken", token}, {"accessToken", *access}});
       });
 }
 

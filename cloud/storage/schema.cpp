@@ -71,7 +71,8 @@ CREATE TABLE IF NOT EXISTS desktop_auth_attempts (
   nonce TEXT NOT NULL,
   redirect_uri TEXT NOT NULL,
   expires_at INTEGER NOT NULL,
-  used INTEGER NOT NULL DEFAULT 0
+  used INTEGER NOT NULL DEFAULT 0,
+  purpose TEXT NOT NULL DEFAULT 'sign-in'
 );
 
 -- Browser Google sign-ins in flight (state -> verifier) and finished redirect
@@ -91,6 +92,13 @@ CREATE TABLE IF NOT EXISTS web_auth_results (
   expires_at INTEGER NOT NULL
 );
 )sql");
+  // Data directories made before attempts had a purpose: every old one was a sign-in.
+  bool has_purpose = false;
+  auto columns = writer.prepare("PRAGMA table_info(desktop_auth_attempts)");
+  while (columns.step()) has_purpose = has_purpose || columns.text(1) == "purpose";
+  if (!has_purpose)
+    writer.exec(
+        "ALTER TABLE desktop_auth_attempts ADD COLUMN purpose TEXT NOT NULL DEFAULT 'sign-in'");
 }
 
 }  // namespace glimmet::cloud::storage

@@ -31,9 +31,14 @@ json attempt_body(const std::string& redirect = kRedirect) {
 }
 
 std::string code_for(CloudHarness& cloud, const std::string& nonce = kNonce,
-                     const std::string& client = std::string(kDesktopClient)) {
-  return cloud.google().issue_code({client, kRedirect, challenge_of(kVerifier), nonce, kPerson});
+                     const std::string& client = std::string(kDesktopClient),
+                     const std::string& scope = "openid email profile") {
+  return cloud.google().issue_code(
+      {client, kRedirect, challenge_of(kVerifier), nonce, kPerson, scope});
 }
+
+constexpr const char* kCalendarScope =
+    "openid email profile https://www.googleapis.com/auth/calendar.events";
 
 Reply exchange(CloudHarness& cloud, const std::string& attempt, const std::string& code,
                const std::string& verifier = kVerifier) {
@@ -68,6 +73,37 @@ TEST(DesktopAuth, ExchangesTheCodeForGooglesIdentityToken) {
 
   const auto again = exchange(cloud, attempt, code_for(cloud));
   EXPECT_EQ(again.error_code(), "desktop-google-auth/attempt-expired");
+  // A sign-in hands out the identity only.
+  EXPECT_FALSE(reply.json_body().contains("accessToken"));
+}
+
+TEST(DesktopAuth, ACalendarLinkAlsoAnswersTheCalendarAccessToken) {
+  CloudHarness cloud;
+  auto calendar_attempt = [&] {
+    auto body = attempt_body();
+    body["purpose"] = "calendar";
+    const auto created = create(cloud, body);
+    EXPECT_EQ(created.status, 200) << created.body;
+    return created.json_body()["attemptId"].get<std::string>();
+  };
+
+  const auto reply =
+      exchange(cloud, calendar_attempt(), code_for(cloud, kNonce, kDesktopClient, kCalendarScope));
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  const std::string access = reply.json_body()["accessToken"];
+  const auto grant = cloud.google().access_grant(access);
+  ASSERT_TRUE(grant.has_value());
+  EXPECT_EQ(grant->user.email, "desk@gmail.test");
+  EXPECT_EQ(core::decode_jwt(reply.json_body()["idToken"])->claims["nonce"], kNonce);
+
+  // The person unticked the calendar on Google's page: no link.
+  const auto unticked = exchange(cloud, calendar_attempt(), code_for(cloud));
+  EXPECT_EQ(unticked.status, 400);
+  EXPECT_EQ(unticked.error_code(), "desktop-google-auth/calendar-not-granted");
+
+  auto other = attempt_body();
+  other["purpose"] = "mail";
+  EXPECT_EQ(create(cloud, other).error_code(), "desktop-google-auth/invalid-request");
 }
 
 TEST(DesktopAuth, RefusesMalformedAttempts) {
