@@ -7,17 +7,28 @@ namespace glimmet::fakes {
 
 namespace {
 
+// The body's text fields: every one of `names`, and of `optional` those given.
 std::optional<std::map<std::string, std::string>> text_fields(
-    const std::string& body, std::initializer_list<const char*> names) {
+    const std::string& body, std::initializer_list<const char*> names,
+    std::initializer_list<const char*> optional = {}) {
   auto parsed = nlohmann::json::parse(body, nullptr, false);
-  if (!parsed.is_object() || parsed.size() != names.size()) return std::nullopt;
+  if (!parsed.is_object()) return std::nullopt;
   std::map<std::string, std::string> fields;
   for (const char* name : names) {
     if (!parsed.contains(name) || !parsed[name].is_string()) return std::nullopt;
     fields[name] = parsed[name];
   }
+  for (const char* name : optional) {
+    if (!parsed.contains(name)) continue;
+    if (!parsed[name].is_string()) return std::nullopt;
+    fields[name] = parsed[name];
+  }
+  if (fields.size() != parsed.size()) return std::nullopt;  // an unknown field
   return fields;
 }
+
+constexpr const char* kCalendarScope =
+    "openid email profile https://www.googleapis.com/auth/calendar.events";
 
 std::string s256(const std::string& verifier) {
   auto digest = core::sha256(verifier);
@@ -66,18 +77,26 @@ std::map<std::string, std::string> FakeDesktopAuthService::last_exchange() const
   return last_exchange_;
 }
 
+void FakeDesktopAuthService::sign_in_as(GoogleUser user) {
+  std::lock_guard lock(mutex_);
+  user_ = std::move(user);
+}
+
 FakeResponse FakeDesktopAuthService::create(const FakeRequest& request) {
   std::lock_guard lock(mutex_);
   if (create_answer_) return *create_answer_;
   if (request.header("Content-Type") != "application/json")
     return desktop_auth_error(400, "desktop-google-auth/invalid-request", "JSON is required.");
-  auto fields = text_fields(request.body, {"pkceChallenge", "nonce", "redirectUri"});
+  auto fields = text_fields(request.body, {"pkceChallenge", "nonce", "redirectUri"}, {"purpose"});
+  const auto purpose = fields && fields->contains("purpose") ? (*fields)["purpose"] : "sign-in";
   if (!fields || (*fields)["pkceChallenge"].size() != 43 ||
-      !(*fields)["redirectUri"].starts_with("http://127.0.0.1:"))
+      !(*fields)["redirectUri"].starts_with("http://127.0.0.1:") ||
+      (purpose != "sign-in" && purpose != "calendar"))
     return desktop_auth_error(400, "desktop-google-auth/invalid-request",
                               "The sign-in attempt is malformed.");
   auto id = "attempt_" + std::to_string(++issued_) + std::string(32, 'A');
-  attempts_[id] = {(*fields)["pkceChallenge"], (*fields)["nonce"], (*fields)["redirectUri"]};
+  attempts_[id] = {(*fields)["pkceChallenge"], (*fields)["nonce"], (*fields)["redirectUri"],
+                   purpose};
   return FakeResponse::json(200, nlohmann::json{{"attemptId", id}}.dump());
 }
 
@@ -98,11 +117,11 @@ FakeResponse FakeDesktopAuthService::exchange(const FakeRequest& request) {
   if (s256((*fields)["pkceVerifier"]) != found.pkce_challenge)
     return desktop_auth_error(400, "desktop-google-auth/invalid-verifier",
                               "The sign-in attempt could not be verified.");
-  auto token = mint_
-                   ? mint_(found)
-                   : google_.id_token({"109876543210", "desk@example.test", true, "Desk User", ""},
-                                      client_id_, found.nonce);
-  return FakeResponse::json(200, nlohmann::json{{"idToken", token}}.dump());
+  auto token = mint_ ? mint_(found) : google_.id_token(user_, client_id_, found.nonce);
+  nlohmann::json answer{{"idToken", token}};
+  if (found.purpose == "calendar")
+    answer["accessToken"] = google_.issue_access_token(user_, kCalendarScope);
+  return FakeResponse::json(200, answer.dump());
 }
 
 }  // namespace glimmet::fakes

@@ -5,8 +5,9 @@
 // nonce and loopback redirect address, single use, the verifier checked
 // against the challenge, answers {"attemptId"} / {"idToken"} and errors as
 // {"error":{"code":"desktop-google-auth/...","message":...}}. The identity
-// token comes from FakeGoogleOAuth for the attempt's nonce; tests may
-// script any answer instead.
+// token comes from FakeGoogleOAuth for the attempt's nonce; an attempt with
+// "purpose": "calendar" also answers an access token for the calendar scope.
+// Tests may script any answer instead.
 
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@ struct DesktopAuthAttempt {
   std::string pkce_challenge;
   std::string nonce;
   std::string redirect_uri;
+  std::string purpose = "sign-in";
 };
 
 class FakeDesktopAuthService {
@@ -42,6 +44,8 @@ class FakeDesktopAuthService {
 
   // The last exchange request's fields.
   std::map<std::string, std::string> last_exchange() const;
+  // Who an approved attempt signs in as (the default: a fixed test account).
+  void sign_in_as(GoogleUser user);
 
  private:
   FakeResponse create(const FakeRequest& request);
@@ -56,6 +60,7 @@ class FakeDesktopAuthService {
   std::optional<FakeResponse> exchange_answer_;
   std::function<std::string(const DesktopAuthAttempt&)> mint_;
   std::map<std::string, std::string> last_exchange_;
+  GoogleUser user_{"109876543210", "desk@example.test", true, "Desk User", ""};
   int issued_ = 0;
 };
 
