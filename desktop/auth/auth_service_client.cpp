@@ -16,6 +16,7 @@ using nlohmann::ordered_json;
 constexpr std::size_t kServiceCodeChars = 100;
 constexpr std::size_t kServiceMessageChars = 300;
 constexpr std::size_t kMaxIdTokenLength = 16'384;
+constexpr std::size_t kMaxAccessTokenLength = 4'096;
 
 const std::string kInvalidResponse =
     "The desktop authentication service returned an invalid response.";
@@ -48,9 +49,9 @@ std::optional<std::string> envelope_failure(const std::string& body) {
 // locals and every awaitable is built in a statement of its own: GCC 12 may
 // copy temporaries and by-value parameters of a coroutine bit by bit.
 
-// Posts `body` and reads the answer: the text field `field` of a success
-// record, or the failure text.
-net::awaitable<core::Result<std::string, std::string>> call_service(
+// Posts `body` and reads the answer: the success record, holding the text
+// field `field`, or the failure text.
+net::awaitable<core::Result<json, std::string>> call_service(
     net::HttpClient& client, const SignInSettings& settings, const std::string& path,
     const std::string& body, const FailurePair& on_refusal, const std::string& field) {
   net::HttpRequest request;
@@ -71,7 +72,7 @@ net::awaitable<core::Result<std::string, std::string>> call_service(
   auto parsed = json::parse(answer->body, nullptr, /*allow_exceptions=*/false);
   if (!parsed.is_object() || !parsed.contains(field) || !parsed[field].is_string())
     co_return Failure{record_failure(code_for("backend-invalid-response"), kInvalidResponse)};
-  co_return parsed[field].get<std::string>();
+  co_return parsed;
 }
 
 }  // namespace
@@ -88,29 +89,32 @@ bool is_valid_attempt_id(const std::string& id) {
 
 net::awaitable<core::Result<std::string, std::string>> register_attempt(
     net::HttpClient& client, const SignInSettings& settings, const AttemptSecrets& secrets,
-    const std::string& redirect_uri) {
+    const std::string& redirect_uri, ConsentPurpose purpose) {
   ordered_json record;
   record["pkceChallenge"] = secrets.pkce_challenge;
   record["nonce"] = secrets.nonce;
   record["redirectUri"] = redirect_uri;
+  if (purpose == ConsentPurpose::calendar) record["purpose"] = "calendar";
   std::string path = "/createDesktopGoogleAuthAttempt";
   std::string body = record.dump();
   FailurePair on_refusal{code_for("backend-unavailable"),
                          "The desktop authentication service could not create a sign-in attempt."};
   std::string field = "attemptId";
   auto calling = call_service(client, settings, path, body, on_refusal, field);
-  auto attempt = co_await std::move(calling);
-  if (!attempt) co_return attempt;
-  if (!is_valid_attempt_id(*attempt))
+  auto answer = co_await std::move(calling);
+  if (!answer) co_return Failure{answer.error()};
+  auto attempt = (*answer)[field].get<std::string>();
+  if (!is_valid_attempt_id(attempt))
     co_return Failure{
         record_failure(code_for("backend-invalid-response"),
                        "The desktop authentication service returned an invalid attempt.")};
   co_return attempt;
 }
 
-net::awaitable<core::Result<std::string, std::string>> exchange_code(
+net::awaitable<core::Result<GrantedTokens, std::string>> exchange_code(
     net::HttpClient& client, const SignInSettings& settings, const std::string& attempt_id,
-    const std::string& authorization_code, const std::string& pkce_verifier) {
+    const std::string& authorization_code, const std::string& pkce_verifier,
+    ConsentPurpose purpose) {
   ordered_json record;
   record["attemptId"] = attempt_id;
   record["authorizationCode"] = authorization_code;
@@ -121,13 +125,22 @@ net::awaitable<core::Result<std::string, std::string>> exchange_code(
                          "The desktop authentication service could not complete sign-in."};
   std::string field = "idToken";
   auto calling = call_service(client, settings, path, body, on_refusal, field);
-  auto token = co_await std::move(calling);
-  if (!token) co_return token;
-  if (token->empty() || token->size() > kMaxIdTokenLength)
+  auto answer = co_await std::move(calling);
+  if (!answer) co_return Failure{answer.error()};
+  GrantedTokens tokens{(*answer)[field].get<std::string>(), {}};
+  if (tokens.id_token.empty() || tokens.id_token.size() > kMaxIdTokenLength)
     co_return Failure{record_failure(
         code_for("backend-invalid-response"),
         "The desktop authentication service returned invalid identity information.")};
-  co_return token;
+  if (purpose == ConsentPurpose::calendar) {
+    const auto access = answer->find("accessToken");
+    if (access != answer->end() && access->is_string()) tokens.access_token = *access;
+    if (tokens.access_token.empty() || tokens.access_token.size() > kMaxAccessTokenLength)
+      co_return Failure{record_failure(
+          code_for("backend-invalid-response"),
+          "The desktop authentication service returned no calendar access.")};
+  }
+  co_return tokens;
 }
 
 }  // namespace glimmet::host::auth

@@ -29,7 +29,8 @@ std::string form_encode(std::string_view text) {
 std::optional<std::string> consent_url(const std::string& authorization_endpoint,
                                        const std::string& client_id,
                                        const std::string& redirect_uri,
-                                       const AttemptSecrets& secrets) {
+                                       const AttemptSecrets& secrets,
+                                       ConsentPurpose purpose) {
   if (!net::parse_url(authorization_endpoint) ||
       authorization_endpoint.find('#') != std::string::npos)
     return std::nullopt;
@@ -37,7 +38,7 @@ std::optional<std::string> consent_url(const std::string& authorization_endpoint
       {"client_id", client_id},
       {"redirect_uri", redirect_uri},
       {"response_type", "code"},
-      {"scope", "openid email profile"},
+      {"scope", consent_scope(purpose)},
       {"state", secrets.state},
       {"nonce", secrets.nonce},
       {"code_challenge", secrets.pkce_challenge},

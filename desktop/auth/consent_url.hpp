@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "auth/attempt_secrets.hpp"
+#include "auth/consent_purpose.hpp"
 
 namespace glimmet::host::auth {
 
@@ -15,10 +16,12 @@ std::string form_encode(std::string_view text);
 
 // The endpoint with client_id, redirect_uri, response_type, scope, state,
 // nonce, code_challenge, code_challenge_method and prompt appended in that
-// order; nullopt when the endpoint is not an http(s) address.
+// order, the scope the purpose needs; nullopt when the endpoint is not an
+// http(s) address.
 std::optional<std::string> consent_url(const std::string& authorization_endpoint,
                                        const std::string& client_id,
                                        const std::string& redirect_uri,
-                                       const AttemptSecrets& secrets);
+                                       const AttemptSecrets& secrets,
+                                       ConsentPurpose purpose = ConsentPurpose::sign_in);
 
 }  // namespace glimmet::host::auth

@@ -17,7 +17,7 @@ namespace {
 
 namespace asio = net::asio;
 using core::Failure;
-using Outcome = core::Result<std::string, std::string>;
+using Outcome = core::Result<GrantedTokens, std::string>;
 
 // Set while a sign-in runs anywhere in the process.
 std::atomic<bool> sign_in_active{false};
@@ -43,26 +43,25 @@ std::string trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Steps 9 and 10: the token for the code, verified.
+// Steps 9 and 10: the tokens for the code, the identity token verified.
 net::awaitable<Outcome> redeem_code(net::HttpClient& http, const SignInSettings& settings,
                                     const std::string& attempt_id, const std::string& code,
-                                    const AttemptSecrets& secrets,
-                                    const TokenExpectations& expect) {
-  auto exchanging = exchange_code(http, settings, attempt_id, code, secrets.pkce_verifier);
-  auto token = co_await std::move(exchanging);
-  if (!token) co_return token;
-  auto checking = check_id_token(http, settings, *token, expect);
+                                    const AttemptSecrets& secrets, const TokenExpectations& expect,
+                                    const ConsentPurpose& purpose) {
+  auto exchanging =
+      exchange_code(http, settings, attempt_id, code, secrets.pkce_verifier, purpose);
+  auto tokens = co_await std::move(exchanging);
+  if (!tokens) co_return tokens;
+  auto checking = check_id_token(http, settings, tokens->id_token, expect);
   auto checked = co_await std::move(checking);
   if (!checked) co_return Failure{checked.error()};
-  co_return token;
+  co_return tokens;
 }
 
-}  // namespace
-
-net::awaitable<Outcome> sign_in_with_google(const SignInSettings& settings,
-                                            const std::string& client_id,
-                                            const OpenBrowser& open_browser,
-                                            std::ostream& diagnostics) {
+// One consent in the system browser, from the guard to the result page.
+net::awaitable<Outcome> run_consent(const SignInSettings& settings, const std::string& client_id,
+                                    const OpenBrowser& open_browser, std::ostream& diagnostics,
+                                    const ConsentPurpose& purpose) {
   SignInGuard guard;
   if (!guard.owned())
     co_return Failure{plain_failure("in-progress", "Another Google sign-in is already active.")};
@@ -87,12 +86,12 @@ net::awaitable<Outcome> sign_in_with_google(const SignInSettings& settings,
         "http-client", "The secure authentication connection could not be initialized.")};
   }
 
-  auto registering = register_attempt(*http, settings, secrets, redirect_uri);
+  auto registering = register_attempt(*http, settings, secrets, redirect_uri, purpose);
   auto attempt_id = co_await std::move(registering);
   if (!attempt_id) co_return Failure{attempt_id.error()};
 
   const auto consent =
-      consent_url(settings.authorization_endpoint, trimmed_id, redirect_uri, secrets);
+      consent_url(settings.authorization_endpoint, trimmed_id, redirect_uri, secrets, purpose);
   if (!consent)
     co_return Failure{
         plain_failure("configuration", "The Google authorization endpoint is invalid.")};
@@ -110,13 +109,35 @@ net::awaitable<Outcome> sign_in_with_google(const SignInSettings& settings,
   if (!callback) co_return Failure{callback.error()};
 
   const TokenExpectations expect{trimmed_id, secrets.nonce};
-  auto redeeming = redeem_code(*http, settings, *attempt_id, callback->code, secrets, expect);
+  auto redeeming =
+      redeem_code(*http, settings, *attempt_id, callback->code, secrets, expect, purpose);
   auto outcome = co_await std::move(redeeming);
 
   const auto page = result_page_response(outcome.ok());
   auto answering = answer_and_close(*callback->connection, page);
   co_await std::move(answering);
   co_return outcome;
+}
+
+}  // namespace
+
+net::awaitable<core::Result<std::string, std::string>> sign_in_with_google(
+    const SignInSettings& settings, const std::string& client_id, const OpenBrowser& open_browser,
+    std::ostream& diagnostics) {
+  const auto purpose = ConsentPurpose::sign_in;
+  auto consenting = run_consent(settings, client_id, open_browser, diagnostics, purpose);
+  auto outcome = co_await std::move(consenting);
+  if (!outcome) co_return Failure{outcome.error()};
+  co_return std::move(outcome->id_token);
+}
+
+net::awaitable<Outcome> link_google_calendar(const SignInSettings& settings,
+                                             const std::string& client_id,
+                                             const OpenBrowser& open_browser,
+                                             std::ostream& diagnostics) {
+  const auto purpose = ConsentPurpose::calendar;
+  auto consenting = run_consent(settings, client_id, open_browser, diagnostics, purpose);
+  co_return co_await std::move(consenting);
 }
 
 }  // namespace glimmet::host::auth

@@ -96,6 +96,8 @@ void Bridge::execute(platform::CallId id, Command command) {
           });
         } else if constexpr (std::is_same_v<T, GoogleSignIn>) {
           sign_in(id, std::move(c.client_id));
+        } else if constexpr (std::is_same_v<T, GoogleCalendarLink>) {
+          link_calendar(id, std::move(c.client_id));
         } else if constexpr (std::is_same_v<T, CheckForUpdate>) {
           check_for_update(id, c.timeout);
         } else if constexpr (std::is_same_v<T, InstallUpdate>) {
@@ -123,6 +125,25 @@ void Bridge::sign_in(platform::CallId id, std::string client_id) {
               auth::desktop_auth_error_from_text("Google sign-in failed unexpectedly.").to_json());
         else if (*outcome)
           answer_value(id, {{"idToken", outcome->value()}});
+        else
+          answer_error_record(id, auth::desktop_auth_error_from_text(outcome->error()).to_json());
+      });
+}
+
+void Bridge::link_calendar(platform::CallId id, std::string client_id) {
+  using Outcome = core::Result<auth::GrantedTokens, std::string>;
+  runtime_.spawn<Outcome>(
+      [this, client_id = std::move(client_id)] {
+        return auth::link_google_calendar(settings_.sign_in, client_id, open_browser_, std::cerr);
+      },
+      [this, id](std::exception_ptr error, std::optional<Outcome> outcome) {
+        if (error || !outcome)
+          answer_error_record(id, auth::desktop_auth_error_from_text(
+                                      "The calendar link failed unexpectedly.")
+                                      .to_json());
+        else if (*outcome)
+          answer_value(id, {{"accessToken", (*outcome)->access_token},
+                            {"idToken", (*outcome)->id_token}});
         else
           answer_error_record(id, auth::desktop_auth_error_from_text(outcome->error()).to_json());
       });

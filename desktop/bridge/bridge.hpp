@@ -49,6 +49,7 @@ class Bridge {
   void execute(platform::CallId id, Command command);  // worker thread
   // The commands that wait on the network or the user run on the runtime.
   void sign_in(platform::CallId id, std::string client_id);
+  void link_calendar(platform::CallId id, std::string client_id);
   void check_for_update(platform::CallId id, std::chrono::milliseconds timeout);
   void install_update(platform::CallId id, InstallUpdate command);
   void restart(platform::CallId id);

@@ -47,7 +47,8 @@ std::vector<std::string> permitted_commands() {
       std::string(command::clipboard_write_text), std::string(command::app_version),
       std::string(command::event_listen),         std::string(command::event_unlisten),
       std::string(command::update_check),         std::string(command::update_download_and_install),
-      std::string(command::update_release),       std::string(command::app_restart)};
+      std::string(command::update_release),       std::string(command::app_restart),
+      std::string(command::google_calendar_oauth_desktop)};
 }
 
 const std::vector<std::string>& host_events() {
@@ -130,6 +131,11 @@ std::variant<Command, BridgeError> parse_message(std::string_view message, std::
     if (auto* error = std::get_if<BridgeError>(&id)) return *error;
     // An empty or malformed ID is the sign-in's own failure (not-configured).
     return GoogleSignIn{std::move(std::get<std::string>(id))};
+  }
+  if (name == command::google_calendar_oauth_desktop) {
+    auto id = text_arg(args, "clientId", limit::client_id_bytes);
+    if (auto* error = std::get_if<BridgeError>(&id)) return *error;
+    return GoogleCalendarLink{std::move(std::get<std::string>(id))};
   }
   if (name == command::update_check) {
     CheckForUpdate check;

@@ -15,6 +15,7 @@ namespace glimmet::host::bridge {
 
 namespace command {
 inline constexpr std::string_view google_oauth_desktop = "google_oauth_desktop";
+inline constexpr std::string_view google_calendar_oauth_desktop = "google_calendar_oauth_desktop";
 inline constexpr std::string_view open_url = "open_url";
 inline constexpr std::string_view clipboard_write_text = "clipboard_write_text";
 inline constexpr std::string_view app_version = "app_version";
@@ -61,6 +62,9 @@ struct Unlisten {
 struct GoogleSignIn {
   std::string client_id;
 };
+struct GoogleCalendarLink {
+  std::string client_id;
+};
 struct CheckForUpdate {
   std::chrono::milliseconds timeout{30'000};
 };
@@ -75,7 +79,8 @@ struct ReleaseUpdate {
 struct Restart {};
 
 using Command = std::variant<OpenUrl, WriteClipboard, AppVersion, Listen, Unlisten, GoogleSignIn,
-                             CheckForUpdate, InstallUpdate, ReleaseUpdate, Restart>;
+                             CheckForUpdate, InstallUpdate, ReleaseUpdate, Restart,
+                             GoogleCalendarLink>;
 
 // A checked command, or the error to answer. `token` is the secret the
 // bridge script carries; `permitted` the context's command list.

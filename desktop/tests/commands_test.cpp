@@ -48,6 +48,10 @@ TEST(BridgeMessages, RefusesBadInput) {
       {message("event_unlisten", {{"handle", "1"}}), "desktop-bridge/invalid-argument"},
       {message("event_unlisten", {{"handle", -1}}), "desktop-bridge/invalid-argument"},
       {message("google_oauth_desktop", {{"clientId", 5}}), "desktop-bridge/invalid-argument"},
+      {message("google_calendar_oauth_desktop", json::object()),
+       "desktop-bridge/invalid-argument"},
+      {message("google_calendar_oauth_desktop", {{"clientId", std::string(600, 'a')}}),
+       "desktop-bridge/invalid-argument"},
       {message("update_check", {{"timeout", -1}}), "desktop-bridge/invalid-argument"},
       {message("update_check", {{"timeout", "15000"}}), "desktop-bridge/invalid-argument"},
       {message("update_check", {{"timeout", 3600001}}), "desktop-bridge/invalid-argument"},
@@ -76,6 +80,7 @@ TEST(BridgeMessages, AcceptsEachPermittedCommand) {
        7},
       {message("update_release", {{"rid", 3}}), 8},
       {message("app_restart", nullptr), 9},
+      {message("google_calendar_oauth_desktop", {{"clientId", "abc.apps"}}), 10},
   };
   for (const auto& [text, index] : cases) {
     auto parsed = parse_message(text, kToken, permitted_commands());

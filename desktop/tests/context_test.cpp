@@ -30,7 +30,7 @@ TEST(AppContext, CarriesTheIdentityWindowAndCommands) {
   EXPECT_EQ(context->main_window.start_path, "/app.html");
   EXPECT_FALSE(context->web_view.private_profile);
   EXPECT_FALSE(context->main_window.centered);
-  EXPECT_EQ(context->permitted_commands.size(), 10u);
+  EXPECT_EQ(context->permitted_commands.size(), 11u);
   EXPECT_EQ(context->updates.endpoint, kEndpoint);
 }
 

@@ -11,6 +11,7 @@
 #include "host_under_test.hpp"
 #include "minisign_tool.hpp"
 #include "tests/fakes/fake_browser.hpp"
+#include "tests/fakes/google_calendar.hpp"
 #include "tests/fakes/google_consent.hpp"
 #include "tests/fakes/release_service.hpp"
 
@@ -86,6 +87,53 @@ TEST_F(SignInThroughTheHost, AnswersFailuresAsTheFourKeyRecord) {
   auto unconfigured = host.call("google_oauth_desktop", {{"clientId", ""}});
   EXPECT_EQ(unconfigured["error"]["code"], "desktop-google-auth/not-configured");
   browser.wait_until_idle();
+}
+
+TEST_F(SignInThroughTheHost, LinksACalendarWithTheCalendarScopeAndAnswersItsAccessToken) {
+  glimmet::fakes::FakeServer api_server;
+  glimmet::fakes::FakeGoogleCalendar calendar{api_server, google};
+  consent.approve_as({"cal-sub", "cal@gmail.test", true, "Cal", ""});
+  calendar.add_event("cal@gmail.test", {{"summary", "Linked"},
+                                        {"start", {{"dateTime", "2026-03-02T09:00:00Z"}}},
+                                        {"end", {{"dateTime", "2026-03-02T09:30:00Z"}}}});
+
+  auto answer = host.call("google_calendar_oauth_desktop", {{"clientId", kClientId}});
+  browser.wait_until_idle();
+  ASSERT_EQ(answer["ok"], true) << answer.dump();
+  const auto claims =
+      glimmet::core::decode_jwt(answer["value"]["idToken"].get<std::string>())->claims;
+  EXPECT_EQ(claims["email"], "cal@gmail.test");
+  EXPECT_EQ(claims["aud"], kClientId);
+
+  // The consent asked for the calendar; the access token opens it.
+  const auto visits = browser.visits();
+  ASSERT_FALSE(visits.empty());
+  EXPECT_NE(visits[0].url.find("scope=openid+email+profile+https%3A%2F%2Fwww.googleapis.com%2F"
+                               "auth%2Fcalendar.events"),
+            std::string::npos)
+      << visits[0].url;
+  glimmet::net::HttpClient http;
+  glimmet::net::HttpRequest list;
+  list.url = calendar.base_url() + std::string(glimmet::fakes::FakeGoogleCalendar::kEventsPath);
+  list.headers = {{"Authorization", "Bearer " + answer["value"]["accessToken"].get<std::string>()}};
+  glimmet::net::asio::io_context io;
+  std::optional<std::string> listed;
+  glimmet::net::asio::co_spawn(
+      io,
+      [&]() -> glimmet::net::awaitable<void> {
+        auto sending = http.send(std::move(list));
+        auto reply = co_await std::move(sending);
+        if (reply && reply->success()) listed = reply->body;
+      },
+      glimmet::net::asio::detached);
+  io.run();
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_NE(listed->find("\"Linked\""), std::string::npos);
+
+  // A plain sign-in still hands out the identity only.
+  auto signed_in = host.call("google_oauth_desktop", {{"clientId", kClientId}});
+  browser.wait_until_idle();
+  EXPECT_FALSE(signed_in["value"].contains("accessToken")) << signed_in;
 }
 
 // A release service with one signed installer, and a host built against it.

@@ -1,0 +1,221 @@
+// Linking a Google calendar in the real desktop window (run under Xvfb): the
+// member signs up on the sign-in screen, turns on "Sync Calendar" and picks
+// the Google Calendar tile; the host runs the consent in the system browser
+// (the system's own opener, pointed at a loopback browser program), the
+// real API service's desktop authentication service exchanges the code at
+// the loopback Google, and the account appears in the settings card.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "assets/asset_table.hpp"
+#include "lib/startup.hpp"
+#include "platform/gtk/gtk_platform.hpp"
+#include "platform/gtk/tests/chat_services.hpp"
+#include "platform/gtk/tests/window_script.hpp"
+#include "tests/fakes/google_consent.hpp"
+
+namespace {
+
+using namespace glimmet::platform::gtk::testing;
+
+const std::string kClientSecret = "desktop-calendar-secret";
+const std::string kEmail = "cal@gmail.test";
+
+// An answer from the page, asked again on every poll until the page's
+// function returns true, an object or an array.
+struct PageProbe {
+  std::optional<std::string> answer;
+  bool asked = false;
+
+  std::function<bool()> until(Script& script, std::string body) {
+    return [this, &script, body = std::move(body)] {
+      if (asked && !answer) return false;
+      if (answer && (*answer == "true" || answer->starts_with("{") || answer->starts_with("[")))
+        return true;
+      asked = true;
+      script.call(body, answer);
+      return false;
+    };
+  }
+};
+
+const std::string kPageHelpers = R"JS(
+  const type = (field, text) => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    setter.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const labelled = (text) =>
+    Array.from(document.querySelectorAll('label'))
+      .find((label) => label.textContent.trim().startsWith(text))?.control;
+  const button = (text) =>
+    Array.from(document.querySelectorAll('button'))
+      .find((b) => b.textContent.trim().startsWith(text) || b.getAttribute('aria-label') === text);
+  const enabled = async (element) => {
+    for (let i = 0; i < 100 && element.disabled; i++) await new Promise((r) => setTimeout(r, 20));
+    return !element.disabled;
+  };
+)JS";
+
+// The system's opener finds this program as the default web browser.
+void install_default_browser(const std::filesystem::path& data, const std::filesystem::path& config) {
+  std::filesystem::create_directories(data / "applications");
+  std::filesystem::create_directories(config);
+  std::ofstream(data / "applications" / "glimmet-test-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test Browser\nNoDisplay=true\n"
+      << "Exec=" << GLIMMET_BROWSER_PROGRAM << " %u\n"
+      << "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+  std::ofstream(config / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/http=glimmet-test-browser.desktop\n"
+      << "x-scheme-handler/https=glimmet-test-browser.desktop\n";
+}
+
+TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
+  paint_pages_into_the_window();
+  ScratchDir profile;
+  setenv("XDG_DATA_HOME", (profile.path() / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (profile.path() / "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (profile.path() / "cache").c_str(), 1);
+  install_default_browser(profile.path() / "data", profile.path() / "config");
+
+  // Google: consent page, token endpoint and signing keys on the loopback.
+  glimmet::fakes::FakeServer google_server;
+  glimmet::fakes::FakeGoogleOAuth google{google_server};
+  glimmet::fakes::FakeGoogleConsent consent{google_server, google};
+  google.add_client(GLIMMET_DESKTOP_CLIENT_ID, kClientSecret);
+  consent.approve_as({"cal-sub", kEmail, true, "Cal", ""});
+
+  // The API service with its desktop authentication service.
+  ScratchDir work;
+  const char* path = std::getenv("PATH");
+  ChildProcess server(GLIMMET_SERVER_PROGRAM, {},
+                      {{"PATH", path ? path : ""},
+                       {"HOST", "127.0.0.1"},
+                       {"PORT", "0"},
+                       {"SERVICE_ENV", "production"},
+                       {"STATIC_DIR", GLIMMET_STATIC_DIR},
+                       {"LOG_DIR", (work.path() / "logs").string()},
+                       {"CLOUD_DATA_DIR", (work.path() / "cloud").string()},
+                       {"CLOUD_GOOGLE_DESKTOP_CLIENT_ID", GLIMMET_DESKTOP_CLIENT_ID},
+                       {"CLOUD_GOOGLE_DESKTOP_CLIENT_SECRET", kClientSecret},
+                       {"CLOUD_GOOGLE_TOKEN_URL", google.token_url()},
+                       {"CLOUD_GOOGLE_JWKS_URL", google.jwks_url()}},
+                      work.path(), work.path() / "server.log");
+  const auto port = server.wait_for(std::regex("Server running on http://localhost:(\\d+)"));
+  const std::string origin = "http://127.0.0.1:" + port[1].str();
+  setenv("GLIMMET_GOOGLE_AUTH_URL", consent.authorization_url().c_str(), 1);
+  setenv("GLIMMET_GOOGLE_JWKS_URL", google.jwks_url().c_str(), 1);
+
+  Script script;
+  PageProbe flags, sign_up_form, signed_up, workspace, settings, linking, linked;
+  std::optional<std::string> shot;
+
+  script.step("window with a web view", [&] {
+    script.window = main_window();
+    if (!script.window) return false;
+    script.view = WEBKIT_WEB_VIEW(
+        find_widget(script.window, [](GtkWidget* w) { return WEBKIT_IS_WEB_VIEW(w) != FALSE; }));
+    return script.view != nullptr;
+  });
+  script.step("app.html loaded", [&] {
+    const char* uri = webkit_web_view_get_uri(script.view);
+    return uri && std::string(uri) == "glimmet://localhost/app.html" &&
+           !webkit_web_view_is_loading(script.view);
+  });
+  script.step("first-start flags stored",
+              flags.until(script,
+                          "localStorage.setItem('glimmet_den_device_type', 'laptop');"
+                          "localStorage.setItem('glimmet_den_seen_onboarding_v3', 'true');"
+                          "return true;"),
+              [&] {
+                gtk_window_resize(GTK_WINDOW(script.window), 1280, 1000);
+                webkit_web_view_reload(script.view);
+              });
+  script.step("sign-up screen", sign_up_form.until(script, R"JS(
+                return document.querySelector('h1')?.textContent === 'Join the Swarm';
+              )JS"));
+  script.step("signed up on the sign-in screen", signed_up.until(script, kPageHelpers + R"JS(
+                if (window.__signUpSent) return true;
+                type(labelled('Trainer Name'), 'Cal');
+                type(labelled('Email Address'), 'desk-calendar@example.test');
+                type(labelled('Password'), 'correct horse 42');
+                const terms = labelled('I agree to the');
+                if (!terms.checked) terms.click();
+                const submit = Array.from(document.querySelectorAll('button[type="submit"]'))
+                  .find((b) => b.textContent.includes('Get My First Pet'));
+                if (!(await enabled(submit))) return false;
+                submit.click();
+                window.__signUpSent = true;
+                return true;
+              )JS"));
+  script.step("workspace", workspace.until(script, R"JS(
+                return !!document.querySelector('nav[aria-label="Workspace"]');
+              )JS"));
+  script.step("calendar sync on in settings", settings.until(script, kPageHelpers + R"JS(
+                if (!document.querySelector('[role="dialog"][aria-labelledby="settings-title"]')) {
+                  button('Settings')?.click();
+                  return false;
+                }
+                const card = document.querySelector('fieldset[aria-label="Calendar Synchronization"]');
+                if (!card) return false;
+                const toggle = card.querySelector('input[role="switch"]');
+                if (!toggle.checked) toggle.click();
+                const view = button('View Synced Accounts');
+                if (view) view.click();
+                return !!Array.from(card.querySelectorAll('h4'))
+                  .find((h) => h.textContent === 'Currently Synced Accounts (0/5)');
+              )JS"));
+  script.step("Google Calendar tile picked", linking.until(script, kPageHelpers + R"JS(
+                const tile = button('📅 Google Calendar');
+                if (!tile || !(await enabled(tile))) return false;
+                tile.click();
+                return true;
+              )JS"));
+  script.step("account linked", linked.until(script, R"JS(
+                const row = document.querySelector('[data-linked-account="cal@gmail.test"]');
+                const notice = Array.from(document.querySelectorAll('[data-notice-id]'))
+                  .map((n) => n.textContent).join('|');
+                if (!row || !notice.includes('Google account added!')) return null;
+                return {
+                  expired: row.textContent.includes('Expired'),
+                  count: document.querySelector('#synced-accounts-title')?.textContent,
+                };
+              )JS"));
+  script.step("linked account in the window", after_polls(3), [&] {
+    shot = save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-calendar.png") ? "saved"
+                                                                                      : "failed";
+    gtk_window_close(GTK_WINDOW(script.window));
+  });
+  script.start();
+
+  glimmet::platform::GtkPlatform platform;
+  auto inputs = glimmet::host::built_in_inputs();
+  inputs.api_origin = origin;
+  std::ostringstream errors;
+  int status =
+      glimmet::host::run_application(platform, inputs, glimmet::assets::built_in_assets(), errors);
+
+  ASSERT_TRUE(script.failures.empty())
+      << script.failures.front() << "\nlast answer: " << linked.answer.value_or("-")
+      << "\nserver:\n"
+      << server.output();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors.str(), "");
+  EXPECT_EQ(shot.value_or("none"), "saved");
+  EXPECT_EQ(linked.answer.value_or(""),
+            R"({"expired":false,"count":"Currently Synced Accounts (1/5)"})");
+  // The desktop authentication service redeemed the code, for the calendar scope.
+  EXPECT_EQ(google_server.count("POST", "/token"), 1u);
+  const auto tokens = google.access_tokens_of(kEmail);
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_NE(google.access_grant(tokens[0])->scope.find("auth/calendar.events"), std::string::npos);
+}
+
+}  // namespace
