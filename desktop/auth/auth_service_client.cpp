@@ -136,9 +136,9 @@ net::awaitable<core::Result<GrantedTokens, std::string>> exchange_code(
     const auto access = answer->find("accessToken");
     if (access != answer->end() && access->is_string()) tokens.access_token = *access;
     if (tokens.access_token.empty() || tokens.access_token.size() > kMaxAccessTokenLength)
-      co_return Failure{record_failure(
-          code_for("backend-invalid-response"),
-          "The desktop authentication service returned no calendar access.")};
+      co_return Failure{
+          record_failure(code_for("backend-invalid-response"),
+                         "The desktop authentication service returned no calendar access.")};
   }
   co_return tokens;
 }

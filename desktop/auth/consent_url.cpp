@@ -29,8 +29,7 @@ std::string form_encode(std::string_view text) {
 std::optional<std::string> consent_url(const std::string& authorization_endpoint,
                                        const std::string& client_id,
                                        const std::string& redirect_uri,
-                                       const AttemptSecrets& secrets,
-                                       ConsentPurpose purpose) {
+                                       const AttemptSecrets& secrets, ConsentPurpose purpose) {
   if (!net::parse_url(authorization_endpoint) ||
       authorization_endpoint.find('#') != std::string::npos)
     return std::nullopt;

@@ -48,8 +48,7 @@ net::awaitable<Outcome> redeem_code(net::HttpClient& http, const SignInSettings&
                                     const std::string& attempt_id, const std::string& code,
                                     const AttemptSecrets& secrets, const TokenExpectations& expect,
                                     const ConsentPurpose& purpose) {
-  auto exchanging =
-      exchange_code(http, settings, attempt_id, code, secrets.pkce_verifier, purpose);
+  auto exchanging = exchange_code(http, settings, attempt_id, code, secrets.pkce_verifier, purpose);
   auto tokens = co_await std::move(exchanging);
   if (!tokens) co_return tokens;
   auto checking = check_id_token(http, settings, tokens->id_token, expect);

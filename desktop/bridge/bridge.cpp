@@ -138,12 +138,12 @@ void Bridge::link_calendar(platform::CallId id, std::string client_id) {
       },
       [this, id](std::exception_ptr error, std::optional<Outcome> outcome) {
         if (error || !outcome)
-          answer_error_record(id, auth::desktop_auth_error_from_text(
-                                      "The calendar link failed unexpectedly.")
-                                      .to_json());
+          answer_error_record(
+              id, auth::desktop_auth_error_from_text("The calendar link failed unexpectedly.")
+                      .to_json());
         else if (*outcome)
-          answer_value(id, {{"accessToken", (*outcome)->access_token},
-                            {"idToken", (*outcome)->id_token}});
+          answer_value(
+              id, {{"accessToken", (*outcome)->access_token}, {"idToken", (*outcome)->id_token}});
         else
           answer_error_record(id, auth::desktop_auth_error_from_text(outcome->error()).to_json());
       });

@@ -42,13 +42,17 @@ std::variant<std::uint64_t, BridgeError> channel_arg(const json& args, const cha
 }  // namespace
 
 std::vector<std::string> permitted_commands() {
-  return {
-      std::string(command::google_oauth_desktop), std::string(command::open_url),
-      std::string(command::clipboard_write_text), std::string(command::app_version),
-      std::string(command::event_listen),         std::string(command::event_unlisten),
-      std::string(command::update_check),         std::string(command::update_download_and_install),
-      std::string(command::update_release),       std::string(command::app_restart),
-      std::string(command::google_calendar_oauth_desktop)};
+  return {std::string(command::google_oauth_desktop),
+          std::string(command::open_url),
+          std::string(command::clipboard_write_text),
+          std::string(command::app_version),
+          std::string(command::event_listen),
+          std::string(command::event_unlisten),
+          std::string(command::update_check),
+          std::string(command::update_download_and_install),
+          std::string(command::update_release),
+          std::string(command::app_restart),
+          std::string(command::google_calendar_oauth_desktop)};
 }
 
 const std::vector<std::string>& host_events() {

@@ -78,9 +78,9 @@ struct ReleaseUpdate {
 };
 struct Restart {};
 
-using Command = std::variant<OpenUrl, WriteClipboard, AppVersion, Listen, Unlisten, GoogleSignIn,
-                             CheckForUpdate, InstallUpdate, ReleaseUpdate, Restart,
-                             GoogleCalendarLink>;
+using Command =
+    std::variant<OpenUrl, WriteClipboard, AppVersion, Listen, Unlisten, GoogleSignIn,
+                 CheckForUpdate, InstallUpdate, ReleaseUpdate, Restart, GoogleCalendarLink>;
 
 // A checked command, or the error to answer. `token` is the secret the
 // bridge script carries; `permitted` the context's command list.

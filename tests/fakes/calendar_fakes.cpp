@@ -15,7 +15,8 @@ const FakeResponse kDone = FakeResponse::json(200, R"({"done":true})");
 
 }  // namespace
 
-CalendarFakes::CalendarFakes() : google_(accounts_), consent_(accounts_, google_), calendar_(api_, google_) {
+CalendarFakes::CalendarFakes()
+    : google_(accounts_), consent_(accounts_, google_), calendar_(api_, google_) {
   control_.route("POST", "/consent", [this](const FakeRequest& request) {
     const auto order = json::parse(request.body, nullptr, false);
     if (!order.is_object()) return bad_order(R"({"sub","email","name"} or {"decline":true})");
@@ -25,8 +26,8 @@ CalendarFakes::CalendarFakes() : google_(accounts_), consent_(accounts_, google_
     }
     const auto email = order.value("email", "");
     if (email.empty()) return bad_order(R"({"sub","email","name"})");
-    consent_.approve_as({order.value("sub", "sub-" + email), email, true, order.value("name", ""),
-                         ""});
+    consent_.approve_as(
+        {order.value("sub", "sub-" + email), email, true, order.value("name", ""), ""});
     return kDone;
   });
   control_.route("POST", "/calendar/events", [this](const FakeRequest& request) {

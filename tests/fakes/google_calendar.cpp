@@ -19,22 +19,29 @@ struct GoogleStatus {
 
 GoogleStatus google_status(int code) {
   switch (code) {
-    case 400: return {"INVALID_ARGUMENT", "Bad Request", "badRequest"};
+    case 400:
+      return {"INVALID_ARGUMENT", "Bad Request", "badRequest"};
     case 401:
       return {"UNAUTHENTICATED",
               "Request had invalid authentication credentials. Expected OAuth 2 access token, "
               "login cookie or other valid authentication credential.",
               "authError"};
-    case 402: return {"RESOURCE_EXHAUSTED", "Daily Limit Exceeded", "dailyLimitExceeded"};
+    case 402:
+      return {"RESOURCE_EXHAUSTED", "Daily Limit Exceeded", "dailyLimitExceeded"};
     case 403:
       return {"PERMISSION_DENIED",
               "Google Calendar API has not been used in this project before or it is disabled.",
               "accessNotConfigured"};
-    case 404: return {"NOT_FOUND", "Not Found", "notFound"};
-    case 410: return {"NOT_FOUND", "Resource has been deleted", "deleted"};
-    case 429: return {"RESOURCE_EXHAUSTED", "Rate Limit Exceeded", "rateLimitExceeded"};
-    case 503: return {"UNAVAILABLE", "The service is currently unavailable.", "backendError"};
-    default: return {"INTERNAL", "Internal error encountered.", "backendError"};
+    case 404:
+      return {"NOT_FOUND", "Not Found", "notFound"};
+    case 410:
+      return {"NOT_FOUND", "Resource has been deleted", "deleted"};
+    case 429:
+      return {"RESOURCE_EXHAUSTED", "Rate Limit Exceeded", "rateLimitExceeded"};
+    case 503:
+      return {"UNAVAILABLE", "The service is currently unavailable.", "backendError"};
+    default:
+      return {"INTERNAL", "Internal error encountered.", "backendError"};
   }
 }
 
@@ -51,13 +58,11 @@ long long days_from_civil(long long y, unsigned m, unsigned d) {
 std::string now_rfc3339() {
   const auto now = std::chrono::system_clock::now();
   const auto seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          now.time_since_epoch())
-                          .count() %
-                      1000;
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm parts{};
   gmtime_r(&seconds, &parts);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
                 parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
                 static_cast<int>(millis));
@@ -67,7 +72,8 @@ std::string now_rfc3339() {
 std::map<std::string, std::string> query_of(std::string_view target) {
   std::map<std::string, std::string> parameters;
   const auto question = target.find('?');
-  auto query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
+  auto query =
+      question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
   while (!query.empty()) {
     const auto amp = query.find('&');
     const auto pair = query.substr(0, amp);
@@ -149,14 +155,14 @@ FakeResponse google_api_error(int status, const std::string& message) {
   const auto known = google_status(status);
   const std::string text = message.empty() ? known.message : message;
   return FakeResponse::json(
-      status, json{{"error",
-                    {{"code", status},
-                     {"message", text},
-                     {"errors", json::array({{{"message", text},
-                                              {"domain", "global"},
-                                              {"reason", known.reason}}})},
-                     {"status", known.status}}}}
-                  .dump());
+      status,
+      json{{"error",
+            {{"code", status},
+             {"message", text},
+             {"errors",
+              json::array({{{"message", text}, {"domain", "global"}, {"reason", known.reason}}})},
+             {"status", known.status}}}}
+          .dump());
 }
 
 FakeGoogleCalendar::FakeGoogleCalendar(FakeServer& server, FakeGoogleOAuth& google)
@@ -224,7 +230,8 @@ FakeResponse FakeGoogleCalendar::list(const std::string& email, const FakeReques
     return google_api_error(400, "Bad Request");
   const bool by_start = parameters["orderBy"] == "startTime";
   if (by_start && parameters["singleEvents"] != "true")
-    return google_api_error(400, "The requested ordering is not available for the particular query.");
+    return google_api_error(400,
+                            "The requested ordering is not available for the particular query.");
 
   std::vector<json> items;
   {

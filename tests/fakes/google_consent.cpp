@@ -73,12 +73,11 @@ FakeResponse FakeGoogleConsent::authorize_implicit(Parameters parameters, const 
   if (declined) {
     fragment = "error=access_denied";
   } else {
-    fragment = "access_token=" + net::url_encode(google_.issue_access_token(user, scope)) +
-               "&token_type=Bearer&expires_in=3599&scope=" + net::url_encode(scope) +
-               "&id_token=" +
-               net::url_encode(google_.id_token(user, parameters["client_id"],
-                                                parameters["nonce"])) +
-               "&authuser=0&prompt=consent";
+    fragment =
+        "access_token=" + net::url_encode(google_.issue_access_token(user, scope)) +
+        "&token_type=Bearer&expires_in=3599&scope=" + net::url_encode(scope) + "&id_token=" +
+        net::url_encode(google_.id_token(user, parameters["client_id"], parameters["nonce"])) +
+        "&authuser=0&prompt=consent";
   }
   if (!parameters["state"].empty()) fragment += "&state=" + net::url_encode(parameters["state"]);
   return {302, {{"Location", redirect + "#" + fragment}}, ""};

@@ -86,8 +86,7 @@ std::string FakeGoogleOAuth::issue_code(Grant grant) {
   return code;
 }
 
-std::string FakeGoogleOAuth::issue_access_token(const GoogleUser& user,
-                                               const std::string& scope) {
+std::string FakeGoogleOAuth::issue_access_token(const GoogleUser& user, const std::string& scope) {
   std::lock_guard lock(mutex_);
   auto token = "ya29.a0fake-" + std::to_string(++issued_) + "-" + user.sub;
   access_tokens_[token] = {user, scope};
@@ -138,13 +137,13 @@ FakeResponse FakeGoogleOAuth::exchange(const FakeRequest& request) {
     return oauth_error(400, "invalid_grant", "Invalid code verifier.");
   lock.unlock();
   const auto token = core::sign_rs256(claims(grant.user, grant.client_id, grant.nonce), key_, kid_);
-  return FakeResponse::json(200, nlohmann::json{{"access_token", issue_access_token(grant.user,
-                                                                                    grant.scope)},
-                                                {"expires_in", 3599},
-                                                {"scope", grant.scope},
-                                                {"token_type", "Bearer"},
-                                                {"id_token", token}}
-                                     .dump());
+  return FakeResponse::json(
+      200, nlohmann::json{{"access_token", issue_access_token(grant.user, grant.scope)},
+                          {"expires_in", 3599},
+                          {"scope", grant.scope},
+                          {"token_type", "Bearer"},
+                          {"id_token", token}}
+               .dump());
 }
 
 }  // namespace glimmet::fakes

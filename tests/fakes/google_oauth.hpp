@@ -8,10 +8,10 @@
 
 #include <map>
 #include <mutex>
-#include <optional>
-#include <vector>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/jwk.hpp"
 #include "tests/fakes/fake_server.hpp"

@@ -65,7 +65,8 @@ const std::string kPageHelpers = R"JS(
 )JS";
 
 // The system's opener finds this program as the default web browser.
-void install_default_browser(const std::filesystem::path& data, const std::filesystem::path& config) {
+void install_default_browser(const std::filesystem::path& data,
+                             const std::filesystem::path& config) {
   std::filesystem::create_directories(data / "applications");
   std::filesystem::create_directories(config);
   std::ofstream(data / "applications" / "glimmet-test-browser.desktop")
@@ -190,7 +191,7 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
               )JS"));
   script.step("linked account in the window", after_polls(3), [&] {
     shot = save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-calendar.png") ? "saved"
-                                                                                      : "failed";
+                                                                                     : "failed";
     gtk_window_close(GTK_WINDOW(script.window));
   });
   script.start();
@@ -210,12 +211,13 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   EXPECT_EQ(errors.str(), "");
   EXPECT_EQ(shot.value_or("none"), "saved");
   EXPECT_EQ(linked.answer.value_or(""),
-            R"({"expired":false,"count":"Currently Synced Accounts (1/5)"})");
+            R"({"expired":false,"count":"Currently Synced Accounts (1/5)"
+})");
   // The desktop authentication service redeemed the code, for the calendar scope.
   EXPECT_EQ(google_server.count("POST", "/token"), 1u);
-  const auto tokens = google.access_tokens_of(kEmail);
-  ASSERT_EQ(tokens.size(), 1u);
-  EXPECT_NE(google.access_grant(tokens[0])->scope.find("auth/calendar.events"), std::string::npos);
+const auto tokens = google.access_tokens_of(kEmail);
+ASSERT_EQ(tokens.size(), 1u);
+EXPECT_NE(google.access_grant(tokens[0])->scope.find("auth/calendar.events"), std::string::npos);
 }
 
 }  // namespace
