@@ -370,7 +370,7 @@ describe("synchronisation", { timeout: 60_000 }, () => {
     ).toHaveLength(1);
     await services.heal();
 
-    // The relay turns away an identity it cannot check ({"error": "AUTH_REQUIRED"}):
+    // The relay turns away an identity it cannot check ({"error": "INVALID_AUTH"}):
     // the request goes directly, and the calendar account stays healthy.
     const refused = await harness({
       deps: {
@@ -394,7 +394,7 @@ describe("synchronisation", { timeout: 60_000 }, () => {
     expect(refused.store.get().failed.size).toBe(0);
     expect(refused.lines.map((l) => l.text)).toContainEqual(
       expect.stringMatching(
-        /Calendar relay could not carry the request \(401\): AUTH_REQUIRED/,
+        /Calendar relay could not carry the request \(401\): INVALID_AUTH/,
       ),
     );
     const direct = (await services.calendarRequests()).filter(
@@ -412,14 +412,14 @@ describe("synchronisation", { timeout: 60_000 }, () => {
     await services.delay(600);
     const asked = (await services.calendarRequests()).length;
     const slow = h.store.syncAll();
-    await eventually(() => h.store.get().busy, "slow sync running");
-    await services.addEvent(jon, { summary: "Second", ...timed(8) });
+    // The slow sync's answer is made (without "Second") before the newer sync starts.
     for (
       let i = 0;
-      i < 100 && (await services.calendarRequests()).length === asked;
+      i < 200 && (await services.calendarRequests()).length === asked;
       i++
     )
       await new Promise((resolve) => setTimeout(resolve, 20));
+    await services.addEvent(jon, { summary: "Second", ...timed(8) });
     await services.delay(0);
     await h.store.syncAll();
     await slow;
