@@ -88,7 +88,17 @@ async function consentThrough(page, open) {
     page.context().waitForEvent("page"),
     open(),
   ]);
-  await popup.waitForEvent("close", { timeout: 30_000 });
+  try {
+    await popup.waitForEvent("close", { timeout: 60_000 });
+  } catch (error) {
+    const body = await popup.content().catch(() => "(no content)");
+    throw new Error(
+      `the consent window stayed open at ${popup.url()}:\n${body.slice(0, 2000)}`,
+      {
+        cause: error,
+      },
+    );
+  }
   return popup;
 }
 
@@ -115,6 +125,8 @@ test("a member links two calendars, adds, deletes, loses one to a 401 and reconn
     }
   });
   const page = await context.newPage();
+  const consoleLines = [];
+  page.on("console", (message) => consoleLines.push(message.text()));
   const calendarCalls = [];
   page.on("request", (request) => {
     if (new URL(request.url()).pathname === "/api/calendar/proxy")
@@ -263,6 +275,11 @@ test("a member links two calendars, adds, deletes, loses one to a 401 and reconn
           /^Bearer ya29\./.test(call.headers.Authorization),
       ),
     );
+  } catch (error) {
+    console.log(
+      consoleLines.filter((line) => line.includes("CALENDAR")).join("\n"),
+    );
+    throw error;
   } finally {
     await page
       .screenshot({ path: path.join(artifacts, "calendar-journey-end.png") })

@@ -145,8 +145,11 @@ describe("linking", { timeout: 60_000 }, () => {
     const cleo = googleEmail("cleo");
     await link(h, cleo);
     const first = accountOf(h, cleo);
+    await services.addEvent(cleo, { summary: "Made meanwhile", ...timed(11) });
     await link(h, cleo);
     expect(h.store.get().accounts).toHaveLength(1);
+    // The reconnect synchronises: what was made meanwhile shows.
+    expect(summaries(h)).toEqual(["Made meanwhile"]);
     expect(accountOf(h, cleo).id).toBe(first.id);
     expect(accountOf(h, cleo).token).not.toBe(first.token);
     expect(h.noticeTexts()).toContain(NOTICES.reconnected);
@@ -531,10 +534,12 @@ describe("events", { timeout: 60_000 }, () => {
     h.store.cancelDelete();
     expect(h.store.get().deleteTarget).toBeNull();
 
+    // Made elsewhere meanwhile: the sync after the delete brings it in.
+    await services.addEvent(oli, { summary: "New", ...timed(15) });
     h.store.requestDelete({ id, accountId: account.id, summary: "Old" });
     await h.store.confirmDelete();
     await idle(h);
-    expect(summaries(h)).toEqual(["Keep"]);
+    expect(summaries(h)).toEqual(["Keep", "New"]);
     expect(h.noticeTexts()).toContain(NOTICES.eventDeleted);
 
     h.store.requestDelete({

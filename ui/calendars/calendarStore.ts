@@ -254,6 +254,18 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
     if (busyRuns === 0 && state.busy) set({ busy: false });
   };
 
+  /** Runs `work` with the busy flag held; synchronises afterwards when it answers true. */
+  const busyThenSync = async (run: Run, work: () => Promise<boolean>) => {
+    holdBusy();
+    let synchronise = false;
+    try {
+      synchronise = await work();
+    } finally {
+      releaseBusy(run);
+    }
+    if (synchronise && live(run)) await syncAll(run);
+  };
+
   const send = (request: CalendarRequest) =>
     sendCalendarRequest(request, {
       ...deps.transport,
@@ -496,13 +508,17 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
     void saveLinkedAccount(run, answer.accessToken, claims);
   };
 
-  const saveLinkedAccount = async (
+  const saveLinkedAccount = (
     run: Run,
     token: string,
     claims: IdentityClaims | undefined,
-  ) => {
-    holdBusy();
-    let synchronise = false;
+  ) => busyThenSync(run, async () => registerAccount(token, claims));
+
+  /** Adds or reconnects the consenting account; true when it should be synchronised. */
+  const registerAccount = (
+    token: string,
+    claims: IdentityClaims | undefined,
+  ): boolean => {
     try {
       log(
         "info",
@@ -514,7 +530,7 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
           "err",
           "CALENDAR_AUTH: [Step 3 Error] Could not parse email from JWT idToken!",
         );
-        return;
+        return false;
       }
       log(
         "info",
@@ -538,8 +554,7 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
         });
         log("info", `Reconnected Google Calendar: ${email}`);
         notices.show({ kind: "success", text: NOTICES.reconnected });
-        synchronise = true;
-        return;
+        return true;
       }
       if (state.accounts.length >= MAX_ACCOUNTS) {
         log(
@@ -547,7 +562,7 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
           "CALENDAR_AUTH: [Step 3 Error] Maximum of 5 accounts supported.",
         );
         notices.show({ kind: "error", text: NOTICES.maxAccounts });
-        return;
+        return false;
       }
       const id = `google-${claims.sub ?? randomBase36(9)}`;
       log(
@@ -562,17 +577,15 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       });
       log("info", `Google Calendar Linked: ${email}`);
       notices.show({ kind: "success", text: NOTICES.added });
-      synchronise = true;
+      return true;
     } catch (error) {
       log(
         "err",
         `CALENDAR_AUTH: [Step 3 Error] Failed to save/register account: ${messageOf(error)}`,
       );
       notices.show({ kind: "error", text: NOTICES.linkFailed });
-    } finally {
-      releaseBusy(run);
+      return false;
     }
-    if (synchronise && live(run)) await syncAll(run);
   };
 
   const remove = (accountId: string) => {
@@ -764,16 +777,14 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       );
       return;
     }
-    holdBusy();
-    let created = false;
-    try {
+    // New events show even when another calendar refused them.
+    await busyThenSync(run, async () => {
       const times = eventTimes(draft, deps.now(), atLocalDay);
       const body = createBody(draft, times);
       const outcomes = await Promise.all(
         targets.map((account) => createOne(account, body)),
       );
-      if (!live(run)) return;
-      created = outcomes.some((outcome) => outcome === null);
+      if (!live(run)) return false;
       const failure = outcomes.find((outcome) => outcome !== null);
       if (failure === undefined) {
         log(
@@ -789,11 +800,8 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
         notices.show({ kind: "error", text: failure || NOTICES.eventNotAdded });
       }
       set({ chooser: null });
-    } finally {
-      releaseBusy(run);
-    }
-    // New events show even when another calendar refused them.
-    if (created && live(run)) await syncAll(run);
+      return outcomes.some((outcome) => outcome === null);
+    });
   };
 
   /** Creates on one account: null on success, else the failure's message. */
@@ -904,54 +912,55 @@ export function createCalendarStore(deps: CalendarDeps): CalendarStore {
       "info",
       `CALENDAR_AUTH: [Step 7] Requesting event deletion. Event ID: "${target.id}" on Account: "${account.email}"`,
     );
-    holdBusy();
-    let deleted = false;
-    try {
-      const answer: CalendarAnswer = account.token
-        ? await send({
-            url: deleteUrl(deps.settings.calendarApiUrl, target.id),
-            method: "DELETE",
-            token: account.token,
-          })
-        : { kind: "unreachable", message: "Connection token is missing." };
-      if (!live(run)) return;
-      // 410: Google has it as deleted already.
-      if (ok(answer) || (answer.kind === "answer" && answer.status === 410)) {
-        log(
-          "info",
-          `CALENDAR_AUTH: [Step 7 Success] Event "${target.id}" deleted successfully from ${account.email}`,
-        );
-        set({
-          events: state.events.filter(
-            (e) => !(e.id === target.id && e.accountId === account.id),
-          ),
-        });
-        notices.show({ kind: "success", text: NOTICES.eventDeleted });
-        deleted = true;
-        return;
-      }
-      let message: string;
-      if (answer.kind === "answer") {
-        markRefused(account, answer.status);
-        message =
-          googleError(answer.body)?.message ?? "Failed to delete event.";
-        log(
-          "err",
-          `CALENDAR_AUTH: [Step 7 Error] Deletion failed on downstream API (Status: ${answer.status}). Message: ${message}`,
-        );
-      } else {
-        message = answer.message;
-      }
+    await busyThenSync(run, () => deleteOn(run, account, target));
+  };
+
+  /** Deletes the event from its calendar; true when it is gone. */
+  const deleteOn = async (
+    run: Run,
+    account: LinkedAccount,
+    target: DeleteTarget,
+  ): Promise<boolean> => {
+    const answer: CalendarAnswer = account.token
+      ? await send({
+          url: deleteUrl(deps.settings.calendarApiUrl, target.id),
+          method: "DELETE",
+          token: account.token,
+        })
+      : { kind: "unreachable", message: "Connection token is missing." };
+    if (!live(run)) return false;
+    // 410: Google has it as deleted already.
+    if (ok(answer) || (answer.kind === "answer" && answer.status === 410)) {
+      log(
+        "info",
+        `CALENDAR_AUTH: [Step 7 Success] Event "${target.id}" deleted successfully from ${account.email}`,
+      );
+      set({
+        events: state.events.filter(
+          (e) => !(e.id === target.id && e.accountId === account.id),
+        ),
+      });
+      notices.show({ kind: "success", text: NOTICES.eventDeleted });
+      return true;
+    }
+    let message: string;
+    if (answer.kind === "answer") {
+      markRefused(account, answer.status);
+      message = googleError(answer.body)?.message ?? "Failed to delete event.";
       log(
         "err",
-        `CALENDAR_AUTH: [Step 7 Error] Deletion failed: ${message || "Unknown error"}`,
-        true,
+        `CALENDAR_AUTH: [Step 7 Error] Deletion failed on downstream API (Status: ${answer.status}). Message: ${message}`,
       );
-      notices.show({ kind: "error", text: NOTICES.eventNotDeleted });
-    } finally {
-      releaseBusy(run);
+    } else {
+      message = answer.message;
     }
-    if (deleted && live(run)) await syncAll(run);
+    log(
+      "err",
+      `CALENDAR_AUTH: [Step 7 Error] Deletion failed: ${message || "Unknown error"}`,
+      true,
+    );
+    notices.show({ kind: "error", text: NOTICES.eventNotDeleted });
+    return false;
   };
 
   // --- member changes ------------------------------------------------------
