@@ -1,6 +1,6 @@
 #include "tests/fakes/calendar_fakes.hpp"
 
-#include "core/net/url.hpp"
+#include "tests/fakes/form_fields.hpp"
 
 namespace glimmet::fakes {
 using nlohmann::json;
@@ -39,10 +39,9 @@ CalendarFakes::CalendarFakes()
     return FakeResponse::json(200, json{{"id", id}}.dump());
   });
   control_.route("GET", "/calendar/events", [this](const FakeRequest& request) {
-    const auto at = request.target.find("email=");
-    if (at == std::string::npos) return bad_order("?email=");
-    const auto email = net::url_decode(request.target.substr(at + 6), true);
-    return FakeResponse::json(200, calendar_.events_of(email.value_or("")).dump());
+    auto query = query_of(request.target);
+    if (query["email"].empty()) return bad_order("?email=");
+    return FakeResponse::json(200, calendar_.events_of(query["email"]).dump());
   });
   control_.route("POST", "/calendar/fail", [this](const FakeRequest& request) {
     const auto order = json::parse(request.body, nullptr, false);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/net/url.hpp"
+#include "tests/fakes/form_fields.hpp"
 
 namespace glimmet::fakes {
 using nlohmann::json;
@@ -67,24 +68,6 @@ std::string now_rfc3339() {
                 parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
                 static_cast<int>(millis));
   return text;
-}
-
-std::map<std::string, std::string> query_of(std::string_view target) {
-  std::map<std::string, std::string> parameters;
-  const auto question = target.find('?');
-  auto query =
-      question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
-  while (!query.empty()) {
-    const auto amp = query.find('&');
-    const auto pair = query.substr(0, amp);
-    const auto eq = pair.find('=');
-    auto name = net::url_decode(pair.substr(0, eq), true);
-    auto value = eq == std::string_view::npos ? std::optional<std::string>("")
-                                              : net::url_decode(pair.substr(eq + 1), true);
-    if (name && value) parameters[*name] = *value;
-    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-  }
-  return parameters;
 }
 
 // The start or end of an event object: its dateTime, else its date.

@@ -1,29 +1,11 @@
 #include "tests/fakes/google_consent.hpp"
 
 #include "core/net/url.hpp"
+#include "tests/fakes/form_fields.hpp"
 
 namespace glimmet::fakes {
 
 namespace {
-
-FakeGoogleConsent::Parameters query_of(const std::string& target) {
-  FakeGoogleConsent::Parameters parameters;
-  auto question = target.find('?');
-  std::string_view query = question == std::string::npos
-                               ? std::string_view{}
-                               : std::string_view(target).substr(question + 1);
-  while (!query.empty()) {
-    auto amp = query.find('&');
-    auto pair = query.substr(0, amp);
-    auto eq = pair.find('=');
-    auto name = net::url_decode(pair.substr(0, eq), true);
-    auto value = eq == std::string_view::npos ? std::optional<std::string>("")
-                                              : net::url_decode(pair.substr(eq + 1), true);
-    if (name && value) parameters[*name] = *value;
-    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-  }
-  return parameters;
-}
 
 FakeResponse error_page(const std::string& reason) {
   return {400,

@@ -7,24 +7,10 @@
 #include "core/jwt.hpp"
 #include "core/net/url.hpp"
 #include "core/sha256.hpp"
+#include "tests/fakes/form_fields.hpp"
 
 namespace glimmet::fakes {
 namespace {
-
-std::map<std::string, std::string> parse_form(std::string_view body) {
-  std::map<std::string, std::string> fields;
-  while (!body.empty()) {
-    const auto amp = body.find('&');
-    const auto pair = body.substr(0, amp);
-    const auto eq = pair.find('=');
-    auto name = net::url_decode(pair.substr(0, eq), true);
-    auto value = eq == std::string_view::npos ? std::optional<std::string>("")
-                                              : net::url_decode(pair.substr(eq + 1), true);
-    if (name && value) fields[*name] = *value;
-    body = amp == std::string_view::npos ? std::string_view{} : body.substr(amp + 1);
-  }
-  return fields;
-}
 
 FakeResponse oauth_error(int status, const std::string& error, const std::string& description) {
   return FakeResponse::json(

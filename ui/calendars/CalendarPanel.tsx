@@ -2,7 +2,6 @@ import { useState } from "react";
 import { localDateText } from "../foundation/dates/localDate.ts";
 import { translator } from "../foundation/i18n/translate.ts";
 import { AddEventForm } from "./AddEventForm.tsx";
-import type { CalendarStore } from "./calendarStore.ts";
 import {
   eventKind,
   KIND_ICONS,
@@ -12,7 +11,8 @@ import {
   showsGlimmetTag,
   todaysEvents,
 } from "./eventDisplay.ts";
-import type { CalendarEvent, CalendarState } from "./types.ts";
+import type { CalendarEvent } from "./types.ts";
+import type { CalendarViewProps } from "./useCalendar.ts";
 
 /**
  * "Your Calendar Events": today's events of every linked calendar, the add
@@ -25,10 +25,7 @@ export function CalendarPanel({
   language,
   now = () => new Date(),
   headingLevel = 2,
-}: {
-  store: CalendarStore;
-  state: CalendarState;
-  language: string;
+}: CalendarViewProps & {
   now?: () => Date;
   headingLevel?: 2 | 3;
 }) {

@@ -1,18 +1,13 @@
 import { translator } from "../foundation/i18n/translate.ts";
-import type { CalendarStore } from "./calendarStore.ts";
 import { Modal, Spinner } from "./Modal.tsx";
-import type { CalendarState } from "./types.ts";
+import type { CalendarViewProps } from "./useCalendar.ts";
 
 /** "Choose Calendars": which linked accounts receive the waiting event. */
 export function ChooseCalendarsDialog({
   store,
   state,
   language,
-}: {
-  store: CalendarStore;
-  state: CalendarState;
-  language: string;
-}) {
+}: CalendarViewProps) {
   const t = translator(language);
   const chooser = state.chooser;
   if (!chooser) return null;

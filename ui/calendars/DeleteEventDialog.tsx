@@ -1,18 +1,13 @@
 import { translator } from "../foundation/i18n/translate.ts";
-import type { CalendarStore } from "./calendarStore.ts";
 import { Modal } from "./Modal.tsx";
-import type { CalendarState } from "./types.ts";
+import type { CalendarViewProps } from "./useCalendar.ts";
 
 /** "Delete Event?": the confirmation before an event is deleted from its calendar. */
 export function DeleteEventDialog({
   store,
   state,
   language,
-}: {
-  store: CalendarStore;
-  state: CalendarState;
-  language: string;
-}) {
+}: CalendarViewProps) {
   const t = translator(language);
   const target = state.deleteTarget;
   if (!target) return null;

@@ -6,3 +6,10 @@ import type { CalendarState } from "./types.ts";
 export function useCalendarState(store: CalendarStore): CalendarState {
   return useSyncExternalStore(store.subscribe, store.get, store.get);
 }
+
+/** What a calendar view is drawn from: the store it acts on, its state and the language. */
+export interface CalendarViewProps {
+  readonly store: CalendarStore;
+  readonly state: CalendarState;
+  readonly language: string;
+}

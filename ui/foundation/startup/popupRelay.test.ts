@@ -22,40 +22,37 @@ function popup(hash: string, search: string, hasOpener = true) {
 
 describe("relayPopupIfNeeded", () => {
   it.each([
-    ["code in the query", "", "?code=abc&state=1"],
-    ["access token in the fragment", "#access_token=t&expires_in=3599", ""],
-    ["id token in the fragment", "#id_token=t", ""],
+    ["code in the query", "", "?code=abc&state=1", "Connection Authorized"],
+    [
+      "access token in the fragment",
+      "#access_token=t&expires_in=3599",
+      "",
+      "Connection Authorized",
+    ],
+    ["id token in the fragment", "#id_token=t", "", "Connection Authorized"],
+    // A declined consent is relayed too: the opener says so, and the UI never starts here.
+    [
+      "a declined consent in the fragment",
+      "#error=access_denied",
+      "",
+      "Connection Cancelled",
+    ],
+    [
+      "a declined consent in the query",
+      "",
+      "?error=access_denied&state=1",
+      "Connection Cancelled",
+    ],
   ])(
     "relays a popup with %s exactly once and replaces the page",
-    (_label, hash, search) => {
+    (_label, hash, search, heading) => {
       const { win, posted, closed } = popup(hash, search);
       expect(relayPopupIfNeeded(win)).toBe(true);
       expect(posted).toEqual([
         [{ type: OAUTH_MESSAGE_TYPE, hash, search }, "http://den.test"],
       ]);
       expect(document.getElementById("root")).toBeNull();
-      expect(document.querySelector("h1")?.textContent).toBe(
-        "Connection Authorized",
-      );
-      expect(closed()).toBe(1);
-    },
-  );
-
-  it.each([
-    ["a declined consent in the fragment", "#error=access_denied"],
-    ["a declined consent in the query", "", "?error=access_denied&state=1"],
-  ])(
-    "relays %s as well, so the opener learns of it and the UI never starts in the window",
-    (_label, hash, search = "") => {
-      const { win, posted, closed } = popup(hash, search);
-      expect(relayPopupIfNeeded(win)).toBe(true);
-      expect(posted).toEqual([
-        [{ type: OAUTH_MESSAGE_TYPE, hash, search }, "http://den.test"],
-      ]);
-      expect(document.getElementById("root")).toBeNull();
-      expect(document.querySelector("h1")?.textContent).toBe(
-        "Connection Cancelled",
-      );
+      expect(document.querySelector("h1")?.textContent).toBe(heading);
       expect(closed()).toBe(1);
     },
   );

@@ -28,42 +28,6 @@ using namespace glimmet::platform::gtk::testing;
 const std::string kClientSecret = "desktop-calendar-secret";
 const std::string kEmail = "cal@gmail.test";
 
-// An answer from the page, asked again on every poll until the page's
-// function returns true, an object or an array.
-struct PageProbe {
-  std::optional<std::string> answer;
-  bool asked = false;
-
-  std::function<bool()> until(Script& script, std::string body) {
-    return [this, &script, body = std::move(body)] {
-      if (asked && !answer) return false;
-      if (answer && (*answer == "true" || answer->starts_with("{") || answer->starts_with("[")))
-        return true;
-      asked = true;
-      script.call(body, answer);
-      return false;
-    };
-  }
-};
-
-const std::string kPageHelpers = R"JS(
-  const type = (field, text) => {
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-    setter.call(field, text);
-    field.dispatchEvent(new Event('input', { bubbles: true }));
-  };
-  const labelled = (text) =>
-    Array.from(document.querySelectorAll('label'))
-      .find((label) => label.textContent.trim().startsWith(text))?.control;
-  const button = (text) =>
-    Array.from(document.querySelectorAll('button'))
-      .find((b) => b.textContent.trim().startsWith(text) || b.getAttribute('aria-label') === text);
-  const enabled = async (element) => {
-    for (let i = 0; i < 100 && element.disabled; i++) await new Promise((r) => setTimeout(r, 20));
-    return !element.disabled;
-  };
-)JS";
-
 // The system's opener finds this program as the default web browser.
 void install_default_browser(const std::filesystem::path& data,
                              const std::filesystem::path& config) {
@@ -118,13 +82,7 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   PageProbe flags, sign_up_form, signed_up, workspace, settings, linking, linked;
   std::optional<std::string> shot;
 
-  script.step("window with a web view", [&] {
-    script.window = main_window();
-    if (!script.window) return false;
-    script.view = WEBKIT_WEB_VIEW(
-        find_widget(script.window, [](GtkWidget* w) { return WEBKIT_IS_WEB_VIEW(w) != FALSE; }));
-    return script.view != nullptr;
-  });
+  script.step("window with a web view", web_view_shown(script));
   script.step("app.html loaded", [&] {
     const char* uri = webkit_web_view_get_uri(script.view);
     return uri && std::string(uri) == "glimmet://localhost/app.html" &&
@@ -142,7 +100,8 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   script.step("sign-up screen", sign_up_form.until(script, R"JS(
                 return document.querySelector('h1')?.textContent === 'Join the Swarm';
               )JS"));
-  script.step("signed up on the sign-in screen", signed_up.until(script, kPageHelpers + R"JS(
+  script.step("signed up on the sign-in screen",
+              signed_up.until(script, std::string(kPageHelpers) + R"JS(
                 if (window.__signUpSent) return true;
                 type(labelled('Trainer Name'), 'Cal');
                 type(labelled('Email Address'), 'desk-calendar@example.test');
@@ -159,7 +118,8 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   script.step("workspace", workspace.until(script, R"JS(
                 return !!document.querySelector('nav[aria-label="Workspace"]');
               )JS"));
-  script.step("calendar sync on in settings", settings.until(script, kPageHelpers + R"JS(
+  script.step("calendar sync on in settings",
+              settings.until(script, std::string(kPageHelpers) + R"JS(
                 if (!document.querySelector('[role="dialog"][aria-labelledby="settings-title"]')) {
                   button('Settings')?.click();
                   return false;
@@ -173,7 +133,7 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
                 return !!Array.from(card.querySelectorAll('h4'))
                   .find((h) => h.textContent === 'Currently Synced Accounts (0/5)');
               )JS"));
-  script.step("Google Calendar tile picked", linking.until(script, kPageHelpers + R"JS(
+  script.step("Google Calendar tile picked", linking.until(script, std::string(kPageHelpers) + R"JS(
                 const tile = button('📅 Google Calendar');
                 if (!tile || !(await enabled(tile))) return false;
                 tile.click();

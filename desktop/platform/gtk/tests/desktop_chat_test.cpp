@@ -22,41 +22,6 @@ using namespace glimmet::platform::gtk::testing;
 
 constexpr const char* kPrompt = "What is the best way to learn the piano quickly?";
 
-// An answer from the page, asked again on every poll until the page's
-// function returns true, an object or an array.
-struct PageProbe {
-  std::optional<std::string> answer;
-  bool asked = false;
-
-  std::function<bool()> until(Script& script, std::string body) {
-    return [this, &script, body = std::move(body)] {
-      if (asked && !answer) return false;  // still in flight
-      if (answer && (*answer == "true" || answer->starts_with("{") || answer->starts_with("[")))
-        return true;
-      asked = true;
-      script.call(body, answer);
-      return false;
-    };
-  }
-};
-
-// Page helpers: typing into a React-controlled field the way input events
-// arrive from the keyboard, and finding a field by its visible label.
-const std::string kPageHelpers = R"JS(
-  const type = (field, text) => {
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-    setter.call(field, text);
-    field.dispatchEvent(new Event('input', { bubbles: true }));
-  };
-  const labelled = (text) =>
-    Array.from(document.querySelectorAll('label'))
-      .find((label) => label.textContent.trim().startsWith(text))?.control;
-  const enabled = async (button) => {
-    for (let i = 0; i < 100 && button.disabled; i++) await new Promise((r) => setTimeout(r, 20));
-    return !button.disabled;
-  };
-)JS";
-
 // The last turn's cards once every one has stopped loading.
 const std::string kSettledTurn = R"JS(
   const turns = document.querySelectorAll('section[aria-label="Replies"]');
@@ -147,13 +112,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
       new_chat_drawn, calc_sent, clock_sent, cards, cards_drawn;
   std::optional<std::string> chat_shot_saved;
 
-  script.step("window with a web view", [&] {
-    script.window = main_window();
-    if (!script.window) return false;
-    script.view = WEBKIT_WEB_VIEW(
-        find_widget(script.window, [](GtkWidget* w) { return WEBKIT_IS_WEB_VIEW(w) != FALSE; }));
-    return script.view != nullptr;
-  });
+  script.step("window with a web view", web_view_shown(script));
   script.step("app.html loaded", [&] {
     const char* uri = webkit_web_view_get_uri(script.view);
     return uri && std::string(uri) == "glimmet://localhost/app.html" &&
@@ -176,7 +135,8 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
                                  "return document.querySelector('h1')?.textContent === "
                                  "'Join the Swarm' && glimmetDesktop.apiOrigin === '" +
                                      services.origin() + "';"));
-  script.step("signed up on the sign-in screen", signed_up.until(script, kPageHelpers + R"JS(
+  script.step("signed up on the sign-in screen",
+              signed_up.until(script, std::string(kPageHelpers) + R"JS(
                 if (window.__signUpSent) return true;
                 type(labelled('Trainer Name'), 'Ada Lovelace');
                 type(labelled('Email Address'), 'desktop@example.test');

@@ -45,6 +45,45 @@ const char* const kPageDrawn = R"JS(
   return true;
 )JS";
 
+const char* const kPageHelpers = R"JS(
+  const type = (field, text) => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    setter.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const labelled = (text) =>
+    Array.from(document.querySelectorAll('label'))
+      .find((label) => label.textContent.trim().startsWith(text))?.control;
+  const button = (text) =>
+    Array.from(document.querySelectorAll('button'))
+      .find((b) => b.textContent.trim().startsWith(text) || b.getAttribute('aria-label') === text);
+  const enabled = async (element) => {
+    for (let i = 0; i < 100 && element.disabled; i++) await new Promise((r) => setTimeout(r, 20));
+    return !element.disabled;
+  };
+)JS";
+
+std::function<bool()> PageProbe::until(Script& script, std::string body) {
+  return [this, &script, body = std::move(body)] {
+    if (asked && !answer) return false;  // still in flight
+    if (answer && (*answer == "true" || answer->starts_with("{") || answer->starts_with("[")))
+      return true;
+    asked = true;
+    script.call(body, answer);
+    return false;
+  };
+}
+
+std::function<bool()> web_view_shown(Script& script) {
+  return [&script] {
+    script.window = main_window();
+    if (!script.window) return false;
+    script.view = WEBKIT_WEB_VIEW(
+        find_widget(script.window, [](GtkWidget* w) { return WEBKIT_IS_WEB_VIEW(w) != FALSE; }));
+    return script.view != nullptr;
+  };
+}
+
 std::function<bool()> after_polls(int polls) {
   return [left = polls]() mutable { return --left <= 0; };
 }

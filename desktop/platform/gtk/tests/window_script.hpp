@@ -47,6 +47,26 @@ extern const char* const kPageDrawn;
 // moment after the page drew it.
 std::function<bool()> after_polls(int polls);
 
+class Script;
+
+// Page helpers for the steps' script: `type` (into a React-controlled field,
+// as keyboard input arrives), `labelled` (a field by its visible label),
+// `button` (by the start of its text or its label) and `enabled` (waits for
+// an element to be enabled).
+extern const char* const kPageHelpers;
+
+// An answer from the page, asked again on every poll until the page's
+// function returns true, an object or an array.
+struct PageProbe {
+  std::optional<std::string> answer;
+  bool asked = false;
+  std::function<bool()> until(Script& script, std::string body);
+};
+
+// The step condition "the host's window shows with its web view" (it fills
+// in the script's window and view).
+std::function<bool()> web_view_shown(Script& script);
+
 // A sequence of checks run from the window's own event loop.
 class Script {
  public:

@@ -22,13 +22,7 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
   std::optional<std::string> version, refused, channel, subscribed, delivered, marker, foreign,
       forged;
 
-  script.step("window with a web view", [&] {
-    script.window = main_window();
-    if (!script.window) return false;
-    script.view = WEBKIT_WEB_VIEW(
-        find_widget(script.window, [](GtkWidget* w) { return WEBKIT_IS_WEB_VIEW(w) != FALSE; }));
-    return script.view != nullptr;
-  });
+  script.step("window with a web view", web_view_shown(script));
   script.step(
       "app.html loaded from the asset table",
       [&] {
