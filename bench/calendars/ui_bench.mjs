@@ -144,7 +144,7 @@ try {
       context.waitForEvent("page"),
       card.getByRole("button", { name: /Google Calendar/ }).click(),
     ]);
-    await popup.waitForEvent("close");
+    if (!popup.isClosed()) await popup.waitForEvent("close");
     await page
       .locator("[data-notice-id]")
       .filter({ hasText: /added/ })

@@ -89,7 +89,8 @@ async function consentThrough(page, open) {
     open(),
   ]);
   try {
-    await popup.waitForEvent("close", { timeout: 60_000 });
+    // It may have relayed and closed before this line runs.
+    if (!popup.isClosed()) await popup.waitForEvent("close", { timeout: 60_000 });
   } catch (error) {
     const body = await popup.content().catch(() => "(no content)");
     throw new Error(

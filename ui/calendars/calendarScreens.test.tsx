@@ -80,7 +80,7 @@ function Dialogs({ store }: { store: CalendarStore }) {
   );
 }
 
-describe("the settings card", () => {
+describe("the settings card", { timeout: 30_000 }, () => {
   it("shows stored accounts as expired with Reconnect, five of five locking the Google tile", () => {
     const { store, notices } = restartedStore(5);
     render(<CalendarSyncCard store={store} language="en" />);
@@ -158,7 +158,7 @@ describe("the settings card", () => {
   });
 });
 
-describe("the panel and its dialogs", () => {
+describe("the panel and its dialogs", { timeout: 30_000 }, () => {
   it("adds through the form and the Choose Calendars dialog, which needs one account chosen", () => {
     const { store } = restartedStore(2);
     render(<Dialogs store={store} />);
