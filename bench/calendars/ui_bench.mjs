@@ -3,14 +3,19 @@
 // real UI linking five calendars of 100 events each through the consent
 // window, opening the panel; then the page left idle, counting every
 // request it and the Calendar API fake see. Prints Markdown.
-import { spawn } from "node:child_process";
-import { once } from "node:events";
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { startCalendarServices } from "../../ui/calendars/testing/startCalendarServices.mjs";
-import { launchBrowser } from "../../tests/e2e/server.mjs";
+import {
+  buildUiWith,
+  fillSignUp,
+  launchBrowser,
+  profilePastFirstStart,
+  terms,
+  workspace,
+} from "../../tests/e2e/support/index.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
@@ -26,28 +31,11 @@ const percentile = (values, p) => {
   ];
 };
 
-async function run(command, args, options) {
-  const child = spawn(command, args, {
-    ...options,
-    stdio: ["ignore", "pipe", "pipe"],
+const buildUi = (google) =>
+  buildUiWith(builtUi, {
+    VITE_GOOGLE_OAUTH_URL: google.GOOGLE_OAUTH_URL,
+    VITE_GOOGLE_CALENDAR_API_URL: google.GOOGLE_CALENDAR_API_URL,
   });
-  let output = "";
-  child.stdout.on("data", (c) => (output += c));
-  child.stderr.on("data", (c) => (output += c));
-  const [code] = await once(child, "exit");
-  if (code !== 0) throw new Error(`${command} failed:\n${output}`);
-}
-
-async function buildUi(google) {
-  await run("npx", ["vite", "build", "--outDir", builtUi, "--emptyOutDir"], {
-    cwd: path.join(root, "ui"),
-    env: {
-      ...process.env,
-      VITE_GOOGLE_OAUTH_URL: google.GOOGLE_OAUTH_URL,
-      VITE_GOOGLE_CALENDAR_API_URL: google.GOOGLE_CALENDAR_API_URL,
-    },
-  });
-}
 
 async function bundleDrawEntry() {
   const esbuild = await import(
@@ -116,28 +104,21 @@ try {
         end: { dateTime: new Date(start.getTime() + 1_800_000).toISOString() },
       });
     }
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 900 },
-  });
-  await context.addInitScript(() => {
-    localStorage.setItem("glimmet_den_device_type", "laptop");
-    localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
-  });
+  const context = await profilePastFirstStart(browser);
   const page = await context.newPage();
+  await page.setViewportSize({ width: 1280, height: 900 });
   await page.goto(`${services.url}/app`);
-  await page.getByLabel("Trainer Name").fill("Bench");
-  await page
-    .getByLabel("Email Address")
-    .fill(`bench-${Date.now()}@example.test`);
-  await page.getByLabel("Password", { exact: true }).fill("correct horse 42");
-  await page.getByRole("checkbox", { name: /I agree to the/ }).check();
-  await page
-    .getByRole("button", { name: "Get My First Pet", exact: true })
-    .click();
-  await page.getByRole("navigation", { name: "Workspace" }).waitFor();
+  await terms(page).check();
+  await fillSignUp(page, {
+    name: "Bench",
+    email: `bench-${Date.now()}@example.test`,
+    password: "correct horse 42",
+  });
+  await workspace(page).waitFor();
   await page.getByRole("button", { name: "Settings" }).click();
   const card = page.getByRole("group", { name: "Calendar Synchronization" });
   await card.getByRole("switch", { name: /Sync Calendar/ }).check();
+  await card.getByRole("button", { name: "View Synced Accounts" }).click();
   for (const email of emails) {
     await services.consentAs(email);
     const [popup] = await Promise.all([
@@ -145,14 +126,7 @@ try {
       card.getByRole("button", { name: /Google Calendar/ }).click(),
     ]);
     if (!popup.isClosed()) await popup.waitForEvent("close");
-    await page
-      .locator("[data-notice-id]")
-      .filter({ hasText: /added/ })
-      .first()
-      .waitFor();
-    await page.evaluate(() =>
-      document.querySelectorAll("[data-notice-id]").forEach((n) => n.remove()),
-    );
+    await page.locator(`[data-linked-account="${email}"]`).waitFor();
   }
   // The last link's sync has all 500 events once the panel can show them.
   const opened = await page.evaluate(async () => {
@@ -174,6 +148,9 @@ try {
   });
 
   const pageRequests = [];
+  const isCalendarRequest = (url) =>
+    url.startsWith(services.google.GOOGLE_CALENDAR_API_URL) ||
+    /\/api\/(calendar\/proxy|config\/google)/.test(url);
   page.on("request", (request) => pageRequests.push(request.url()));
   const before = (await services.calendarRequests()).length;
   await new Promise((resolve) => setTimeout(resolve, idleMs));
@@ -196,7 +173,7 @@ try {
     `Real UI, five calendars linked: click → 500 events on screen ${opened.toFixed(1)} ms (${(opened / FRAME_MS).toFixed(2)} frames).`,
   );
   console.log(
-    `Idle ${(idleMs / 1000).toFixed(0)} s with the panel open: ${pageRequests.length} page requests, ${calendarRequests} Calendar API requests.`,
+    `Idle ${(idleMs / 1000).toFixed(0)} s with the panel open: ${pageRequests.filter(isCalendarRequest).length} calendar requests from the page (relay, configuration or Calendar API; ${pageRequests.length} requests in all, the account service's live-query polls among them), ${calendarRequests} requests reaching the Calendar API.`,
   );
 } finally {
   await browser.close();

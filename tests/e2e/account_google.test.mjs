@@ -8,13 +8,13 @@ import { after, before, test } from "node:test";
 
 import {
   authStatus as status,
+  buildUiWith,
   closeProfile,
   heading,
   launchBrowser,
   profilePastFirstStart,
   recordCommits,
   root,
-  runProgram,
   settle,
   startGoogleFake,
   startServer,
@@ -32,15 +32,7 @@ let browser;
  * is fixed at build time, so this build goes to its own folder.
  */
 async function buildUiWithGoogleClient(clientId) {
-  const { code, output } = await runProgram(
-    "npx",
-    ["vite", "build", "--outDir", builtUi, "--emptyOutDir"],
-    {
-      cwd: path.join(root, "ui"),
-      env: { ...process.env, VITE_GOOGLE_CLIENT_ID: clientId },
-    },
-  );
-  assert.equal(code, 0, `vite build failed:\n${output}`);
+  await buildUiWith(builtUi, { VITE_GOOGLE_CLIENT_ID: clientId });
 }
 
 /** A Google stand-in for one person and a server whose cloud trusts it. */

@@ -5,59 +5,37 @@
 // loading, and reconnects it. The UI is built with the fakes' addresses
 // as its Google settings; the API service relays to the fake Calendar API.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { once } from "node:events";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
+import { test } from "node:test";
 
 import { startCalendarServices } from "../../ui/calendars/testing/startCalendarServices.mjs";
-import { launchBrowser } from "./server.mjs";
+import {
+  buildUiWith,
+  closeProfile,
+  fillSignUp,
+  heading,
+  profilePastFirstStart,
+  root,
+  servicePerFile,
+  terms,
+  workspace,
+} from "./support/index.mjs";
 
-const root = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../..",
-);
 const builtUi = path.join(root, "build/e2e-calendar-ui");
 const artifacts = path.join(root, "build/test-artifacts");
-let services;
-let browser;
 
-/** The UI as a deployment builds it, its Google addresses pointing at the fakes. */
-async function buildUi(google) {
-  const child = spawn(
-    "npx",
-    ["vite", "build", "--outDir", builtUi, "--emptyOutDir"],
-    {
-      cwd: path.join(root, "ui"),
-      env: {
-        ...process.env,
+// The UI as a deployment builds it, its Google addresses pointing at the fakes.
+const file = servicePerFile(() => {
+  mkdirSync(artifacts, { recursive: true });
+  return startCalendarServices({
+    staticDir: builtUi,
+    beforeServer: (google) =>
+      buildUiWith(builtUi, {
         VITE_GOOGLE_OAUTH_URL: google.GOOGLE_OAUTH_URL,
         VITE_GOOGLE_CALENDAR_API_URL: google.GOOGLE_CALENDAR_API_URL,
-      },
-      stdio: ["ignore", "pipe", "pipe"],
-    },
-  );
-  let output = "";
-  child.stdout.on("data", (chunk) => (output += chunk));
-  child.stderr.on("data", (chunk) => (output += chunk));
-  const [code] = await once(child, "exit");
-  assert.equal(code, 0, `vite build failed:\n${output}`);
-}
-
-before(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  services = await startCalendarServices({
-    staticDir: builtUi,
-    beforeServer: buildUi,
+      }),
   });
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await services?.stop();
 });
 
 const ANA = "ana.calendar@example.test";
@@ -90,7 +68,8 @@ async function consentThrough(page, open) {
   ]);
   try {
     // It may have relayed and closed before this line runs.
-    if (!popup.isClosed()) await popup.waitForEvent("close", { timeout: 60_000 });
+    if (!popup.isClosed())
+      await popup.waitForEvent("close", { timeout: 60_000 });
   } catch (error) {
     const body = await popup.content().catch(() => "(no content)");
     throw new Error(
@@ -104,6 +83,7 @@ async function consentThrough(page, open) {
 }
 
 test("a member links two calendars, adds, deletes, loses one to a 401 and reconnects it", async () => {
+  const services = file.service;
   await services.addEvent(ANA, {
     summary: "Ana's stand-up",
     description: "<b>Daily</b> sync",
@@ -116,16 +96,9 @@ test("a member links two calendars, adds, deletes, loses one to a 401 and reconn
     end: { dateTime: todayAt(16, 30) },
   });
 
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 900 },
-  });
-  await context.addInitScript(() => {
-    if (!localStorage.getItem("glimmet_den_device_type")) {
-      localStorage.setItem("glimmet_den_device_type", "laptop");
-      localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
-    }
-  });
+  const context = await profilePastFirstStart(file.browser);
   const page = await context.newPage();
+  await page.setViewportSize({ width: 1280, height: 900 });
   const consoleLines = [];
   page.on("console", (message) => consoleLines.push(message.text()));
   const calendarCalls = [];
@@ -136,17 +109,14 @@ test("a member links two calendars, adds, deletes, loses one to a 401 and reconn
   try {
     // Sign up on the sign-in screen.
     await page.goto(`${services.url}/app`);
-    await page
-      .getByRole("heading", { level: 1, name: "Join the Swarm" })
-      .waitFor();
-    await page.getByLabel("Trainer Name").fill("Cal");
-    await page
-      .getByLabel("Email Address")
-      .fill(`cal-${Date.now()}@example.test`);
-    await page.getByLabel("Password", { exact: true }).fill("correct horse 42");
-    await page.getByRole("checkbox", { name: /I agree to the/ }).check();
-    await button(page, "Get My First Pet").click();
-    await page.getByRole("navigation", { name: "Workspace" }).waitFor();
+    await heading(page, "Join the Swarm").waitFor();
+    await terms(page).check();
+    await fillSignUp(page, {
+      name: "Cal",
+      email: `cal-${Date.now()}@example.test`,
+      password: "correct horse 42",
+    });
+    await workspace(page).waitFor();
 
     // Settings, general tab: the toggle, then the accounts.
     await page.getByRole("button", { name: "Settings" }).click();
@@ -285,6 +255,6 @@ test("a member links two calendars, adds, deletes, loses one to a 401 and reconn
     await page
       .screenshot({ path: path.join(artifacts, "calendar-journey-end.png") })
       .catch(() => {});
-    await context.close();
+    await closeProfile(context);
   }
 });

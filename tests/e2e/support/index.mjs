@@ -10,3 +10,4 @@ export * from "./browser.mjs";
 export * from "./services.mjs";
 export * from "./signIn.mjs";
 export * from "./perFile.mjs";
+export * from "./uiBuild.mjs";
