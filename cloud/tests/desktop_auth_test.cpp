@@ -87,8 +87,8 @@ TEST(DesktopAuth, ACalendarLinkAlsoAnswersTheCalendarAccessToken) {
     return created.json_body()["attemptId"].get<std::string>();
   };
 
-  const auto reply =
-      exchange(cloud, calendar_attempt(), code_for(cloud, kNonce, kDesktopClient, kCalendarScope));
+  const auto reply = exchange(cloud, calendar_attempt(),
+                              code_for(cloud, kNonce, std::string(kDesktopClient), kCalendarScope));
   ASSERT_EQ(reply.status, 200) << reply.body;
   const std::string access = reply.json_body()["accessToken"];
   const auto grant = cloud.google().access_grant(access);
