@@ -171,13 +171,12 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   EXPECT_EQ(errors.str(), "");
   EXPECT_EQ(shot.value_or("none"), "saved");
   EXPECT_EQ(linked.answer.value_or(""),
-            R"({"expired":false,"count":"Currently Synced Accounts (1/5)"
-})");
+            R"J({"expired":false,"count":"Currently Synced Accounts (1/5)"})J");
   // The desktop authentication service redeemed the code, for the calendar scope.
   EXPECT_EQ(google_server.count("POST", "/token"), 1u);
-const auto tokens = google.access_tokens_of(kEmail);
-ASSERT_EQ(tokens.size(), 1u);
-EXPECT_NE(google.access_grant(tokens[0])->scope.find("auth/calendar.events"), std::string::npos);
+  const auto tokens = google.access_tokens_of(kEmail);
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_NE(google.access_grant(tokens[0])->scope.find("auth/calendar.events"), std::string::npos);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ const std::string kShownChat = R"JS(
 
 // Types `prompt` into the composer and sends it, once per page.
 std::string send_once(const std::string& prompt) {
-  return kPageHelpers + R"JS(
+  return std::string(kPageHelpers) + R"JS(
     window.__sent = window.__sent || {};
     const prompt = ')JS" +
          prompt + R"JS(';
