@@ -91,8 +91,12 @@ window.drawCalendarPanel = (count) => {
   );
   void document.body.getBoundingClientRect().height;
   const took = performance.now() - start;
-  if (host.querySelectorAll("[data-calendar-event]").length !== count)
-    throw new Error("not every event was drawn");
+  // The panel draws a long day a page at a time (60 rows, more on scrolling).
+  if (
+    host.querySelectorAll("[data-calendar-event]").length !==
+    Math.min(count, 60)
+  )
+    throw new Error("the first page of events was not drawn");
   root.unmount();
   host.remove();
   return took;

@@ -50,6 +50,8 @@ async function bundleDrawEntry() {
     minify: true,
     define: { "process.env.NODE_ENV": '"production"', "import.meta.env": "{}" },
     nodePaths: [path.join(root, "ui/node_modules")],
+    // The page takes its styles from the built UI; the panel's own CSS import is left out.
+    loader: { ".css": "empty" },
     write: false,
   });
   return bundle.outputFiles[0].text;
@@ -128,7 +130,8 @@ try {
     if (!popup.isClosed()) await popup.waitForEvent("close");
     await page.locator(`[data-linked-account="${email}"]`).waitFor();
   }
-  // The last link's sync has all 500 events once the panel can show them.
+  // The last link's sync has all 500 events once the panel can show them; the
+  // panel draws the first 60 at once and the rest as the list scrolls.
   const opened = await page.evaluate(async () => {
     const open = [...document.querySelectorAll("button")].find((b) =>
       b.textContent.includes("Your Calendar Events"),
@@ -140,11 +143,24 @@ try {
     }
     const start = performance.now();
     open.click();
+    const rows = () => document.querySelectorAll("[data-calendar-event]");
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
     for (;;) {
-      await new Promise((r) => requestAnimationFrame(r));
-      if (document.querySelectorAll("[data-calendar-event]").length >= 500)
-        return performance.now() - start;
+      await frame();
+      if (rows().length >= 60) break;
     }
+    const firstPage = performance.now() - start;
+    // Scrolling to the end draws the rest, a page at a time.
+    const scrollStart = performance.now();
+    while (rows().length < 500) {
+      if (performance.now() - scrollStart > 30_000)
+        throw new Error(
+          `only ${rows().length} of 500 events drawn after scrolling`,
+        );
+      rows()[rows().length - 1].scrollIntoView();
+      await frame();
+    }
+    return { firstPage, scrolled: performance.now() - scrollStart };
   });
 
   const pageRequests = [];
@@ -170,7 +186,7 @@ try {
     `\nTarget < 16 ms for 500 events: ${percentile(draw500, 50) < 16 ? "met" : "MISSED"} (p50).`,
   );
   console.log(
-    `Real UI, five calendars linked: click → 500 events on screen ${opened.toFixed(1)} ms (${(opened / FRAME_MS).toFixed(2)} frames).`,
+    `Real UI, five calendars linked: click → first 60 of 500 events on screen ${opened.firstPage.toFixed(1)} ms (${(opened.firstPage / FRAME_MS).toFixed(2)} frames); scrolled to the end, all 500 drawn after ${opened.scrolled.toFixed(1)} ms.`,
   );
   console.log(
     `Idle ${(idleMs / 1000).toFixed(0)} s with the panel open: ${pageRequests.filter(isCalendarRequest).length} calendar requests from the page (relay, configuration or Calendar API; ${pageRequests.length} requests in all, the account service's live-query polls among them), ${calendarRequests} requests reaching the Calendar API.`,

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { useGrowingWindow } from "../foundation/lists/useGrowingWindow.ts";
 import { localDateText } from "../foundation/dates/localDate.ts";
 import { translator } from "../foundation/i18n/translate.ts";
 import { AddEventForm } from "./AddEventForm.tsx";
@@ -12,6 +13,7 @@ import {
   todaysEvents,
 } from "./eventDisplay.ts";
 import type { CalendarEvent } from "./types.ts";
+import "./calendars.css";
 import type { CalendarViewProps } from "./useCalendar.ts";
 
 /**
@@ -34,6 +36,7 @@ export function CalendarPanel({
   const today = localDateText(now());
   const linked = state.accounts.length > 0;
   const events = todaysEvents(state.events, today);
+  const rows = useGrowingWindow(events.length);
   const Heading = headingLevel === 2 ? "h2" : "h3";
   return (
     <section aria-labelledby="calendar-panel-title" className="space-y-4">
@@ -95,7 +98,7 @@ export function CalendarPanel({
             </div>
           ) : null}
           <ul aria-label={t("your_calendar_events")} className="space-y-2">
-            {events.map((event) => (
+            {events.slice(0, rows.limit).map((event) => (
               <EventRow
                 key={`${event.accountId}/${event.id}`}
                 event={event}
@@ -110,6 +113,9 @@ export function CalendarPanel({
                 }
               />
             ))}
+            {rows.more ? (
+              <li ref={rows.marker} aria-hidden="true" className="h-px" />
+            ) : null}
           </ul>
         </>
       )}
@@ -129,7 +135,7 @@ function EventRow(props: {
   return (
     <li
       data-calendar-event={event.id}
-      className="flex items-start gap-3 rounded-xl border border-slate-200 p-3 dark:border-slate-700"
+      className="calendar-event-row flex items-start gap-3 rounded-xl border border-slate-200 p-3 dark:border-slate-700"
     >
       <span aria-hidden="true" className="text-xl">
         {KIND_ICONS[eventKind(event)]}
