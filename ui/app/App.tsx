@@ -142,6 +142,9 @@ export function App({
   const [biometric, setBiometric] = usePreference(LOCAL_KEYS.biometricUi);
   const [ghost, setGhost] = usePreference(LOCAL_KEYS.ghostMode);
   const [autoDiag, setAutoDiag] = usePreference(LOCAL_KEYS.autoDiag);
+  const [useGoogleMaps, setUseGoogleMaps] = usePreference(
+    LOCAL_KEYS.useGoogleMaps,
+  );
   const [activeTab, setActiveTab] = usePreference(LOCAL_KEYS.activeTab);
   const [systemDark, setSystemDark] = useState(() => systemPrefersDark(window));
   const [settingsTab, setSettingsTab] = useState<SettingsTab | null>(null);
@@ -396,6 +399,7 @@ export function App({
                 activeTab={activeTab}
                 setActiveTab={setActiveTab}
                 openSettings={openSettings}
+                useGoogleMaps={useGoogleMaps}
               />
             </Suspense>
           ) : null}
@@ -428,6 +432,8 @@ export function App({
             setToggle={setToggle}
             autoDiag={autoDiag}
             setAutoDiag={setAutoDiag}
+            useGoogleMaps={useGoogleMaps}
+            setUseGoogleMaps={setUseGoogleMaps}
             customApiUrl={customApiUrl}
             setCustomApiUrl={setCustomApiUrl}
             installedHabitats={installedHabitats}

@@ -27,6 +27,8 @@ function props(overrides: Partial<SettingsProps> = {}): SettingsProps {
     setToggle: () => {},
     autoDiag: 0,
     setAutoDiag: () => {},
+    useGoogleMaps: false,
+    setUseGoogleMaps: () => {},
     customApiUrl: "",
     setCustomApiUrl: () => {},
     installedHabitats: ["en"],

@@ -47,6 +47,8 @@ export interface WorkspaceProps {
   quickReplies?: readonly string[];
   onShareBox?: () => void;
   seams?: ViewSeams;
+  /** The "Use Google Maps data" flag; read from its local key when absent. */
+  useGoogleMaps?: boolean;
   /** Features that plug into the send pipeline (tool cards, ...). */
   pipelineSeams?: Partial<PipelineSeams>;
 }
@@ -56,7 +58,8 @@ export function Workspace(props: WorkspaceProps) {
   const [selection, changeSelection] = usePersonaSelection({
     chaosTabActive: props.activeTab === "chaos",
   });
-  const useGoogleMaps = readKey(LOCAL_KEYS.useGoogleMaps);
+  const useGoogleMaps =
+    props.useGoogleMaps ?? readKey(LOCAL_KEYS.useGoogleMaps);
   const userLocation = useUserLocation(useGoogleMaps);
   const [sidebarOpen, setSidebarOpen] = useState(() => !isNarrow());
   const closeSidebar = useCallback(() => setSidebarOpen(false), []);

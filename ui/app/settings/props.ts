@@ -18,6 +18,9 @@ export interface SettingsProps {
   setDevice: (device: DeviceType) => void;
   toggles: ToggleState;
   setToggle: (id: keyof ToggleState, on: boolean) => void;
+  /** The device flag that lets location prompts reach the personas. */
+  useGoogleMaps: boolean;
+  setUseGoogleMaps: (on: boolean) => void;
   autoDiag: AutoDiagSeconds;
   setAutoDiag: (seconds: AutoDiagSeconds) => void;
   customApiUrl: string;

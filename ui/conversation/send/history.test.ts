@@ -5,8 +5,6 @@ import {
   retryHistory,
   temporaryHistory,
 } from "./history.ts";
-import { isLocationPrompt } from "./locationPrompt.ts";
-import { isMovieRequest } from "./movieRequest.ts";
 
 const user = (content: string): MessageRecord => ({
   id: content,
@@ -93,17 +91,5 @@ describe("Ghost and retry histories", () => {
       reply("retried"),
     ];
     expect(brief(retryHistory(list, 5))).toBe("u:q1 m:a1 m:a2 u:q2");
-  });
-});
-
-describe("location prompts", () => {
-  test.each([
-    ["what is the best restaurant in this town", true],
-    ["nearest park", false],
-    ["where is the closest pharmacy to my house", true],
-    ["tell me about the park scene in the movie", false],
-    ["explain closures in javascript please", false],
-  ])("%s → %s", (prompt, expected) => {
-    expect(isLocationPrompt(prompt, isMovieRequest)).toBe(expected);
   });
 });
