@@ -25,4 +25,21 @@ std::map<std::string, std::string> query_of(std::string_view target) {
                                             : parse_form(target.substr(question + 1));
 }
 
+namespace {
+
+std::string field(const std::map<std::string, std::string>& fields, std::string_view name) {
+  const auto it = fields.find(std::string(name));
+  return it == fields.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+std::string form_value(std::string_view text, std::string_view name) {
+  return field(parse_form(text), name);
+}
+
+std::string query_value(std::string_view target, std::string_view name) {
+  return field(query_of(target), name);
+}
+
 }  // namespace glimmet::fakes

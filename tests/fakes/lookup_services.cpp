@@ -1,30 +1,9 @@
 #include "tests/fakes/lookup_services.hpp"
 
-#include "core/net/url.hpp"
+#include "tests/fakes/form_fields.hpp"
 
 namespace glimmet::fakes {
 using nlohmann::json;
-
-namespace {
-
-std::string query_value(const std::string& target, const std::string& name) {
-  const auto question = target.find('?');
-  if (question == std::string::npos) return {};
-  std::string_view rest(target);
-  rest.remove_prefix(question + 1);
-  while (!rest.empty()) {
-    const auto amp = rest.find('&');
-    const auto pair = rest.substr(0, amp);
-    const auto eq = pair.find('=');
-    if (pair.substr(0, eq) == name)
-      return net::url_decode(eq == std::string_view::npos ? "" : pair.substr(eq + 1), true)
-          .value_or("");
-    rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
-  }
-  return {};
-}
-
-}  // namespace
 
 FakeOmdb::FakeOmdb(std::string key) : key_(std::move(key)) {
   server_.route("GET", "/", [this](const FakeRequest& request) {

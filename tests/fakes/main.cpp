@@ -4,8 +4,9 @@
 // killed. With --providers it also runs a fake of every chat provider the API
 // service relays to and prints their settings (see provider_fakes.hpp); with
 // --calendar, Google's consent page, token endpoint and Calendar API for
-// calendar linking, and their settings (see calendar_fakes.hpp).
-//   glimmet-fakes [uid] [--chat-delay-ms N] [--providers] [--calendar]
+// calendar linking, and their settings (see calendar_fakes.hpp); with --places
+// the weather and maps cards' services (see place_fakes.hpp).
+//   glimmet-fakes [uid] [--chat-delay-ms N] [--providers] [--calendar] [--places]
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "tests/fakes/ai_providers.hpp"
 #include "tests/fakes/calendar_fakes.hpp"
 #include "tests/fakes/identity_provider.hpp"
+#include "tests/fakes/place_fakes.hpp"
 #include "tests/fakes/provider_fakes.hpp"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   long delay_ms = 0;
   bool providers_wanted = false;
   bool calendar_wanted = false;
+  bool places_wanted = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--chat-delay-ms") == 0 && i + 1 < argc) {
       delay_ms = std::strtol(argv[++i], nullptr, 10);
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
       providers_wanted = true;
     } else if (std::strcmp(argv[i], "--calendar") == 0) {
       calendar_wanted = true;
+    } else if (std::strcmp(argv[i], "--places") == 0) {
+      places_wanted = true;
     } else {
       uid = argv[i];
     }
@@ -47,6 +52,8 @@ int main(int argc, char** argv) {
   if (providers_wanted) providers.emplace().print_settings(std::cout);
   std::optional<CalendarFakes> calendar;
   if (calendar_wanted) calendar.emplace().print_settings(std::cout);
+  std::optional<PlaceFakes> places;
+  if (places_wanted) places.emplace().print_settings(std::cout);
 
   sigset_t signals;
   sigemptyset(&signals);
