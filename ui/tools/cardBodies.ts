@@ -14,4 +14,6 @@ export type CardBody = LazyExoticComponent<ComponentType<CardBodyProps>>;
 export const CARD_BODIES: Readonly<Partial<Record<CardType, CardBody>>> = {
   Calculator: lazy(() => import("./calculator/CalculatorCard.tsx")),
   Time: lazy(() => import("./worldClock/WorldClockCard.tsx")),
+  Weather: lazy(() => import("./weather/WeatherCard.tsx")),
+  Maps: lazy(() => import("./maps/MapsCard.tsx")),
 };

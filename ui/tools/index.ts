@@ -5,3 +5,4 @@ export {
   INSTALLED_CATALOGUE,
   useToolCards,
 } from "./toolCards.tsx";
+export { CityOfTheWeek } from "./cityOfWeek/CityOfTheWeek.tsx";

@@ -22,12 +22,13 @@ import { candidatesFor, detectSmartCard } from "./catalogue/detection.ts";
 import { createCatalogue } from "./catalogue/entries.ts";
 import type { Candidate, Catalogue, PanelType } from "./catalogue/types.ts";
 import { CardPanel } from "./panel/CardPanel.tsx";
+import { weatherPlace } from "./weather/placeRule.ts";
 import { createOpenedToArmy, type OpenedToArmy } from "./panel/openedToArmy.ts";
 
 /** The cards this build can draw, in catalogue order. */
-export const INSTALLED_CATALOGUE: Catalogue = createCatalogue().filter(
-  (entry) => entry.cardType in CARD_BODIES,
-);
+export const INSTALLED_CATALOGUE: Catalogue = createCatalogue({
+  weatherPlace,
+}).filter((entry) => entry.cardType in CARD_BODIES);
 
 // Prompts remembered at most; a conversation holds far fewer distinct ones.
 const CACHE_LIMIT = 500;

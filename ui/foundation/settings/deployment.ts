@@ -21,9 +21,13 @@ export interface CloudSettings {
 
 export interface OutsideServices {
   readonly gsiClientUrl: string;
+  /** Origins of the place services; the paths are fixed by each client. */
   readonly openMeteo: string;
+  readonly openMeteoGeocoding: string;
   readonly nominatim: string;
   readonly overpass: string;
+  readonly openStreetMap: string;
+  readonly googleMaps: string;
   readonly sportsDb: string;
   readonly itunesSearch: string;
   readonly newsFeed: string;
@@ -86,8 +90,14 @@ export function readDeploymentSettings(env: Env): DeploymentSettings {
         "https://accounts.google.com/gsi/client",
       ),
       openMeteo: text("OPEN_METEO_URL", "https://api.open-meteo.com"),
+      openMeteoGeocoding: text(
+        "OPEN_METEO_GEOCODING_URL",
+        "https://geocoding-api.open-meteo.com",
+      ),
       nominatim: text("NOMINATIM_URL", "https://nominatim.openstreetmap.org"),
-      overpass: text("OVERPASS_URL", "https://overpass-api.de/api/interpreter"),
+      overpass: text("OVERPASS_URL", "https://overpass-api.de"),
+      openStreetMap: text("OPENSTREETMAP_URL", "https://www.openstreetmap.org"),
+      googleMaps: text("GOOGLE_MAPS_URL", "https://www.google.com"),
       sportsDb: text(
         "SPORTSDB_URL",
         "https://www.thesportsdb.com/api/v1/json/3",

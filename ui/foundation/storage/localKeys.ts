@@ -154,6 +154,12 @@ export const LOCAL_KEYS = {
     json(isMap),
     (v) => JSON.stringify(v),
   ),
+  placesCache: key(
+    "glimmet_places_cache",
+    () => ({}),
+    json(isMap),
+    (v) => JSON.stringify(v),
+  ),
   linkCalendar: flagKey("glimmet_den_link_calendar"),
   badgesGuest: listKey("glimmet_den_badges_guest"),
   visitLogGuest: listKey("glimmet_den_visit_log_guest"),

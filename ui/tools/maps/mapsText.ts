@@ -1,0 +1,57 @@
+/** Texts and addresses the maps card shows and opens. */
+import { deploymentSettings } from "../../foundation/settings/deployment.ts";
+
+export type TravelMode = "driving" | "bicycle" | "foot";
+
+export const TRAVEL_MODES: ReadonlyArray<readonly [TravelMode, string]> = [
+  ["driving", "Driving"],
+  ["bicycle", "Cycling"],
+  ["foot", "Walking"],
+];
+
+export const modeLabel = (mode: TravelMode): string =>
+  TRAVEL_MODES.find(([m]) => m === mode)?.[1] ?? "Driving";
+
+export function distanceText(metres: number): string {
+  return metres < 100
+    ? `${Math.round(metres)} m`
+    : `${(metres / 1000).toFixed(1)} km`;
+}
+
+export function durationText(seconds: number): string {
+  const minutes = Math.round(seconds / 60);
+  if (minutes < 1) return "Under 1 min";
+  if (minutes < 60) return `${minutes} mins`;
+  return `${Math.floor(minutes / 60)}h ${minutes % 60}m`;
+}
+
+/** The embeddable OpenStreetMap view around the destination, with its marker. */
+export function embedUrl(
+  destination: { lat: number; lon: number },
+  base = deploymentSettings.outside.openStreetMap,
+): string {
+  const { lat, lon } = destination;
+  const d = 0.012;
+  const bbox = [lon - d, lat - d, lon + d, lat + d].join("%2C");
+  return `${base.replace(/\/+$/, "")}/export/embed.html?bbox=${bbox}&layer=mapnik&marker=${lat}%2C${lon}`;
+}
+
+const GOOGLE_MODES: Record<TravelMode, string> = {
+  foot: "walking",
+  bicycle: "bicycling",
+  driving: "driving",
+};
+
+/** Google Maps directions from the origin (or the person's own position) to the destination. */
+export function launchUrl(
+  origin: { lat: number; lon: number } | undefined,
+  destination: { lat: number; lon: number },
+  mode: TravelMode,
+  base = deploymentSettings.outside.googleMaps,
+): string {
+  const from = origin ? `${origin.lat},${origin.lon}` : "Current+Location";
+  return (
+    `${base.replace(/\/+$/, "")}/maps/dir/?api=1&origin=${from}` +
+    `&destination=${destination.lat},${destination.lon}&travelmode=${GOOGLE_MODES[mode]}`
+  );
+}
