@@ -64,11 +64,20 @@ const PROVIDER_SETTINGS = [
   "XAI_API_KEY",
 ];
 
-async function startProviderFakes() {
+// What --places prints: the browser's place services and the route
+// service the API relays to.
+const PLACE_SETTINGS = [
+  "OPENROUTESERVICE_BASE_URL",
+  "OPENROUTESERVICE_API_KEY",
+];
+
+async function startProviderFakes({ places = false } = {}) {
   const fakes = startProgram(
     builtProgram("glimmet-fakes", process.env.GLIMMET_FAKES_PROGRAM),
-    ["chat-user", "--providers"],
-    { ready: /FAKES_CONTROL_URL=.*\n/ },
+    ["chat-user", "--providers", ...(places ? ["--places"] : [])],
+    {
+      ready: places ? /PLACES_CONTROL_URL=.*\n/ : /FAKES_CONTROL_URL=.*\n/,
+    },
   );
   try {
     await fakes.started;
@@ -80,8 +89,19 @@ async function startProviderFakes() {
   return {
     controlUrl: settings.FAKES_CONTROL_URL,
     env: Object.fromEntries(
-      PROVIDER_SETTINGS.map((name) => [name, settings[name] ?? ""]),
+      [...PROVIDER_SETTINGS, ...(places ? PLACE_SETTINGS : [])].map((name) => [
+        name,
+        settings[name] ?? "",
+      ]),
     ),
+    places: places
+      ? {
+          openMeteo: settings.OPEN_METEO_URL,
+          nominatim: settings.NOMINATIM_URL,
+          overpass: settings.OVERPASS_URL,
+          controlUrl: settings.PLACES_CONTROL_URL,
+        }
+      : undefined,
     stop: fakes.stop,
   };
 }
@@ -138,17 +158,23 @@ async function startStandaloneCloud() {
 /**
  * The product as a person reaches it: the server with accounts and documents
  * under /cloud on its own origin and, with `providers`, the provider fakes
- * (`controlUrl` scripts them). A server built without the embedded cloud is
+ * (`controlUrl` scripts them) and, with `places`, the place services' fakes
+ * (`places`, see routePlaceServices). A server built without the embedded cloud is
  * paired with a standalone glimmet-cloud that `connect(context)` puts under
  * the server's /cloud for the pages of a browser context.
  */
-export async function startSite({ providers = false, env = {} } = {}) {
+export async function startSite({
+  providers = false,
+  places = false,
+  env = {},
+} = {}) {
   const stops = [];
   const stopAll = async () => {
     for (const stop of stops.reverse()) await stop();
   };
   try {
-    const fakes = providers ? await startProviderFakes() : null;
+    const fakes =
+      providers || places ? await startProviderFakes({ places }) : null;
     if (fakes) stops.push(fakes.stop);
     const serverEnv = { ...fakes?.env, ...env };
     let server = await startServer(serverEnv);
@@ -163,6 +189,7 @@ export async function startSite({ providers = false, env = {} } = {}) {
     return {
       url: server.url,
       controlUrl: fakes?.controlUrl,
+      places: fakes?.places,
       log: server.log,
       async connect(context) {
         if (cloud) await forwardCloud(context, server.url, cloud.origin);
@@ -212,6 +239,56 @@ export const PERSONAS = [
 /** Scripts the next answer of one provider fake. */
 export async function scriptProvider(controlUrl, name, status, body) {
   const response = await fetch(`${controlUrl}/script/${name}`, {
+    method: "POST",
+    body: JSON.stringify({ status, body }),
+  });
+  if (!response.ok) throw new Error(`script of ${name}: ${response.status}`);
+}
+
+// The addresses the built UI calls for places, and the fake behind each.
+const PLACE_HOSTS = [
+  ["https://api.open-meteo.com", "openMeteo"],
+  ["https://geocoding-api.open-meteo.com", "openMeteo"],
+  ["https://nominatim.openstreetmap.org", "nominatim"],
+  ["https://overpass-api.de", "overpass"],
+];
+
+/**
+ * The page's requests to the place services go to their loopback fakes, as
+ * the same cross-origin requests (the fakes answer CORS); the embedded map
+ * is a blank page.
+ */
+export async function routePlaceServices(context, places) {
+  for (const [origin, name] of PLACE_HOSTS)
+    await context.route(`${origin}/**`, async (route) => {
+      const request = route.request();
+      try {
+        const response = await route.fetch({
+          url: request.url().replace(origin, places[name]),
+        });
+        await route.fulfill({ response });
+      } catch {
+        await route.abort().catch(() => {});
+      }
+    });
+  await context.route("https://www.openstreetmap.org/**", (route) =>
+    route.fulfill({
+      contentType: "text/html",
+      body: "<!doctype html><p>map</p>",
+    }),
+  );
+}
+
+/** What the page asked one place fake, oldest first. */
+export async function placeRequests(places, name) {
+  const response = await fetch(`${places.controlUrl}/requests/${name}`);
+  if (!response.ok) throw new Error(`requests of ${name}: ${response.status}`);
+  return response.json();
+}
+
+/** Scripts the next answer of one place fake. */
+export async function scriptPlace(places, name, status, body) {
+  const response = await fetch(`${places.controlUrl}/script/${name}`, {
     method: "POST",
     body: JSON.stringify({ status, body }),
   });

@@ -160,6 +160,12 @@ export const LOCAL_KEYS = {
     json(isMap),
     (v) => JSON.stringify(v),
   ),
+  nearbyCache: key(
+    "glimmet_nearby_cache",
+    () => ({}),
+    json(isMap),
+    (v) => JSON.stringify(v),
+  ),
   linkCalendar: flagKey("glimmet_den_link_calendar"),
   badgesGuest: listKey("glimmet_den_badges_guest"),
   visitLogGuest: listKey("glimmet_den_visit_log_guest"),

@@ -98,8 +98,11 @@ export interface LocationContextStore {
     source: LocationSource,
     forced?: { lat: number; lon: number },
   ): Promise<LocationContext>;
-  /** The start-up resolve from the device position, run once when first needed. */
-  start(): void;
+  /**
+   * The start-up resolve from the device position, run once when first
+   * needed; settles when it has ended, however it ended.
+   */
+  start(): Promise<void>;
 }
 
 export interface LocationContextDeps {
@@ -115,7 +118,7 @@ export function createLocationContext(
   const position = deps.position ?? devicePosition;
   const log = deps.log ?? ((line: string) => console.warn(line));
   let context = INITIAL_CONTEXT;
-  let started = false;
+  let started: Promise<void> | undefined;
   const listeners = new Set<() => void>();
 
   const publish = (next: LocationContext) => {
@@ -187,13 +190,14 @@ export function createLocationContext(
       publish(await lookUp(query, source, forced)),
     lookUp,
     start() {
-      if (started) return;
-      started = true;
-      lookUp("Current Location", "GPS").then(publish, () =>
-        log(
-          "[LOCATION CONTEXT] Initialization via GPS failed or denied, using defaults.",
-        ),
+      started ??= lookUp("Current Location", "GPS").then(
+        (context) => void publish(context),
+        () =>
+          log(
+            "[LOCATION CONTEXT] Initialization via GPS failed or denied, using defaults.",
+          ),
       );
+      return started;
     },
   };
 }

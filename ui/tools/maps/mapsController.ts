@@ -155,6 +155,15 @@ export function createMapsController(deps: MapsDeps) {
       if (isAbort(error)) throw error;
       log("Route request failed:", error);
     }
+    // A route found is worth keeping even when a newer request took over.
+    if (summary)
+      deps.routes.store(key, {
+        ...summary,
+        originCoords: origin,
+        destCoords: destination,
+        originName,
+        destinationName,
+      });
     current(n);
     set({
       origin,
@@ -165,14 +174,6 @@ export function createMapsController(deps: MapsDeps) {
       duration: summary?.duration ?? 0,
       ...(summary ? {} : { routeError: ROUTE_UNAVAILABLE }),
     });
-    if (summary)
-      deps.routes.store(key, {
-        ...summary,
-        originCoords: origin,
-        destCoords: destination,
-        originName,
-        destinationName,
-      });
   }
 
   async function originFor(

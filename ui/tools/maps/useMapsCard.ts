@@ -1,7 +1,8 @@
 /** One maps card's controller, started for its prompt and following the shared context. */
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { notices } from "../../foundation/notices/notices.ts";
-import { createMemoryCache } from "../location/lookupCache.ts";
+import { LOCAL_KEYS } from "../../foundation/storage/localKeys.ts";
+import { createLookupCache } from "../location/lookupCache.ts";
 import { nominatim } from "../location/nominatim.ts";
 import { locationContext } from "../location/sharedContext.ts";
 import {
@@ -13,8 +14,25 @@ import type { MapsRequest } from "./mapsPrompt.ts";
 import { overpassElements, requestRoute, routeCache } from "./mapsServices.ts";
 import type { Place } from "./places.ts";
 
-// Place lists are large: kept for this run only, shared by the window's cards.
-const discoveries = createMemoryCache<Place[]>();
+const isPlaceList = (value: unknown): value is Place[] =>
+  Array.isArray(value) &&
+  value.every(
+    (p: Partial<Place>) =>
+      typeof p === "object" &&
+      p !== null &&
+      typeof p.lat === "number" &&
+      typeof p.lon === "number" &&
+      typeof p.name === "string",
+  );
+
+// Place lists are larger than the other look-ups: fewer of them are kept.
+const discoveries = createLookupCache<Place[]>({
+  name: LOCAL_KEYS.nearbyCache.name,
+  isData: isPlaceList,
+  readError: "Error reading nearby places cache",
+  writeError: "Error writing nearby places cache",
+  cap: 20,
+});
 
 export const windowMaps: MapsDeps = {
   context: locationContext,
@@ -34,13 +52,20 @@ export function useMapsCard(request: MapsRequest, deps: MapsDeps = windowMaps) {
   const state = useSyncExternalStore(controller.subscribe, controller.get);
 
   useEffect(() => {
-    deps.context.start();
-    controller.start(request);
-    let seen = contextSignature(deps.context.get());
+    let live = true;
+    let seen: string | null = null;
     let timer: ReturnType<typeof setTimeout> | undefined;
+    // The card starts from the person's place once the context knows it, so
+    // it does not search around the default place first.
+    void deps.context.start().then(() => {
+      if (!live) return;
+      seen = contextSignature(deps.context.get());
+      controller.start(request);
+    });
     const stop = deps.context.subscribe(() => {
       clearTimeout(timer);
       timer = setTimeout(() => {
+        if (seen === null) return;
         const context = deps.context.get();
         const signature = contextSignature(context);
         if (signature === seen) return;
@@ -49,6 +74,7 @@ export function useMapsCard(request: MapsRequest, deps: MapsDeps = windowMaps) {
       }, FOLLOW_DEBOUNCE_MS);
     });
     return () => {
+      live = false;
       clearTimeout(timer);
       stop();
       controller.dispose();
