@@ -68,25 +68,41 @@ function nearest(places: Place[]): Place[] {
   return places.length > PLACE_LIMIT ? places.slice(0, PLACE_LIMIT) : places;
 }
 
+interface OverpassElement {
+  id?: unknown;
+  type?: unknown;
+  lat?: unknown;
+  lon?: unknown;
+  center?: { lat?: unknown; lon?: unknown };
+  tags?: Record<string, unknown>;
+}
+
+/**
+ * Places from Overpass elements. Distances are worked out for every
+ * element, names and addresses only for the nearest PLACE_LIMIT kept: a
+ * city's worth of elements costs one pass and one sort of numbers.
+ */
 export function placesFromOverpass(
   elements: readonly unknown[],
   centre: Centre,
   category: string,
 ): Place[] {
-  const places: Place[] = [];
+  const located: {
+    e: OverpassElement;
+    lat: number;
+    lon: number;
+    distance: number;
+  }[] = [];
   for (const raw of elements) {
     if (typeof raw !== "object" || raw === null) continue;
-    const e = raw as {
-      id?: unknown;
-      type?: unknown;
-      lat?: unknown;
-      lon?: unknown;
-      center?: { lat?: unknown; lon?: unknown };
-      tags?: Record<string, unknown>;
-    };
+    const e = raw as OverpassElement;
     const lat = finite(e.lat) ? e.lat : e.center?.lat;
     const lon = finite(e.lon) ? e.lon : e.center?.lon;
     if (!finite(lat) || !finite(lon)) continue;
+    located.push({ e, lat, lon, distance: haversine(centre, { lat, lon }) });
+  }
+  located.sort((a, b) => a.distance - b.distance);
+  return located.slice(0, PLACE_LIMIT).map(({ e, lat, lon, distance }, i) => {
     const tags =
       typeof e.tags === "object" && e.tags !== null ? e.tags : undefined;
     const rawCategory =
@@ -95,8 +111,8 @@ export function placesFromOverpass(
         .find((v) => v !== undefined) ??
       (category || "Place");
     const shown = shownCategory(rawCategory);
-    places.push({
-      id: `${String(e.type ?? "node")}/${String(e.id ?? places.length)}`,
+    return {
+      id: `${String(e.type ?? "node")}/${String(e.id ?? i)}`,
       name:
         textOf(tags?.name) ??
         textOf(tags?.brand) ??
@@ -104,12 +120,11 @@ export function placesFromOverpass(
         `Unnamed ${shown}`,
       category: shown,
       address: addressFromTags(tags),
-      distance: haversine(centre, { lat, lon }),
+      distance,
       lat,
       lon,
-    });
-  }
-  return nearest(places);
+    };
+  });
 }
 
 export interface Box {
