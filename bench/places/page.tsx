@@ -70,7 +70,9 @@ async function weatherCard(rounds: number) {
     root?.unmount();
     root = createRoot(host());
     const drawn = shown("[data-weather-temp]", /°C/);
-    root.render(<WeatherCard key={round} prompt="weather paris" language="en" />);
+    root.render(
+      <WeatherCard key={round} prompt="weather paris" language="en" />,
+    );
     const at = await drawn;
     times.push(at - lastForecastEnd());
     requests.push(performance.getEntriesByType("resource").length);
@@ -98,11 +100,15 @@ async function rawWeather(rounds: number) {
     root?.unmount();
     root = null;
     const place = await (
-      await fetch(`${OPEN_METEO}/v1/search?name=Paris&count=1&language=en&format=json`)
+      await fetch(
+        `${OPEN_METEO}/v1/search?name=Paris&count=1&language=en&format=json`,
+      )
     ).json();
     const { latitude, longitude } = place.results[0];
     const answer = await (
-      await fetch(`${OPEN_METEO}/v1/forecast?latitude=${latitude}&longitude=${longitude}&current=temperature_2m`)
+      await fetch(
+        `${OPEN_METEO}/v1/forecast?latitude=${latitude}&longitude=${longitude}&current=temperature_2m`,
+      )
     ).json();
     out.textContent = `${Math.round(answer.current.temperature_2m)}°C`;
     times.push(performance.now() - lastForecastEnd());
@@ -115,7 +121,12 @@ function elements(count: number) {
     type: i % 3 === 0 ? "way" : "node",
     id: i,
     ...(i % 3 === 0
-      ? { center: { lat: 48.85 + ((i * 7919) % 9973) / 1e6, lon: 2.35 + (i % 97) / 1e4 } }
+      ? {
+          center: {
+            lat: 48.85 + ((i * 7919) % 9973) / 1e6,
+            lon: 2.35 + (i % 97) / 1e4,
+          },
+        }
       : { lat: 48.85 + ((i * 7919) % 9973) / 1e6, lon: 2.35 - (i % 89) / 1e4 }),
     tags: {
       amenity: "cafe",
@@ -141,15 +152,24 @@ function placeList(count: number, rounds: number, parsed = false) {
     root?.unmount();
     root = createRoot(host());
     const started = performance.now();
-    const places = parsed ? [...ready] : placesFromOverpass(raw, centre, "cafe");
+    const places = parsed
+      ? [...ready]
+      : placesFromOverpass(raw, centre, "cafe");
     flushSync(() =>
       root!.render(
-        <PlaceList places={places} selectedId={places[0]!.id} onChoose={() => undefined} />,
+        <PlaceList
+          places={places}
+          selectedId={places[0]!.id}
+          onChoose={() => undefined}
+        />,
       ),
     );
     times.push(performance.now() - started);
   }
-  return { ...summary(times), shown: document.querySelectorAll("[data-place-list] li").length };
+  return {
+    ...summary(times),
+    shown: document.querySelectorAll("[data-place-list] li").length,
+  };
 }
 
 Object.assign(window, {
