@@ -30,8 +30,11 @@ export interface CompanionPage {
   /** Receives the wake-up signal; also where it is raised. */
   readonly events: EventTarget;
   hidden(): boolean;
-  /** Calls back on every visibility change; returns the way out. */
-  onVisibilityChange(listener: () => void): () => void;
+  /**
+   * Calls back on every visibility change, and with `leaving` true when the
+   * page is being left (a reload, a closed tab); returns the way out.
+   */
+  onVisibilityChange(listener: (leaving?: boolean) => void): () => void;
   removeLegacyKey(key: string): void;
 }
 
@@ -81,7 +84,7 @@ export class CompanionSession {
       this.anger.listen(page.events),
       this.pets.subscribe(() => this.reconcile()),
       account.subscribe(() => this.followAccount()),
-      page.onVisibilityChange(() => this.followVisibility()),
+      page.onVisibilityChange((leaving) => this.followVisibility(leaving)),
     );
     this.followAccount();
   }
@@ -220,9 +223,9 @@ export class CompanionSession {
     this.anger.sync();
   }
 
-  private followVisibility(): void {
+  private followVisibility(leaving = false): void {
     const hidden = this.options.page.hidden();
-    if (hidden) this.writer.flushAll();
+    if (hidden || leaving) this.writer.flushAll();
     for (const controller of this.controllers.values()) {
       if (hidden) controller.pause();
       else controller.resume();

@@ -9,6 +9,9 @@ const tone = {
   plain:
     "border-slate-300 bg-white text-slate-900 dark:border-slate-600 dark:bg-slate-800 dark:text-slate-100",
 } as const;
+const styled = {
+  dark: "border-amber-400/70 bg-slate-950 text-amber-100 shadow-amber-500/20",
+} as const;
 
 /** Notices at the bottom centre; errors are announced assertively. */
 export function Toasts({ store = notices }: { store?: NoticeStore }) {
@@ -23,7 +26,8 @@ export function Toasts({ store = notices }: { store?: NoticeStore }) {
           key={notice.id}
           role={notice.kind === "error" ? "alert" : "status"}
           data-notice-id={notice.id}
-          className={`pointer-events-auto flex max-w-md items-center gap-2 rounded-xl border px-4 py-2 text-sm shadow-lg ${tone[notice.kind]}`}
+          data-notice-style={notice.style}
+          className={`pointer-events-auto flex max-w-md items-center gap-2 rounded-xl border px-4 py-2 text-sm shadow-lg ${notice.style ? styled[notice.style] : tone[notice.kind]}`}
         >
           {notice.icon ? <span aria-hidden="true">{notice.icon}</span> : null}
           <span>{notice.text}</span>

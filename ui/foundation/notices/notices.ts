@@ -1,11 +1,13 @@
 /**
  * Notices: transient messages (success, error, plain) with an optional id,
- * icon and duration. Showing a notice with the id of one on screen replaces
+ * icon, duration and style. Showing a notice with the id of one on screen replaces
  * it in place and restarts its time.
  */
 import { browserScheduler, type Scheduler } from "../startup/screen.ts";
 
 export type NoticeKind = "success" | "error" | "plain";
+/** "dark": the badges' and the captcha's own look, whatever the kind. */
+export type NoticeStyle = "dark";
 
 export interface NoticeInput {
   readonly kind?: NoticeKind;
@@ -13,6 +15,7 @@ export interface NoticeInput {
   readonly id?: string;
   readonly icon?: string;
   readonly durationMs?: number;
+  readonly style?: NoticeStyle;
 }
 
 export interface Notice {
@@ -20,6 +23,7 @@ export interface Notice {
   readonly kind: NoticeKind;
   readonly text: string;
   readonly icon?: string;
+  readonly style?: NoticeStyle;
 }
 
 export const DEFAULT_NOTICE_MS = 4_000;
@@ -59,6 +63,7 @@ export function createNoticeStore(
         kind: input.kind ?? "plain",
         text: input.text,
         ...(input.icon !== undefined ? { icon: input.icon } : {}),
+        ...(input.style !== undefined ? { style: input.style } : {}),
       };
       const at = notices.findIndex((n) => n.id === id);
       notices =
