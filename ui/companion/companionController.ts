@@ -388,9 +388,9 @@ export class CompanionController {
     else this.deps.store(changed);
   }
 
-  private update(
-    patch: { -readonly [K in keyof CompanionView]?: CompanionView[K] },
-  ): void {
+  private update(patch: {
+    -readonly [K in keyof CompanionView]?: CompanionView[K];
+  }): void {
     let changed = false;
     for (const key of Object.keys(patch) as (keyof CompanionView)[]) {
       if (!Object.is(this.view[key], patch[key])) changed = true;

@@ -158,7 +158,10 @@ describe("anger and revolt", { timeout: 60_000 }, () => {
     expect(fields()).toMatchObject({ angerScore: 5, wakeUpPetCount: 6 });
 
     session.hideRevoltAlert();
-    expect(fields()).toMatchObject({ isRevoltActive: true, showRevoltAlert: false });
+    expect(fields()).toMatchObject({
+      isRevoltActive: true,
+      showRevoltAlert: false,
+    });
     session.apologise();
     expect(fields()).toMatchObject({
       angerScore: 0,
@@ -234,7 +237,10 @@ describe("naps", () => {
     let wakes = 0;
     page.events.addEventListener("pet-woke-up", () => wakes++);
     await vi.advanceTimersByTimeAsync(5_000);
-    expect(pet!.getView()).toMatchObject({ napping: true, bubble: "Napping 💤" });
+    expect(pet!.getView()).toMatchObject({
+      napping: true,
+      bubble: "Napping 💤",
+    });
     await vi.advanceTimersByTimeAsync(15_000);
     expect(pet!.getView()).toMatchObject({
       napping: false,
@@ -269,7 +275,9 @@ describe("the list", () => {
     expect(pets.petDocs()).toHaveLength(15);
 
     pets.failWith(
-      Object.assign(new Error("Quota exceeded."), { code: "resource-exhausted" }),
+      Object.assign(new Error("Quota exceeded."), {
+        code: "resource-exhausted",
+      }),
     );
     expect(session.companions()).toHaveLength(0);
     expect(notices.at(-1)).toMatchObject({

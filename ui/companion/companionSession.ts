@@ -47,7 +47,11 @@ export interface CompanionSessionOptions {
   readonly page: CompanionPage;
   readonly notify: (notice: NoticeInput) => void;
   /** Failures of release-all go to the cloud error reporter. */
-  readonly reportError?: (error: unknown, operation: string, path: string) => void;
+  readonly reportError?: (
+    error: unknown,
+    operation: string,
+    path: string,
+  ) => void;
   readonly clock?: Clock;
   readonly random?: () => number;
   readonly widget?: () => WidgetShell | undefined;

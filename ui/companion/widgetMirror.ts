@@ -27,7 +27,8 @@ export function widgetShell(
   const preferences = plugins?.["Preferences"] as
     Partial<PreferencesPlugin> | undefined;
   if (typeof preferences?.set !== "function") return undefined;
-  const widget = plugins?.["GlimmetWidget"] as Partial<WidgetPlugin> | undefined;
+  const widget = plugins?.["GlimmetWidget"] as
+    Partial<WidgetPlugin> | undefined;
   return {
     preferences: preferences as PreferencesPlugin,
     widget:
@@ -53,7 +54,10 @@ export async function mirrorToWidget(
 ): Promise<void> {
   try {
     const { preferences } = shell;
-    await preferences.set({ key: "glimmetden_active_owner", value: owner ?? "" });
+    await preferences.set({
+      key: "glimmetden_active_owner",
+      value: owner ?? "",
+    });
     await preferences.set({ key: "glimmetden_pets_owner", value: owner ?? "" });
     await preferences.set({
       key: "glimmetden_pets",

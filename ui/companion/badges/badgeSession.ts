@@ -15,7 +15,11 @@ import {
   writeKey,
 } from "../../foundation/storage/localKeys.ts";
 import { browserClock, type Clock } from "../timers.ts";
-import { AchievementUnlocker, gamesPlugin, type GamesPlugin } from "./achievements.ts";
+import {
+  AchievementUnlocker,
+  gamesPlugin,
+  type GamesPlugin,
+} from "./achievements.ts";
 import { BadgeAnnouncer } from "./announcer.ts";
 import type { BadgeAccount } from "./badgeAccount.ts";
 import { hasBadge, isWeekHero } from "./badgeTable.ts";
@@ -26,7 +30,8 @@ export const NETWORK_NODE_PRESSES = 50;
 export const RESET_NOTICE = "Badges reset! 🪲 Welcome survived.";
 export const RESET_PLATFORM_NOTE =
   " Google Play Games achievements remain unchanged.";
-export const RESET_FAILED = "Badge reset failed. Your existing badges were kept.";
+export const RESET_FAILED =
+  "Badge reset failed. Your existing badges were kept.";
 
 export interface BadgeSessionOptions {
   readonly account: BadgeAccount;

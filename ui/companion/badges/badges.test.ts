@@ -11,7 +11,13 @@ import type { CloudUser, DocumentData } from "../../foundation/cloud/index.ts";
 import type { NoticeInput } from "../../foundation/notices/notices.ts";
 import { badgeAccount } from "./badgeAccount.ts";
 import { BadgeSession, RESET_FAILED, RESET_NOTICE } from "./badgeSession.ts";
-import { isWeekHero, partitionCounts, weekDates } from "./badgeTable.ts";
+import { translate } from "../../foundation/i18n/translate.ts";
+import {
+  badgeTextKeys,
+  isWeekHero,
+  partitionCounts,
+  weekDates,
+} from "./badgeTable.ts";
 
 let store: AccountStore;
 let notices: NoticeInput[];
@@ -28,7 +34,8 @@ function start(now = new Date("2025-03-12T10:00:00Z")) {
   session = new BadgeSession({
     account: badgeAccount(store),
     db: {
-      updateDoc: async (path, data) => void writes.push({ op: "update", path, data }),
+      updateDoc: async (path, data) =>
+        void writes.push({ op: "update", path, data }),
       setDoc: async (path, data) => {
         if (failWrites) throw new Error("unavailable");
         writes.push({ op: "merge", path, data });
@@ -101,9 +108,9 @@ describe("announcing", () => {
     });
     session.awardBadge("crowd");
     expect(announced()).toEqual(["Badge Achieved: It's a Crowd!"]);
-    expect(JSON.parse(localStorage.getItem("glimmet_den_badges_guest")!)).toEqual(
-      ["welcome", "crowd"],
-    );
+    expect(
+      JSON.parse(localStorage.getItem("glimmet_den_badges_guest")!),
+    ).toEqual(["welcome", "crowd"]);
   });
 
   test("legacy ids count as today's and are never earned twice", () => {
@@ -113,7 +120,12 @@ describe("announcing", () => {
       profileLoaded: true,
       fields: {
         ...store.get().fields,
-        badges: ["welcome", "Killer Survivor", "killer_survivor", "Alpha Founder"],
+        badges: [
+          "welcome",
+          "Killer Survivor",
+          "killer_survivor",
+          "Alpha Founder",
+        ],
       },
     });
     session.awardBadge("killer_survivor");
@@ -129,9 +141,24 @@ describe("announcing", () => {
 
 describe("conditions", () => {
   test.each([
-    ["a full week", weekDates(new Date("2025-03-15T12:00:00Z")), "2025-03-15", true],
-    ["Saturday missing", weekDates(new Date("2025-03-15T12:00:00Z")).slice(0, 6), "2025-03-14", false],
-    ["last week's days", weekDates(new Date("2025-03-08T12:00:00Z")), "2025-03-15", false],
+    [
+      "a full week",
+      weekDates(new Date("2025-03-15T12:00:00Z")),
+      "2025-03-15",
+      true,
+    ],
+    [
+      "Saturday missing",
+      weekDates(new Date("2025-03-15T12:00:00Z")).slice(0, 6),
+      "2025-03-14",
+      false,
+    ],
+    [
+      "last week's days",
+      weekDates(new Date("2025-03-08T12:00:00Z")),
+      "2025-03-15",
+      false,
+    ],
   ])("Weekly Hero with %s", (_, log, today, expected) => {
     expect(isWeekHero(log, new Date(`${today}T12:00:00Z`))).toBe(expected);
   });
@@ -170,7 +197,9 @@ describe("conditions", () => {
       announcing: null,
     });
     expect(session.pressState().logoRuns).toBe(14);
-    expect(localStorage.getItem("glimmet_den_found_eggs")).toBe('["logo_tacker"]');
+    expect(localStorage.getItem("glimmet_den_found_eggs")).toBe(
+      '["logo_tacker"]',
+    );
 
     for (let i = 0; i < 49; i++) session.pressNetworkNode();
     expect(store.get().fields.badges).not.toContain("void_walker");
@@ -208,5 +237,41 @@ describe("reset", () => {
     expect(store.get().fields.badges).toEqual(["welcome", "beta_tester"]);
     expect(store.get().badgeResetPending).toBe(false);
     expect(notices.at(-1)).toEqual({ kind: "error", text: RESET_FAILED });
+  });
+});
+
+describe("texts", () => {
+  test.each([
+    [
+      "welcome",
+      "Welcome",
+      "First entry into Glimmet Den",
+      "The node has registered your presence. Welcome to the Box.",
+    ],
+    [
+      "loyalist",
+      "Loyalty",
+      "Accept the abyss offer",
+      "When the abyss offers its hand, accept the pact. (Say YES)",
+    ],
+    [
+      "alpha_founder",
+      "Founder",
+      "Original Node Architect",
+      "Be chosen by the original architects. (Rare/Hidden Reward)",
+    ],
+    [
+      "crowd",
+      "It's a Crowd!",
+      "Manage a swarm of pets",
+      "A swarm of seven companion bugs hums in unison within the terminal's shadow.",
+    ],
+  ])("%s: panel name, description and hint", (id, name, desc, hint) => {
+    const keys = badgeTextKeys(id);
+    expect([
+      translate(keys.name, "en"),
+      translate(keys.desc, "en"),
+      translate(keys.hint, "en"),
+    ]).toEqual([name, desc, hint]);
   });
 });

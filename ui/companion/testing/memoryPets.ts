@@ -4,7 +4,10 @@
  * fake timers, where the real service cannot keep time with the test),
  * a seeded random source and a page whose visibility the test sets.
  */
-import type { DocumentData, QuerySnapshot } from "../../foundation/cloud/index.ts";
+import type {
+  DocumentData,
+  QuerySnapshot,
+} from "../../foundation/cloud/index.ts";
 import type { CompanionPage } from "../companionSession.ts";
 
 export interface RecordedWrite {
@@ -64,7 +67,8 @@ export function memoryPets() {
     async updateDoc(path: string, fields: DocumentData) {
       writes.push({ op: "update", path, fields });
       const doc = docs.get(path);
-      if (!doc) throw Object.assign(new Error("No document"), { code: "not-found" });
+      if (!doc)
+        throw Object.assign(new Error("No document"), { code: "not-found" });
       docs.set(path, { ...doc, ...fields });
       emitAll();
     },
@@ -115,7 +119,9 @@ export function memoryPets() {
       return [...docs].filter(([p]) => p.includes("/pets/")).map(([, d]) => d);
     },
     updatesOf(id: string) {
-      return writes.filter((w) => w.op === "update" && w.path.endsWith(`/${id}`));
+      return writes.filter(
+        (w) => w.op === "update" && w.path.endsWith(`/${id}`),
+      );
     },
   };
 }

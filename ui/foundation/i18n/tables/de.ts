@@ -193,72 +193,72 @@ export const de: TextTable = {
   auto_diagnosis_desc:
     "Führt die Systemdiagnose selbstständig in festen Abständen aus.",
   auto_generates_trail: "Erstellt automatisch einen chronologischen Verlauf",
-  badge_alpha_founder_desc:
+  badge_alpha_founder_desc: "Architekt des Urknotens",
+  badge_alpha_founder_hint:
     "Werde von den ursprünglichen Architekten auserwählt. (Seltene/versteckte Belohnung)",
-  badge_alpha_founder_hint: "Architekt des Urknotens",
-  badge_alpha_founder_name: "Alpha-Gründer",
-  badge_beta_tester_desc:
+  badge_alpha_founder_name: "Gründer",
+  badge_beta_tester_desc: "Entdecker der ersten Stunde",
+  badge_beta_tester_hint:
     "Finde den geheimen Link, der im Getriebe der Einstellungen versteckt ist.",
-  badge_beta_tester_hint: "Entdecker der ersten Stunde",
   badge_beta_tester_name: "Betatester",
   badge_bounty_subtitle:
     "Willkommen im Abzeichenjagd-Portal! Verdiene zertifizierte Erfolge und dokumentiere deine Erkundung der interaktiven Pfade des Systems.",
-  badge_collector_desc: "Erbeute den Kern der Maschine, die von Logik träumt.",
-  badge_collector_hint: "Ernte die Thinking-Maschine",
+  badge_collector_desc: "Ernte die Thinking-Maschine",
+  badge_collector_hint: "Erbeute den Kern der Maschine, die von Logik träumt.",
   badge_collector_name: "Sammler",
-  badge_crowd_desc:
+  badge_crowd_desc: "Verwalte einen Schwarm Haustiere",
+  badge_crowd_hint:
     "Ein Schwarm aus sieben Begleiterkäfern summt im Gleichklang im Schatten des Terminals.",
-  badge_crowd_hint: "Verwalte einen Schwarm Haustiere",
   badge_crowd_name: "Ganz schön voll hier!",
   badge_directories: "Verzeichnisse",
   badge_directories_desc:
     "Wähle eine Partition, um gesammelte Relikte anzusehen.",
   badge_elite: "Elite- / Legacy-Knoten",
-  badge_glitch_hunter_desc:
+  badge_glitch_hunter_desc: "Durchquere die Fehler",
+  badge_glitch_hunter_hint:
     "Katalogisiere zehn Glitches auf der Oberfläche der Realität.",
-  badge_glitch_hunter_hint: "Durchquere die Fehler",
   badge_glitch_hunter_name: "Glitch-Jäger",
   badge_hell: "Hölle / Glitch-Sektor",
-  badge_high_roller_desc: "Besitze zwanzig Smaragde der grünen Flamme.",
-  badge_high_roller_hint: "Reichtum ohne Maß",
+  badge_high_roller_desc: "Reichtum ohne Maß",
+  badge_high_roller_hint: "Besitze zwanzig Smaragde der grünen Flamme.",
   badge_high_roller_name: "Großspieler",
-  badge_killer_survivor_desc:
+  badge_killer_survivor_desc: "Den Schatten besiegt",
+  badge_killer_survivor_hint:
     "Besiege den Schatten in seinem eigenen Spiel, bevor die Uhr null schlägt.",
-  badge_killer_survivor_hint: "Den Schatten besiegt",
   badge_killer_survivor_name: "Exorzist",
-  badge_loyalist_desc:
+  badge_loyalist_desc: "Nimm das Angebot des Abgrunds an",
+  badge_loyalist_hint:
     "Wenn der Abgrund dir die Hand reicht, nimm den Pakt an. (Sag JA)",
-  badge_loyalist_hint: "Nimm das Angebot des Abgrunds an",
-  badge_loyalist_name: "Loyalist",
+  badge_loyalist_name: "Loyalität",
   badge_overworld: "Oberwelt-Partition",
-  badge_ruined_life_desc:
+  badge_ruined_life_desc: "Spießrutenlauf gemeistert",
+  badge_ruined_life_hint:
     "Beweise deine Hingabe, indem du den ultimativen Captcha-Spießrutenlauf in den Einstellungen meisterst.",
-  badge_ruined_life_hint: "Spießrutenlauf gemeistert",
   badge_ruined_life_name: "Lebensruinierer",
-  badge_single_bot_desc:
+  badge_single_bot_desc: "Bündle deine Aufmerksamkeit",
+  badge_single_bot_hint:
     "Zerbrich die Dreifaltigkeit. Wechsle in der Kopfzeile zum Einzel-Bot-Fokus.",
-  badge_single_bot_hint: "Bündle deine Aufmerksamkeit",
   badge_single_bot_name: "Einzel-Bot",
-  badge_superstar_desc:
+  badge_superstar_desc: "Überleben der Glitches",
+  badge_superstar_hint:
     "Überlebe den totalen Systemzusammenbruch und bleib da.",
-  badge_superstar_hint: "Überleben der Glitches",
   badge_superstar_name: "Superstar",
   badge_unlocked_ruiner: "Abzeichen freigeschaltet: Schwarmruinierer!",
-  badge_void_walker_desc:
+  badge_void_walker_desc: "Im Knoten verloren",
+  badge_void_walker_hint:
     "Triff fünfzigmal den Puls des Systemknotens, um die Leere zu erreichen.",
-  badge_void_walker_hint: "Im Knoten verloren",
   badge_void_walker_name: "Leerenwanderer",
-  badge_weekly_hero_desc:
+  badge_weekly_hero_desc: "Schaffe eine 7-Tage-Besuchsserie",
+  badge_weekly_hero_hint:
     "Besuche Glimmet Den diese Woche an jedem einzelnen Tag. Zeige Beständigkeit.",
-  badge_weekly_hero_hint: "Schaffe eine 7-Tage-Besuchsserie",
   badge_weekly_hero_name: "Held der Woche",
-  badge_welcome_desc:
+  badge_welcome_desc: "Erster Besuch in Glimmet Den",
+  badge_welcome_hint:
     "Der Knoten hat deine Anwesenheit registriert. Willkommen in der Box.",
-  badge_welcome_hint: "Erster Besuch in Glimmet Den",
   badge_welcome_name: "Willkommen",
-  badge_where_am_i_desc:
+  badge_where_am_i_desc: "Teufelsmodus gestartet",
+  badge_where_am_i_hint:
     "Zerbrich die Oberfläche. Löse unten die Glitch-Realität aus.",
-  badge_where_am_i_hint: "Teufelsmodus gestartet",
   badge_where_am_i_name: "Wo bin ich?",
   glimmet_den_consensus: "Glimmet-Den-Konsens",
   glimmet_sanctuary: "Glimmet-Refugium",

@@ -79,70 +79,70 @@ export const en = {
     "Run the system diagnostics on their own at a fixed interval.",
   auto_generates_trail: "Auto-Generates Chronological Trail",
   // badge
-  badge_alpha_founder_desc:
+  badge_alpha_founder_desc: "Original Node Architect",
+  badge_alpha_founder_hint:
     "Be chosen by the original architects. (Rare/Hidden Reward)",
-  badge_alpha_founder_hint: "Original Node Architect",
-  badge_alpha_founder_name: "Alpha Founder",
-  badge_beta_tester_desc:
+  badge_alpha_founder_name: "Founder",
+  badge_beta_tester_desc: "Legacy explorer",
+  badge_beta_tester_hint:
     "Uncover the secret link hidden within the gears of settings.",
-  badge_beta_tester_hint: "Legacy explorer",
   badge_beta_tester_name: "Beta Tester",
   badge_bounty_subtitle:
     "Welcome to the Badge Bounty portal! Earn certified achievements and document your exploration of the system's interactive pathways.",
-  badge_collector_desc:
+  badge_collector_desc: "Harvest the Thinking machine",
+  badge_collector_hint:
     "Acquire the core from the machine that dreams of logic.",
-  badge_collector_hint: "Harvest the Thinking machine",
   badge_collector_name: "Collector",
-  badge_crowd_desc:
+  badge_crowd_desc: "Manage a swarm of pets",
+  badge_crowd_hint:
     "A swarm of seven companion bugs hums in unison within the terminal's shadow.",
-  badge_crowd_hint: "Manage a swarm of pets",
   badge_crowd_name: "It's a Crowd!",
   badge_directories: "Directories",
   badge_directories_desc: "Select a partition to view collected relics.",
   badge_elite: "Elite / Legacy Node",
-  badge_glitch_hunter_desc: "Catalogue ten glitches on the surface of reality.",
-  badge_glitch_hunter_hint: "Traverse the errors",
+  badge_glitch_hunter_desc: "Traverse the errors",
+  badge_glitch_hunter_hint: "Catalogue ten glitches on the surface of reality.",
   badge_glitch_hunter_name: "Glitch Hunter",
   badge_hell: "Hell / Glitch Sector",
-  badge_high_roller_desc: "Possess twenty Emeralds of the verdant flame.",
-  badge_high_roller_hint: "Wealth beyond measure",
+  badge_high_roller_desc: "Wealth beyond measure",
+  badge_high_roller_hint: "Possess twenty Emeralds of the verdant flame.",
   badge_high_roller_name: "High Roller",
-  badge_killer_survivor_desc:
+  badge_killer_survivor_desc: "Defeated the Shadow",
+  badge_killer_survivor_hint:
     "Defeat the Shadow in its own game before the clock strikes zero.",
-  badge_killer_survivor_hint: "Defeated the Shadow",
   badge_killer_survivor_name: "Exorcist",
-  badge_loyalist_desc:
+  badge_loyalist_desc: "Accept the abyss offer",
+  badge_loyalist_hint:
     "When the abyss offers its hand, accept the pact. (Say YES)",
-  badge_loyalist_hint: "Accept the abyss offer",
-  badge_loyalist_name: "Loyalist",
+  badge_loyalist_name: "Loyalty",
   badge_overworld: "Overworld Partition",
-  badge_ruined_life_desc:
+  badge_ruined_life_desc: "Completed the gauntlet",
+  badge_ruined_life_hint:
     "Prove your dedication by solving the ultimate captcha gauntlet in settings.",
-  badge_ruined_life_hint: "Completed the gauntlet",
   badge_ruined_life_name: "Life Ruiner",
-  badge_single_bot_desc:
+  badge_single_bot_desc: "Focus your attention",
+  badge_single_bot_hint:
     "Sunder the trinity. Switch to Single Bot focus in the header.",
-  badge_single_bot_hint: "Focus your attention",
   badge_single_bot_name: "Single Bot",
-  badge_superstar_desc: "Survive the total system collapse event and remain.",
-  badge_superstar_hint: "Survival of the glitches",
+  badge_superstar_desc: "Survival of the glitches",
+  badge_superstar_hint: "Survive the total system collapse event and remain.",
   badge_superstar_name: "Superstar",
   badge_unlocked_ruiner: "Badge Unlocked: Swarm Ruiner!",
-  badge_void_walker_desc:
+  badge_void_walker_desc: "Lost in the node",
+  badge_void_walker_hint:
     "Strike the pulse of the system node fifty times to reach the void.",
-  badge_void_walker_hint: "Lost in the node",
   badge_void_walker_name: "Void Walker",
-  badge_weekly_hero_desc:
+  badge_weekly_hero_desc: "Complete 7-day visit streak",
+  badge_weekly_hero_hint:
     "Visit the Glimmet Den every single day this week. Manifest consistency.",
-  badge_weekly_hero_hint: "Complete 7-day visit streak",
   badge_weekly_hero_name: "Weekly Hero",
-  badge_welcome_desc:
+  badge_welcome_desc: "First entry into Glimmet Den",
+  badge_welcome_hint:
     "The node has registered your presence. Welcome to the Box.",
-  badge_welcome_hint: "First entry into Glimmet Den",
   badge_welcome_name: "Welcome",
-  badge_where_am_i_desc:
+  badge_where_am_i_desc: "Devil mode initialized",
+  badge_where_am_i_hint:
     "Fracture the interface. Trigger the glitch reality below.",
-  badge_where_am_i_hint: "Devil mode initialized",
   badge_where_am_i_name: "Where am I?",
   // glimmet
   glimmet_den_consensus: "Glimmet Den Consensus",

@@ -195,72 +195,72 @@ export const es: TextTable = {
   auto_diagnosis_desc:
     "Ejecuta el diagnóstico del sistema por su cuenta a intervalos fijos.",
   auto_generates_trail: "Genera automáticamente un recorrido cronológico",
-  badge_alpha_founder_desc:
+  badge_alpha_founder_desc: "Arquitecto del nodo original",
+  badge_alpha_founder_hint:
     "Sé elegido por los arquitectos originales. (Recompensa rara/oculta)",
-  badge_alpha_founder_hint: "Arquitecto del nodo original",
-  badge_alpha_founder_name: "Fundador alfa",
-  badge_beta_tester_desc:
+  badge_alpha_founder_name: "Fundador",
+  badge_beta_tester_desc: "Explorador veterano",
+  badge_beta_tester_hint:
     "Descubre el enlace secreto escondido entre los engranajes de los ajustes.",
-  badge_beta_tester_hint: "Explorador veterano",
   badge_beta_tester_name: "Probador beta",
   badge_bounty_subtitle:
     "¡Bienvenido al portal de Caza de insignias! Consigue logros certificados y documenta tu exploración de los caminos interactivos del sistema.",
-  badge_collector_desc:
+  badge_collector_desc: "Cosecha la máquina Thinking",
+  badge_collector_hint:
     "Obtén el núcleo de la máquina que sueña con la lógica.",
-  badge_collector_hint: "Cosecha la máquina Thinking",
   badge_collector_name: "Coleccionista",
-  badge_crowd_desc:
+  badge_crowd_desc: "Gestiona un enjambre de mascotas",
+  badge_crowd_hint:
     "Un enjambre de siete bichos compañeros zumba al unísono en la sombra del terminal.",
-  badge_crowd_hint: "Gestiona un enjambre de mascotas",
   badge_crowd_name: "¡Esto es una multitud!",
   badge_directories: "Directorios",
   badge_directories_desc:
     "Selecciona una partición para ver las reliquias reunidas.",
   badge_elite: "Nodo élite / veterano",
-  badge_glitch_hunter_desc:
+  badge_glitch_hunter_desc: "Recorre los errores",
+  badge_glitch_hunter_hint:
     "Cataloga diez fallos en la superficie de la realidad.",
-  badge_glitch_hunter_hint: "Recorre los errores",
   badge_glitch_hunter_name: "Cazafallos",
   badge_hell: "Infierno / Sector de fallos",
-  badge_high_roller_desc: "Posee veinte esmeraldas de la llama verde.",
-  badge_high_roller_hint: "Riqueza sin medida",
+  badge_high_roller_desc: "Riqueza sin medida",
+  badge_high_roller_hint: "Posee veinte esmeraldas de la llama verde.",
   badge_high_roller_name: "Gran apostador",
-  badge_killer_survivor_desc:
+  badge_killer_survivor_desc: "Derrotaste a la Sombra",
+  badge_killer_survivor_hint:
     "Derrota a la Sombra en su propio juego antes de que el reloj llegue a cero.",
-  badge_killer_survivor_hint: "Derrotaste a la Sombra",
   badge_killer_survivor_name: "Exorcista",
-  badge_loyalist_desc:
+  badge_loyalist_desc: "Acepta la oferta del abismo",
+  badge_loyalist_hint:
     "Cuando el abismo te tienda la mano, acepta el pacto. (Di SÍ)",
-  badge_loyalist_hint: "Acepta la oferta del abismo",
-  badge_loyalist_name: "Leal",
+  badge_loyalist_name: "Lealtad",
   badge_overworld: "Partición de la superficie",
-  badge_ruined_life_desc:
+  badge_ruined_life_desc: "Superaste el desafío",
+  badge_ruined_life_hint:
     "Demuestra tu dedicación superando el desafío definitivo de captchas en los ajustes.",
-  badge_ruined_life_hint: "Superaste el desafío",
   badge_ruined_life_name: "Arruinavidas",
-  badge_single_bot_desc:
+  badge_single_bot_desc: "Concentra tu atención",
+  badge_single_bot_hint:
     "Rompe la trinidad. Cambia al modo de un solo bot en la cabecera.",
-  badge_single_bot_hint: "Concentra tu atención",
   badge_single_bot_name: "Un solo bot",
-  badge_superstar_desc: "Sobrevive al colapso total del sistema y sigue aquí.",
-  badge_superstar_hint: "La supervivencia de los fallos",
+  badge_superstar_desc: "La supervivencia de los fallos",
+  badge_superstar_hint: "Sobrevive al colapso total del sistema y sigue aquí.",
   badge_superstar_name: "Superestrella",
   badge_unlocked_ruiner: "Insignia desbloqueada: ¡Arruinaenjambres!",
-  badge_void_walker_desc:
+  badge_void_walker_desc: "Perdido en el nodo",
+  badge_void_walker_hint:
     "Golpea el pulso del nodo del sistema cincuenta veces para alcanzar el vacío.",
-  badge_void_walker_hint: "Perdido en el nodo",
   badge_void_walker_name: "Caminante del vacío",
-  badge_weekly_hero_desc:
+  badge_weekly_hero_desc: "Completa una racha de 7 días de visitas",
+  badge_weekly_hero_hint:
     "Visita Glimmet Den todos los días de esta semana. Manifiesta constancia.",
-  badge_weekly_hero_hint: "Completa una racha de 7 días de visitas",
   badge_weekly_hero_name: "Héroe semanal",
-  badge_welcome_desc:
+  badge_welcome_desc: "Primera entrada en Glimmet Den",
+  badge_welcome_hint:
     "El nodo ha registrado tu presencia. Bienvenido a la Caja.",
-  badge_welcome_hint: "Primera entrada en Glimmet Den",
   badge_welcome_name: "Bienvenida",
-  badge_where_am_i_desc:
+  badge_where_am_i_desc: "Modo Diablo iniciado",
+  badge_where_am_i_hint:
     "Fractura la interfaz. Activa la realidad del fallo que hay abajo.",
-  badge_where_am_i_hint: "Modo Diablo iniciado",
   badge_where_am_i_name: "¿Dónde estoy?",
   glimmet_den_consensus: "Consenso de Glimmet Den",
   glimmet_sanctuary: "Santuario Glimmet",

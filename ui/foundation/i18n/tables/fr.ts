@@ -226,71 +226,71 @@ export const fr: TextTable = {
   auto_diagnosis_desc:
     "Lance le diagnostic du système tout seul à intervalle fixe.",
   auto_generates_trail: "Génère automatiquement une frise chronologique",
-  badge_alpha_founder_desc:
+  badge_alpha_founder_desc: "Architecte du nœud d'origine",
+  badge_alpha_founder_hint:
     "Soyez choisi par les architectes d'origine. (Récompense rare/cachée)",
-  badge_alpha_founder_hint: "Architecte du nœud d'origine",
-  badge_alpha_founder_name: "Fondateur alpha",
-  badge_beta_tester_desc:
+  badge_alpha_founder_name: "Fondateur",
+  badge_beta_tester_desc: "Explorateur de la première heure",
+  badge_beta_tester_hint:
     "Découvrez le lien secret caché dans les rouages des paramètres.",
-  badge_beta_tester_hint: "Explorateur de la première heure",
   badge_beta_tester_name: "Bêta-testeur",
   badge_bounty_subtitle:
     "Bienvenue sur le portail de la Chasse aux badges ! Obtenez des succès certifiés et documentez votre exploration des chemins interactifs du système.",
-  badge_collector_desc: "Récupérez le noyau de la machine qui rêve de logique.",
-  badge_collector_hint: "Moissonnez la machine Thinking",
+  badge_collector_desc: "Moissonnez la machine Thinking",
+  badge_collector_hint: "Récupérez le noyau de la machine qui rêve de logique.",
   badge_collector_name: "Collectionneur",
-  badge_crowd_desc:
+  badge_crowd_desc: "Gérez un essaim d'animaux",
+  badge_crowd_hint:
     "Un essaim de sept bestioles compagnes bourdonne à l'unisson dans l'ombre du terminal.",
-  badge_crowd_hint: "Gérez un essaim d'animaux",
   badge_crowd_name: "C'est la foule !",
   badge_directories: "Répertoires",
   badge_directories_desc:
     "Choisissez une partition pour voir les reliques collectées.",
   badge_elite: "Nœud d'élite / historique",
-  badge_glitch_hunter_desc: "Répertoriez dix bugs à la surface de la réalité.",
-  badge_glitch_hunter_hint: "Traversez les erreurs",
+  badge_glitch_hunter_desc: "Traversez les erreurs",
+  badge_glitch_hunter_hint: "Répertoriez dix bugs à la surface de la réalité.",
   badge_glitch_hunter_name: "Chasseur de bugs",
   badge_hell: "Enfer / Secteur des bugs",
-  badge_high_roller_desc: "Possédez vingt émeraudes de la flamme verdoyante.",
-  badge_high_roller_hint: "Une richesse sans limites",
+  badge_high_roller_desc: "Une richesse sans limites",
+  badge_high_roller_hint: "Possédez vingt émeraudes de la flamme verdoyante.",
   badge_high_roller_name: "Flambeur",
-  badge_killer_survivor_desc:
+  badge_killer_survivor_desc: "L'Ombre est vaincue",
+  badge_killer_survivor_hint:
     "Battez l'Ombre à son propre jeu avant que l'horloge n'atteigne zéro.",
-  badge_killer_survivor_hint: "L'Ombre est vaincue",
   badge_killer_survivor_name: "Exorciste",
-  badge_loyalist_desc:
+  badge_loyalist_desc: "Acceptez l'offre de l'abîme",
+  badge_loyalist_hint:
     "Quand l'abîme vous tend la main, acceptez le pacte. (Dites OUI)",
-  badge_loyalist_hint: "Acceptez l'offre de l'abîme",
-  badge_loyalist_name: "Loyaliste",
+  badge_loyalist_name: "Loyauté",
   badge_overworld: "Partition de la surface",
-  badge_ruined_life_desc:
+  badge_ruined_life_desc: "Défi relevé",
+  badge_ruined_life_hint:
     "Prouvez votre dévouement en relevant le défi ultime des captchas dans les paramètres.",
-  badge_ruined_life_hint: "Défi relevé",
   badge_ruined_life_name: "Gâcheur de vie",
-  badge_single_bot_desc:
+  badge_single_bot_desc: "Concentrez votre attention",
+  badge_single_bot_hint:
     "Brisez la trinité. Passez en mode bot unique dans l'en-tête.",
-  badge_single_bot_hint: "Concentrez votre attention",
   badge_single_bot_name: "Bot unique",
-  badge_superstar_desc:
+  badge_superstar_desc: "La survie des bugs",
+  badge_superstar_hint:
     "Survivez à l'effondrement total du système et restez là.",
-  badge_superstar_hint: "La survie des bugs",
   badge_superstar_name: "Superstar",
   badge_unlocked_ruiner: "Badge débloqué : Fléau de l'essaim !",
-  badge_void_walker_desc:
+  badge_void_walker_desc: "Perdu dans le nœud",
+  badge_void_walker_hint:
     "Frappez cinquante fois le pouls du nœud système pour atteindre le néant.",
-  badge_void_walker_hint: "Perdu dans le nœud",
   badge_void_walker_name: "Marcheur du néant",
-  badge_weekly_hero_desc:
+  badge_weekly_hero_desc: "Série de 7 jours de visites",
+  badge_weekly_hero_hint:
     "Venez sur Glimmet Den chaque jour de cette semaine. Faites preuve de constance.",
-  badge_weekly_hero_hint: "Série de 7 jours de visites",
   badge_weekly_hero_name: "Héros de la semaine",
-  badge_welcome_desc:
+  badge_welcome_desc: "Première entrée dans Glimmet Den",
+  badge_welcome_hint:
     "Le nœud a enregistré votre présence. Bienvenue dans la Boîte.",
-  badge_welcome_hint: "Première entrée dans Glimmet Den",
   badge_welcome_name: "Bienvenue",
-  badge_where_am_i_desc:
+  badge_where_am_i_desc: "Mode Démon lancé",
+  badge_where_am_i_hint:
     "Fracturez l'interface. Déclenchez la réalité buguée ci-dessous.",
-  badge_where_am_i_hint: "Mode Démon lancé",
   badge_where_am_i_name: "Où suis-je ?",
   glimmet_den_consensus: "Consensus Glimmet Den",
   glimmet_sanctuary: "Sanctuaire Glimmet",
