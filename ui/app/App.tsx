@@ -76,6 +76,17 @@ import {
   SignInScreen,
   type AccountSession,
 } from "../account/index.ts";
+import {
+  BadgeBountySettings,
+  ChaosScreen,
+  CompanionsOverlay,
+  LogoTitleButton,
+  ReleaseAllPetsButton,
+  badgeSettingsSeams,
+  companionPipelineSeams,
+  singleModeTurnedOn,
+  useRevoltState,
+} from "../companion/index.ts";
 import { Toasts } from "../foundation/notices/Toasts.tsx";
 import { usePreference } from "../foundation/preferences/usePreference.ts";
 
@@ -158,6 +169,8 @@ export function App({
   const toggles: ToggleState = { neural, biometric, ghost };
   const dark = isDark(theme, systemDark);
   const administrator = isAdministrator(deploymentSettings, user?.email);
+  // The companions' revolt locks Home, Chaos Mode and the settings.
+  const revolt = useRevoltState(account?.store).active;
 
   // The override is written on every change, the first render included.
   useEffect(() => {
@@ -263,8 +276,8 @@ export function App({
   const inWorkspace = screen.kind === "workspace";
 
   // Global shortcuts of the main workspace.
-  const state = useRef({ device });
-  state.current = { device };
+  const state = useRef({ device, revolt });
+  state.current = { device, revolt };
   useEffect(() => {
     if (!inWorkspace) return;
     const onKey = (event: KeyboardEvent) => {
@@ -277,10 +290,10 @@ export function App({
       if (shortcut.preventDefault) event.preventDefault();
       switch (shortcut.action) {
         case "home":
-          setActiveTab("home");
+          if (!state.current.revolt) setActiveTab("home");
           break;
         case "chaos":
-          setActiveTab("chaos");
+          if (!state.current.revolt) setActiveTab("chaos");
           break;
         case "openInNewTab":
           window.open(window.location.href, "_blank", "noopener,noreferrer");
@@ -292,6 +305,7 @@ export function App({
           break;
         }
         case "toggleSettings":
+          if (state.current.revolt) break;
           setSettingsTab((open) => (open ? null : "general"));
           break;
         case "focusInput":
@@ -359,11 +373,17 @@ export function App({
       break;
     case "workspace":
       body = (
-        <div className={`workspace flex h-dvh flex-col ${classes}`}>
+        <div
+          className={`workspace flex h-dvh flex-col ${classes} ${revolt ? "gc-revolt" : ""}`}
+        >
           <header className="flex items-center justify-between gap-2 border-b border-slate-200 px-4 py-3 dark:border-slate-800">
-            <h1 className="text-lg font-bold text-indigo-600 dark:text-indigo-300">
-              The Glimmet Den
-            </h1>
+            {account ? (
+              <LogoTitleButton title="The Glimmet Den" />
+            ) : (
+              <h1 className="text-lg font-bold text-indigo-600 dark:text-indigo-300">
+                The Glimmet Den
+              </h1>
+            )}
             <nav aria-label="Workspace" className="flex gap-1">
               {account ? (
                 <GuestLeaveButton session={account} path={pathState} />
@@ -373,16 +393,22 @@ export function App({
                   key={id}
                   type="button"
                   aria-pressed={activeTab === id}
-                  className="tab-button"
+                  className="tab-button disabled:opacity-60"
+                  disabled={revolt}
                   onClick={() => setActiveTab(id)}
                 >
-                  {t(id === "home" ? "nav_home" : "chaos_mode_title")}
+                  {id === "home"
+                    ? t("nav_home")
+                    : revolt
+                      ? "⚠️ CHAOS"
+                      : t("chaos_mode_title")}
                 </button>
               ))}
               <button
                 type="button"
                 className="btn-secondary"
                 aria-label={t("nav_settings")}
+                disabled={revolt}
                 onClick={() => setSettingsTab("general")}
               >
                 ⚙️
@@ -400,6 +426,22 @@ export function App({
                 setActiveTab={setActiveTab}
                 openSettings={openSettings}
                 useGoogleMaps={useGoogleMaps}
+                {...(account
+                  ? {
+                      revoltActive: revolt,
+                      pipelineSeams: companionPipelineSeams,
+                      onSingleModeOn: singleModeTurnedOn,
+                      chaosScreen: (actions) => (
+                        <ChaosScreen language={language} actions={actions} />
+                      ),
+                      overlay: (actions) => (
+                        <CompanionsOverlay
+                          language={language}
+                          actions={actions}
+                        />
+                      ),
+                    }
+                  : {})}
               />
             </Suspense>
           ) : null}
@@ -442,6 +484,7 @@ export function App({
               setLanguage(code);
             }}
             onClose={() => setSettingsTab(null)}
+            {...(account ? badgeSettingsSeams : {})}
             tabContent={{
               ...(account
                 ? {
@@ -454,8 +497,15 @@ export function App({
                         <Suspense fallback={null}>
                           <CalendarSettings language={language} />
                         </Suspense>
+                        <fieldset className="card space-y-3">
+                          <legend className="px-1 text-sm font-semibold tracking-wide text-red-600 uppercase">
+                            {t("danger_zone")}
+                          </legend>
+                          <ReleaseAllPetsButton language={language} />
+                        </fieldset>
                       </>
                     ),
+                    badges: <BadgeBountySettings language={language} />,
                   }
                 : {}),
               help: (

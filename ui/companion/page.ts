@@ -11,12 +11,19 @@ import { badgeAccount } from "./badges/badgeAccount.ts";
 import { BadgeSession } from "./badges/badgeSession.ts";
 import { companionAccount } from "./companionAccount.ts";
 import { CompanionSession, type CompanionPage } from "./companionSession.ts";
+import { MalwarePrank } from "./prank/malwarePrank.ts";
 import { widgetShell } from "./widgetMirror.ts";
 
 export const CROWD_SIZE = 3;
 
 let companions: CompanionSession | null = null;
 let badges: BadgeSession | null = null;
+let prank: MalwarePrank | null = null;
+
+export function pagePrank(): MalwarePrank {
+  prank ??= new MalwarePrank();
+  return prank;
+}
 
 function browserPage(): CompanionPage {
   return {

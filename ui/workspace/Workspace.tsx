@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useCallback, useState, type ReactNode } from "react";
 import type { AuthUser } from "../foundation/startup/authStatus.ts";
 import {
   LOCAL_KEYS,
@@ -16,12 +16,12 @@ import {
   type PersonaSettingsMap,
 } from "../conversation/prompt/personaSettings.ts";
 import { useUserLocation } from "../conversation/prompt/useUserLocation.ts";
+import type { PipelineSeams } from "../conversation/send/pipelineDeps.ts";
 import { useConversation } from "../conversation/send/useConversation.ts";
 import { shownTitle } from "../conversation/store/types.ts";
 import { Composer, MESSAGE_INPUT_ID } from "../conversation/view/Composer.tsx";
 import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
 import type { ViewSeams } from "../conversation/view/seams.ts";
-import type { PipelineSeams } from "../conversation/send/pipelineDeps.ts";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
 import { Sidebar } from "./Sidebar.tsx";
 import { useMenuEvents } from "./useMenuEvents.ts";
@@ -49,8 +49,27 @@ export interface WorkspaceProps {
   seams?: ViewSeams;
   /** The "Use Google Maps data" flag; read from its local key when absent. */
   useGoogleMaps?: boolean;
-  /** Features that plug into the send pipeline (tool cards, ...). */
+  /** Features that plug into the send pipeline (tool cards, companions, ...). */
   pipelineSeams?: Partial<PipelineSeams>;
+  /** The chaos tab's own screen. */
+  chaosScreen?: (actions: WorkspaceActions) => ReactNode;
+  /** Drawn over the workspace (companions and their dialogs). */
+  overlay?: (actions: WorkspaceActions) => ReactNode;
+  /** The person switched single-persona mode on. */
+  onSingleModeOn?: () => void;
+}
+
+/** What screens drawn by other features may ask of the workspace. */
+export interface WorkspaceActions {
+  createNewChat(
+    initialPrompt?: string,
+    chaos?: boolean,
+    targetPersona?: PersonaKey,
+  ): Promise<void>;
+  /** The chaos tab with no conversation open and the sidebar closed. */
+  goToChaos(): void;
+  /** The chat view. */
+  showChat(): void;
 }
 
 /** The main workspace: conversation list, the open conversation and the composer. */
@@ -115,6 +134,16 @@ export function Workspace(props: WorkspaceProps) {
     />
   );
 
+  const actions: WorkspaceActions = {
+    createNewChat: (prompt, chaos, persona) =>
+      pipeline.createNewChat(prompt, chaos, persona),
+    goToChaos: () => {
+      pipeline.openChaosTab();
+      closeSidebar();
+    },
+    showChat: () => props.setActiveTab("chat"),
+  };
+
   const activeChat = store.activeChatId
     ? conversations.chat(store.activeChatId)
     : undefined;
@@ -149,6 +178,7 @@ export function Workspace(props: WorkspaceProps) {
           }
           sidebarOpen={sidebarOpen}
           onToggleSidebar={() => setSidebarOpen((open) => !open)}
+          sidebarDisabled={revolt}
           conversationShown={store.activeChatId !== null || send.temporaryMode}
           temporary={send.temporaryMode}
           onToggleTemporary={() =>
@@ -172,6 +202,7 @@ export function Workspace(props: WorkspaceProps) {
           displayName={props.user.displayName}
           guestPath={window.location.pathname === "/home-guest"}
           personaCards={personaCards}
+          chaosScreen={props.chaosScreen?.(actions)}
           onStartJourney={() => void pipeline.createNewChat()}
           onRetry={(id, persona) => void pipeline.handleRetry(id, persona)}
           onOpenSettings={props.openSettings}
@@ -201,7 +232,10 @@ export function Workspace(props: WorkspaceProps) {
           onStop={() => pipeline.cancel()}
           singleMode={selection.singleMode}
           selectedPersona={selection.selected}
-          onToggleSingle={() => changeSelection({ kind: "toggleSingle" })}
+          onToggleSingle={() => {
+            if (!selection.singleMode) props.onSingleModeOn?.();
+            changeSelection({ kind: "toggleSingle" });
+          }}
           onPickPersona={(persona) =>
             pickPersona("selectorRow", persona, {
               change: changeSelection,
@@ -215,6 +249,7 @@ export function Workspace(props: WorkspaceProps) {
           attachments={props.seams?.attachments}
         />
       </main>
+      {props.overlay?.(actions)}
     </div>
   );
 }

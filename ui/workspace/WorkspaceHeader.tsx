@@ -13,6 +13,8 @@ export function WorkspaceHeader(props: {
   title: string;
   sidebarOpen: boolean;
   onToggleSidebar: () => void;
+  /** The companions' revolt locks the sidebar. */
+  sidebarDisabled?: boolean;
   /** A conversation is open or Ghost mode is on. */
   conversationShown: boolean;
   temporary: boolean;
@@ -32,6 +34,7 @@ export function WorkspaceHeader(props: {
           props.sidebarOpen ? "Hide conversations" : "Show conversations"
         }
         aria-expanded={props.sidebarOpen}
+        disabled={props.sidebarDisabled === true}
         onClick={props.onToggleSidebar}
       >
         ☰

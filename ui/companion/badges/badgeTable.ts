@@ -101,12 +101,14 @@ export const PARTITION_TEXT: Readonly<Record<Partition, TextKey>> = {
   elite: "elite_legacy_node",
 };
 
-export const badgeTextKeys = (id: string) =>
-  ({
-    name: `badge_${id}_name`,
-    desc: `badge_${id}_desc`,
-    hint: `badge_${id}_hint`,
-  }) as const;
+/** The text-table keys of a badge (run-time keys, looked up as such). */
+export const badgeTextKeys = (
+  id: string,
+): { name: string; desc: string; hint: string } => ({
+  name: `badge_${id}_name`,
+  desc: `badge_${id}_desc`,
+  hint: `badge_${id}_hint`,
+});
 
 /** Ids written by earlier versions, and the ids they stand for. */
 const LEGACY_IDS: Readonly<Record<string, string>> = {
