@@ -79,10 +79,12 @@ std::string size_error(const std::string& path, std::size_t size) {
          " bytes) exceeds the maximum allowed size of 1,048,576 bytes.";
 }
 
+std::int64_t day_of(std::int64_t nanos) { return nanos / (86'400LL * 1'000'000'000); }
+
 // Counts the caller's writes of today against the daily quota.
 void charge_quota(Connection& db, const std::string& uid, std::int64_t writes, std::int64_t quota,
                   std::int64_t commit_nanos) {
-  const std::int64_t day = commit_nanos / (86'400LL * 1'000'000'000);
+  const std::int64_t day = day_of(commit_nanos);
   auto statement = db.prepare(
       "INSERT INTO write_quota(uid, day, writes) VALUES (?1, ?2, ?3) "
       "ON CONFLICT(uid, day) DO UPDATE SET writes = writes + ?3 RETURNING writes");
@@ -181,6 +183,19 @@ net::awaitable<CommitResult> DocumentStore::commit_as_service(std::vector<Write>
     return commit_now(db, std::nullopt, writes, true);
   });
   co_return co_await std::move(pending_write);
+}
+
+net::awaitable<void> DocumentStore::require_quota_left(rules::OptionalCaller caller_in) {
+  auto caller = std::move(caller_in);
+  const auto quota = settings_.daily_write_quota;
+  if (!caller || quota <= 0) co_return;
+  auto pending_read = database_.read([uid = caller->uid](Connection& db) {
+    auto statement = db.prepare("SELECT writes FROM write_quota WHERE uid = ?1 AND day = ?2");
+    statement.bind(1, uid).bind(2, day_of(now_nanos()));
+    return statement.step() ? statement.integer(0) : std::int64_t{0};
+  });
+  const std::int64_t spent = co_await std::move(pending_read);
+  if (spent >= quota) throw resource_exhausted();
 }
 
 CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCaller& caller,

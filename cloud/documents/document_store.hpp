@@ -82,6 +82,8 @@ class DocumentStore {
   net::awaitable<CommitResult> commit(rules::OptionalCaller caller, std::vector<Write> writes);
   // The service's own writes (callables, account deletion): no rules, no quota.
   net::awaitable<CommitResult> commit_as_service(std::vector<Write> writes);
+  // Throws resource-exhausted once the caller has spent today's write quota.
+  net::awaitable<void> require_quota_left(rules::OptionalCaller caller);
 
  private:
   CommitResult commit_now(storage::Connection& db, const rules::OptionalCaller& caller,

@@ -3,6 +3,8 @@
 // (or the client has none yet), else when it next changes, else with
 // {"changed":false} when the poll's time is up. A client resumes after a
 // dropped connection by polling again with the last version it received.
+// Once the caller's daily write quota is spent, polls answer
+// resource-exhausted.
 #include "cloud/cloud_service.hpp"
 #include "cloud/documents/wire.hpp"
 #include "cloud/request_fields.hpp"
@@ -56,6 +58,10 @@ void add_listen_routes(Routes& routes, CloudContext& context) {
     }
     // Checked on every poll: a token that has expired ends the subscription.
     const auto caller = c.auth.caller_from_header(r.header[net::http::field::authorization]);
+    // An account that has spent today's writes is refused live updates too,
+    // as the hosted service does once its quota is used up.
+    auto pending_quota = c.documents.require_quota_left(caller);
+    co_await std::move(pending_quota);
 
     if (since && !c.hub.changed_since(target.key, *since)) {
       // Refuse before waiting: even when a document changes is not for everyone.

@@ -284,9 +284,19 @@ TEST(Quota, ADailyWriteQuotaAnswersResourceExhausted) {
   EXPECT_EQ(over.status, 429);
   EXPECT_EQ(over.error_code(), "resource-exhausted");
   EXPECT_EQ(cloud.read(user.id_token, home + "/pets/p3").json_body()["document"]["exists"], false);
+  // A spent quota refuses the account's live queries too, reads stay open.
+  const json pets = {{"query", {{"collection", home + "/pets"}}}};
+  const auto listen = cloud.post("/listen", {{"target", pets}}, user.id_token);
+  EXPECT_EQ(listen.status, 429);
+  EXPECT_EQ(listen.error_code(), "resource-exhausted");
+  EXPECT_EQ(cloud.read(user.id_token, home + "/pets/p0").status, 200);
   // Another account's writes are counted apart.
   const auto other = cloud.sign_up("quota2@example.test");
   EXPECT_EQ(cloud.set(other.id_token, "users/" + other.uid, {{"a", 1}}).status, 200);
+  EXPECT_EQ(
+      cloud.post("/listen", {{"target", {{"document", "users/" + other.uid}}}}, other.id_token)
+          .status,
+      200);
 }
 
 TEST(QuotaOff, IsTheDefault) {
