@@ -1,0 +1,155 @@
+// The companions on screen with the real sessions over an in-memory
+// document store: the workspace around them does not re-render as they
+// tick, the Sanctuary's limit and apology, and Delete Every Pet's arming.
+import {
+  act,
+  cleanup,
+  fireEvent,
+  render,
+  screen,
+} from "@testing-library/react";
+import { Profiler, useState } from "react";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import {
+  createAccountStore,
+  initialAccountState,
+  type AccountStore,
+} from "../../account/accountState.ts";
+import type { CloudUser } from "../../foundation/cloud/index.ts";
+import { Discoveries } from "../badges/discoveries.ts";
+import { companionAccount } from "../companionAccount.ts";
+import { CompanionSession } from "../companionSession.ts";
+import { MalwarePrank } from "../prank/malwarePrank.ts";
+import { memoryPets, seededRandom, testPage } from "../testing/memoryPets.ts";
+import { CompanionLayer } from "./CompanionLayer.tsx";
+import { RELEASE_ARMED_MS, ReleaseAllPets } from "./ReleaseAllPets.tsx";
+import { SanctuaryPanel } from "./SanctuaryPanel.tsx";
+
+const UID = "u1";
+let store: AccountStore;
+let pets: ReturnType<typeof memoryPets>;
+let session: CompanionSession;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  store = createAccountStore({
+    ...initialAccountState(false),
+    user: { uid: UID, isAnonymous: false } as CloudUser,
+    userKey: `${UID}:full`,
+    profileLoaded: true,
+  });
+  pets = memoryPets();
+  pets.docs.set(`users/${UID}`, {});
+});
+afterEach(() => {
+  cleanup();
+  session?.dispose();
+  vi.useRealTimers();
+});
+
+function start() {
+  session = new CompanionSession({
+    account: companionAccount(store),
+    db: pets.db,
+    page: testPage(),
+    notify: () => {},
+    random: seededRandom(3),
+  });
+}
+
+describe("drawing", { timeout: 120_000 }, () => {
+  test("fifteen companions in scary mode tick without re-rendering the workspace", async () => {
+    pets.seed(UID, 15);
+    start();
+    let workspaceRenders = 0;
+    let spriteCommits = 0;
+    let viewChanges = 0;
+    for (const c of session.companions()) c.subscribe(() => viewChanges++);
+    function Workspace() {
+      workspaceRenders += 1;
+      const [text] = useState("conversation");
+      return (
+        <main>
+          <p>{text}</p>
+          <Profiler id="companions" onRender={() => spriteCommits++}>
+            <CompanionLayer
+              language="en"
+              session={session}
+              account={store}
+              discoveries={new Discoveries()}
+              prank={new MalwarePrank()}
+              scaryMode
+              onGoToSanctuary={() => {}}
+            />
+          </Profiler>
+        </main>
+      );
+    }
+    render(<Workspace />);
+    expect(document.querySelectorAll("[data-companion]")).toHaveLength(15);
+    const afterMount = spriteCommits;
+    viewChanges = 0;
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(20_000);
+    });
+    expect(workspaceRenders).toBe(1);
+    // A commit only where some companion's own state changed.
+    expect(viewChanges).toBeGreaterThan(15 * 10);
+    expect(spriteCommits - afterMount).toBeLessThanOrEqual(viewChanges);
+    expect(
+      document.querySelectorAll('.gc-body[data-angry="true"]'),
+    ).toHaveLength(15);
+  });
+});
+
+describe("sanctuary", () => {
+  test("offers adoption below 15, the limit text at 15, and the apology during the revolt", async () => {
+    pets.seed(UID, 14);
+    start();
+    const view = render(
+      <SanctuaryPanel session={session} language="en" revolt={false} />,
+    );
+    screen.getByText("14 / 15 Active Friends");
+    expect(
+      screen.getAllByRole("button", { name: /cat|dog|Random/ }).length,
+    ).toBeGreaterThan(0);
+    await act(async () => {
+      await session.adopt("Last", "panda");
+    });
+    screen.getByText("15 / 15 Active Friends");
+    screen.getByText("Companion Chaos Limit");
+    expect(screen.queryByRole("button", { name: /Random/ })).toBeNull();
+
+    store.set((s) => ({
+      fields: { ...s.fields, angerScore: 5, isRevoltActive: true },
+    }));
+    view.rerender(<SanctuaryPanel session={session} language="en" revolt />);
+    fireEvent.click(screen.getByRole("button", { name: "Apologize 🙇‍♂️" }));
+    expect(store.get().fields).toMatchObject({
+      angerScore: 0,
+      isRevoltActive: false,
+    });
+  });
+
+  test("Delete Every Pet arms for 4 seconds, then a second press releases them all", async () => {
+    pets.seed(UID, 3);
+    localStorage.setItem("glimmet_den_pets", "[]");
+    start();
+    render(<ReleaseAllPets session={session} language="en" />);
+    const button = () => screen.getByRole("button", { name: /Pet/ });
+    fireEvent.click(button());
+    expect(button().textContent).toBe("Confirm Release All Pets?");
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(RELEASE_ARMED_MS);
+    });
+    expect(button().textContent).toBe("Delete Every Pet");
+    fireEvent.click(button());
+    fireEvent.click(button());
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(pets.petDocs()).toHaveLength(0);
+    expect(localStorage.getItem("glimmet_den_pets")).toBeNull();
+    expect(button()).toHaveProperty("disabled", true);
+  });
+});
