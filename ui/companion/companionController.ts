@@ -66,6 +66,8 @@ export class CompanionController {
   readonly id: string;
   readonly species: Species;
   private view: CompanionView;
+  /** The view as of its last change other than a move. */
+  private look: CompanionView;
   private readonly listeners = new Set<() => void>();
   /** The last document seen, to notice what another device changed. */
   private record: PetRecord;
@@ -98,6 +100,7 @@ export class CompanionController {
       love: record.loveLevel,
       wiggle: false,
     };
+    this.look = this.view;
     if (record.isNapping) this.armNap();
     if (deps.scary()) this.setScary(true);
     this.armWander();
@@ -107,6 +110,13 @@ export class CompanionController {
   // --- reading -----------------------------------------------------------
 
   readonly getView = (): CompanionView => this.view;
+
+  /**
+   * The view, renewed only when something other than the position changes:
+   * a moving companion need not be drawn again, only moved. Its x and y may
+   * be stale; read those from `getView`.
+   */
+  readonly getLook = (): CompanionView => this.look;
 
   readonly subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
@@ -392,11 +402,15 @@ export class CompanionController {
     -readonly [K in keyof CompanionView]?: CompanionView[K];
   }): void {
     let changed = false;
+    let looks = false;
     for (const key of Object.keys(patch) as (keyof CompanionView)[]) {
-      if (!Object.is(this.view[key], patch[key])) changed = true;
+      if (Object.is(this.view[key], patch[key])) continue;
+      changed = true;
+      if (key !== "x" && key !== "y") looks = true;
     }
     if (!changed || this.disposed) return;
     this.view = { ...this.view, ...patch };
+    if (looks) this.look = this.view;
     for (const listener of [...this.listeners]) listener();
   }
 }

@@ -1,5 +1,7 @@
 import {
   memo,
+  type CSSProperties,
+  useLayoutEffect,
   useRef,
   useSyncExternalStore,
   type KeyboardEvent,
@@ -7,6 +9,7 @@ import {
 } from "react";
 import type { CompanionController } from "../companionController.ts";
 import { hearts, loveBarPercent, loveLevelOf } from "./drawing.ts";
+import { Glide, bounce, type Point } from "./motion.ts";
 
 /** Moves shorter than this are a tap, not a drag. */
 const DRAG_THRESHOLD_PX = 5;
@@ -18,7 +21,7 @@ const KEY_STEPS: Readonly<Record<string, [number, number]>> = {
   ArrowDown: [0, KEY_STEP_PERCENT],
 };
 
-const place = (x: number, y: number, dx = 0, dy = 0) =>
+const place = ({ x, y }: Point, dx = 0, dy = 0) =>
   `translate3d(calc(${x}vw + ${dx}px), calc(${y}vh + ${dy}px), 0)`;
 
 interface Props {
@@ -27,25 +30,54 @@ interface Props {
   readonly onLeave: (id: string) => void;
 }
 
+interface Gesture {
+  readonly id: number;
+  readonly x: number;
+  readonly y: number;
+  dragging: boolean;
+}
+
 /**
  * One companion: it re-draws when its own state changes and nothing else
- * does. A drag moves it by transform straight from the pointer events.
+ * does; a move re-draws none of its parts. A drag moves it by transform
+ * straight from the pointer events.
  */
 export const CompanionSprite = memo(function CompanionSprite({
   companion,
   revolt,
   onLeave,
 }: Props) {
-  const view = useSyncExternalStore(companion.subscribe, companion.getView);
+  // Re-drawn when the look changes; a move only moves the element.
+  const view = useSyncExternalStore(companion.subscribe, companion.getLook);
   const root = useRef<HTMLDivElement>(null);
-  const gesture = useRef<{
-    id: number;
-    x: number;
-    y: number;
-    dragging: boolean;
-  } | null>(null);
+  const glide = useRef<Glide | null>(null);
+  const gesture = useRef<Gesture | null>(null);
+  /** Set while a drop is applied: the companion lands where it was let go. */
+  const landing = useRef(false);
   const { species } = companion;
   const angry = view.angry || revolt;
+
+  useLayoutEffect(() => {
+    const element = root.current;
+    if (!element) return;
+    const motion = new Glide(element, (point) => place(point));
+    glide.current = motion;
+    let shown: Point | null = null;
+    const follow = () => {
+      const now = companion.getView();
+      if (now.dragging) return;
+      if (shown && shown.x === now.x && shown.y === now.y) return;
+      shown = { x: now.x, y: now.y };
+      if (landing.current) motion.jump(shown);
+      else motion.to(shown);
+    };
+    follow();
+    const stop = companion.subscribe(follow);
+    return () => {
+      stop();
+      motion.stop();
+    };
+  }, [companion]);
 
   const onPointerDown = (event: PointerEvent<HTMLButtonElement>) => {
     if (event.button !== 0) return;
@@ -70,9 +102,7 @@ export const CompanionSprite = memo(function CompanionSprite({
       }
       g.dragging = true;
     }
-    const style = root.current?.style;
-    const now = companion.getView();
-    if (style) style.transform = place(now.x, now.y, dx, dy);
+    glide.current?.hold(place(companion.getView(), dx, dy));
   };
   const onPointerUp = (event: PointerEvent<HTMLButtonElement>) => {
     const g = gesture.current;
@@ -84,11 +114,9 @@ export const CompanionSprite = memo(function CompanionSprite({
     }
     const dx = ((event.clientX - g.x) / window.innerWidth) * 100;
     const dy = ((event.clientY - g.y) / window.innerHeight) * 100;
+    landing.current = true;
     companion.drop(dx, dy);
-    // React owns the transform again.
-    const style = root.current?.style;
-    const now = companion.getView();
-    if (style) style.transform = place(now.x, now.y);
+    landing.current = false;
   };
   const onKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
     const step = KEY_STEPS[event.key];
@@ -97,7 +125,6 @@ export const CompanionSprite = memo(function CompanionSprite({
     if (companion.startDrag()) companion.drop(step[0], step[1]);
   };
 
-  const level = loveLevelOf(view.love);
   return (
     <div
       ref={root}
@@ -106,24 +133,14 @@ export const CompanionSprite = memo(function CompanionSprite({
       data-species={species.key}
       data-dragging={view.dragging}
       data-napping={view.napping}
-      style={{
-        transform: place(view.x, view.y),
-        ["--fill" as string]: species.colours.fill,
-        ["--ring" as string]: species.colours.ring,
-      }}
+      style={
+        {
+          "--fill": species.colours.fill,
+          "--ring": species.colours.ring,
+        } as CSSProperties
+      }
     >
-      <div className="gc-above">
-        {view.bubble !== null ? (
-          <div className="gc-bubble" data-angry={angry} role="status">
-            {view.bubble}
-          </div>
-        ) : null}
-        {view.love > 0 ? (
-          <span className="gc-hearts" aria-hidden="true">
-            {hearts(view.love)}
-          </span>
-        ) : null}
-      </div>
+      <Above bubble={view.bubble} love={view.love} angry={angry} />
       <button
         type="button"
         className="gc-body"
@@ -149,49 +166,104 @@ export const CompanionSprite = memo(function CompanionSprite({
           if (event.detail === 0) companion.tap();
         }}
       >
-        <span aria-hidden="true">{species.icon}</span>
+        <Icon icon={species.icon} angry={angry} />
       </button>
-      <div className="gc-card" id={`gc-card-${companion.id}`}>
-        <p className="flex items-center justify-between font-semibold">
-          <span className="truncate">{companion.name}</span>
-          <span aria-hidden="true">❤️</span>
-        </p>
-        <div
-          className="gc-love-bar my-1"
-          role="meter"
-          aria-label="Love"
-          aria-valuemin={0}
-          aria-valuemax={100}
-          aria-valuenow={loveBarPercent(view.love)}
+      <Card
+        companion={companion}
+        name={companion.name}
+        love={view.love}
+        onLeave={onLeave}
+      />
+    </div>
+  );
+});
+
+const Above = memo(function Above(props: {
+  bubble: string | null;
+  love: number;
+  angry: boolean;
+}) {
+  return (
+    <div className="gc-above">
+      {props.bubble !== null ? (
+        <div className="gc-bubble" data-angry={props.angry} role="status">
+          {props.bubble}
+        </div>
+      ) : null}
+      {props.love > 0 ? (
+        <span className="gc-hearts" aria-hidden="true">
+          {hearts(props.love)}
+        </span>
+      ) : null}
+    </div>
+  );
+});
+
+/** The species icon; it bounces while the companion is angry. */
+const Icon = memo(function Icon(props: { icon: string; angry: boolean }) {
+  const element = useRef<HTMLSpanElement>(null);
+  useLayoutEffect(() => {
+    if (!props.angry || !element.current) return;
+    const animation = bounce(element.current);
+    return () => animation?.cancel();
+  }, [props.angry]);
+  return (
+    <span ref={element} aria-hidden="true">
+      {props.icon}
+    </span>
+  );
+});
+
+/** The hover card: name, love, level and the three actions. */
+const Card = memo(function Card(props: {
+  companion: CompanionController;
+  name: string;
+  love: number;
+  onLeave: (id: string) => void;
+}) {
+  const { companion, love } = props;
+  const percent = loveBarPercent(love);
+  return (
+    <div className="gc-card" id={`gc-card-${companion.id}`}>
+      <p className="flex items-center justify-between font-semibold">
+        <span className="truncate">{props.name}</span>
+        <span aria-hidden="true">❤️</span>
+      </p>
+      <div
+        className="gc-love-bar my-1"
+        role="meter"
+        aria-label="Love"
+        aria-valuemin={0}
+        aria-valuemax={100}
+        aria-valuenow={percent}
+      >
+        <span style={{ width: `${percent}%` }} />
+      </div>
+      <p>
+        Lv. {loveLevelOf(love)} | {love} XP
+      </p>
+      <div className="mt-1 flex gap-1">
+        <button
+          type="button"
+          className="rounded bg-pink-600 px-2 py-0.5"
+          onClick={() => companion.pet()}
         >
-          <span style={{ width: `${loveBarPercent(view.love)}%` }} />
-        </div>
-        <p>
-          Lv. {level} | {view.love} XP
-        </p>
-        <div className="mt-1 flex gap-1">
-          <button
-            type="button"
-            className="rounded bg-pink-600 px-2 py-0.5"
-            onClick={() => companion.pet()}
-          >
-            Pet
-          </button>
-          <button
-            type="button"
-            className="rounded bg-amber-600 px-2 py-0.5"
-            onClick={() => companion.feed()}
-          >
-            Feed
-          </button>
-          <button
-            type="button"
-            className="rounded bg-slate-600 px-2 py-0.5"
-            onClick={() => onLeave(companion.id)}
-          >
-            Leave
-          </button>
-        </div>
+          Pet
+        </button>
+        <button
+          type="button"
+          className="rounded bg-amber-600 px-2 py-0.5"
+          onClick={() => companion.feed()}
+        >
+          Feed
+        </button>
+        <button
+          type="button"
+          className="rounded bg-slate-600 px-2 py-0.5"
+          onClick={() => props.onLeave(companion.id)}
+        >
+          Leave
+        </button>
       </div>
     </div>
   );

@@ -63,8 +63,18 @@ describe("drawing", { timeout: 120_000 }, () => {
     start();
     let workspaceRenders = 0;
     let spriteCommits = 0;
-    let viewChanges = 0;
-    for (const c of session.companions()) c.subscribe(() => viewChanges++);
+    let moves = 0;
+    let lookChanges = 0;
+    for (const c of session.companions()) {
+      let look = c.getLook();
+      let view = c.getView();
+      c.subscribe(() => {
+        if (c.getView().x !== view.x) moves++;
+        if (c.getLook() !== look) lookChanges++;
+        look = c.getLook();
+        view = c.getView();
+      });
+    }
     function Workspace() {
       workspaceRenders += 1;
       const [text] = useState("conversation");
@@ -88,14 +98,22 @@ describe("drawing", { timeout: 120_000 }, () => {
     render(<Workspace />);
     expect(document.querySelectorAll("[data-companion]")).toHaveLength(15);
     const afterMount = spriteCommits;
-    viewChanges = 0;
+    moves = 0;
+    lookChanges = 0;
     await act(async () => {
       await vi.advanceTimersByTimeAsync(20_000);
     });
     expect(workspaceRenders).toBe(1);
-    // A commit only where some companion's own state changed.
-    expect(viewChanges).toBeGreaterThan(15 * 10);
-    expect(spriteCommits - afterMount).toBeLessThanOrEqual(viewChanges);
+    // Moves are not drawn by React at all; only a changed look commits.
+    expect(moves).toBeGreaterThan(15 * 15);
+    expect(lookChanges).toBeLessThan(moves);
+    expect(spriteCommits - afterMount).toBeLessThanOrEqual(lookChanges);
+    // The moves still reach the page.
+    const placed = document.querySelector<HTMLElement>("[data-companion]")!;
+    const [c] = session.companions();
+    expect(placed.style.transform).toBe(
+      `translate3d(calc(${c!.getView().x}vw + 0px), calc(${c!.getView().y}vh + 0px), 0)`,
+    );
     expect(
       document.querySelectorAll('.gc-body[data-angry="true"]'),
     ).toHaveLength(15);
