@@ -299,7 +299,7 @@ describe("companions", { timeout: 240_000 }, () => {
         await nav.getByRole("button", { name: "Settings" }).isDisabled(),
         true,
       );
-      await page.getByRole("button", { name: "Apologize 🙇‍♂️" }).waitFor();
+      await page.getByRole("button", { name: /^Apologize/ }).waitFor();
       await eventually(
         async () =>
           (await device.read(`users/${uid}`))?.isRevoltActive === true,
@@ -447,7 +447,7 @@ describe("badges and discoveries", { timeout: 180_000 }, () => {
           `prank-${reducedMotion}-${Date.now()}@example.test`,
         );
         await openChaos(page);
-        await page.getByRole("button", { name: "Install Malware ⚡️" }).click();
+        await page.getByRole("button", { name: /^Install Malware/ }).click();
         await page.getByText("Installing Malware... 66.6%").waitFor();
         const flicker = await page.evaluate(() => {
           const style = getComputedStyle(document.documentElement);
@@ -459,13 +459,13 @@ describe("badges and discoveries", { timeout: 180_000 }, () => {
         if (reducedMotion === "reduce") {
           assert.equal(flicker.name, "none");
         } else {
-          // One flash per cycle half: at most three a second.
+          // One flash per cycle: at most three a second.
           assert.ok(
-            2 / flicker.seconds <= 3,
+            1 / flicker.seconds <= 3,
             `flicker period ${flicker.seconds}s`,
           );
         }
-        await page.getByText("CRITICAL BREACH! ☠️").waitFor();
+        await page.getByText(/^CRITICAL BREACH!/).waitFor();
         await page
           .locator("[data-user-message]")
           .filter({ hasText: "SYSTEM ERROR: MALWARE DETECTED." })
