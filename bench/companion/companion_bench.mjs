@@ -122,21 +122,25 @@ async function drag(query) {
       requestAnimationFrame(count);
     });
     const steps = 180;
+    let frames = 0;
+    let loop = 0;
     const { cpu, elapsed } = await mainThreadCpu(page, async () => {
+      const first = await page.evaluate(() => window.frameCount);
+      const t0 = Date.now();
       for (let i = 1; i <= steps; i++) {
         await page.mouse.move(x + (i % 60) * 4, y + (i % 45) * 3);
         await page.waitForTimeout(FRAME_MS);
       }
+      loop = Date.now() - t0;
+      frames = (await page.evaluate(() => window.frameCount)) - first;
+      if (box && !(await page.$('[data-dragging="true"]')))
+        throw new Error("the companion was not being dragged");
     });
-    const frames = await page.evaluate(() => {
+    await page.evaluate(() => {
       window.counting = false;
-      return window.frameCount;
     });
     await page.mouse.up();
-    const dragged = await page.evaluate(
-      () => document.querySelector('[data-dragging="true"]') === null,
-    );
-    return { cpu, elapsed, steps, fps: (frames * 1000) / elapsed, dragged };
+    return { cpu, elapsed, steps, fps: (frames * 1000) / loop };
   } finally {
     await context.close();
   }

@@ -55,6 +55,7 @@ export interface CompanionDeps {
   /** Whether love waits unwritten in memory. */
   readonly loveWaiting: () => boolean;
   readonly wake: (cause: WakeCause) => void;
+  readonly now: () => number;
 }
 
 const clamp = (value: number, low: number, high: number) =>
@@ -254,16 +255,18 @@ export class CompanionController {
   // --- timers ------------------------------------------------------------
 
   private armWander(): void {
-    const { timers, scary } = this.deps;
+    const { timers, scary, now } = this.deps;
     timers.cancel(this.wanderTimer);
-    this.wanderTimer = timers.after(
-      scary() ? SCARY_WANDER_MS : WANDER_MS,
-      () => {
-        this.wanderTimer = null;
-        this.wander();
-        if (!this.disposed) this.armWander();
-      },
-    );
+    // In scary mode every companion twitches on the same beat of the
+    // second: one redraw of the page for all of them, not one each.
+    const wait = scary()
+      ? SCARY_WANDER_MS - (now() % SCARY_WANDER_MS)
+      : WANDER_MS;
+    this.wanderTimer = timers.after(wait, () => {
+      this.wanderTimer = null;
+      this.wander();
+      if (!this.disposed) this.armWander();
+    });
   }
 
   private armIdle(): void {

@@ -271,6 +271,7 @@ export class CompanionSession {
       loveWaiting: () => this.writer.hasPending(id),
       wake: (cause) =>
         raiseWakeSignal(this.options.page.events, { petId: id, cause }),
+      now: () => this.clock.now(),
     });
   }
 
