@@ -37,11 +37,18 @@ export class BadgeAnnouncer {
   private looked: string | null | undefined = undefined;
   private lastList: readonly string[] | null = null;
   private lastLoaded = false;
+  /** Announced in this run: a badge that flickers out and back is not told twice. */
+  private told = new Set<string>();
 
   constructor(
     private readonly notify: (notice: NoticeInput) => void,
     private readonly announced: (id: string) => void = () => {},
   ) {}
+
+  /** After a reset every badge may be announced again. */
+  forget(): void {
+    this.told = new Set();
+  }
 
   /** Call on every account change; acts when the earned list changed. */
   evaluate(state: BadgeAccountState): void {
@@ -63,12 +70,14 @@ export class BadgeAnnouncer {
     }
     if (firstLook) {
       this.looked = state.userKey;
+      this.told = new Set();
       writeKey(key, earned);
       return;
     }
     const before = new Set(normalisedBadges(readKey(key)));
     for (const id of normalisedBadges(earned)) {
-      if (before.has(id)) continue;
+      if (before.has(id) || this.told.has(id)) continue;
+      this.told.add(id);
       this.notify(badgeNotice(id));
       this.announced(id);
     }

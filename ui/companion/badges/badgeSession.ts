@@ -114,6 +114,7 @@ export class BadgeSession {
         );
       }
       this.pending = [];
+      this.announcer.forget();
       writeKey(
         state.guest || !state.uid
           ? LOCAL_KEYS.badgesGuest

@@ -98,6 +98,19 @@ describe("announcing", () => {
     );
   });
 
+  test("a badge that a stale snapshot takes away for a moment is not announced again", () => {
+    start();
+    store.set({ ...member("m7"), profileLoaded: true });
+    session.awardBadge("beta_tester");
+    const earned = store.get().fields.badges;
+    setFields({ badges: ["welcome"] }); // an older snapshot
+    setFields({ badges: [...earned] }); // the award's own write shows again
+    expect(announced()).toEqual([
+      "Badge Achieved: Welcome",
+      "Badge Achieved: Beta Tester",
+    ]);
+  });
+
   test("a guest hears of a badge too, and keeps the list on the device", () => {
     localStorage.setItem("glimmet_den_badges_guest", '["welcome"]');
     start();
