@@ -55,6 +55,7 @@ export class BadgeSession {
   /** Awards made before the account record loaded, per account. */
   private pending: string[] = [];
   private lastKey: string | null | undefined = undefined;
+  private welcomed = false;
   private lastVisitLog: readonly string[] | null = null;
   private logoCount = 0;
   private nodeCount = 0;
@@ -158,14 +159,18 @@ export class BadgeSession {
     const state = this.options.account.get();
     if (state.userKey !== this.lastKey) {
       this.lastKey = state.userKey;
+      this.welcomed = false;
       this.pending = [];
       this.lastVisitLog = null;
-      this.announcer.evaluate(state);
+    }
+    // The announcer looks first: what the account already had is not news.
+    this.announcer.evaluate(state);
+    if (state.uid && !this.welcomed) {
       // The UI has started for this account.
+      this.welcomed = true;
       this.awardBadge("welcome");
     }
     const now = this.options.account.get();
-    this.announcer.evaluate(now);
     if (now.uid && now.profileLoaded && this.pending.length > 0) {
       const missing = this.pending.filter((id) => !hasBadge(now.badges, id));
       this.pending = [];

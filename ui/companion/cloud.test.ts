@@ -1,0 +1,111 @@
+// Companion and badge writes against the real glimmet-cloud: a write for a
+// companion deleted meanwhile does not bring it back, and an award is not
+// lost to a snapshot that another device causes right after it.
+import { afterAll, beforeAll, describe, expect, test, vi } from "vitest";
+import { startAccountSession } from "../account/accountSession.ts";
+import {
+  device,
+  eventually,
+  uniqueEmail,
+} from "../foundation/cloud/testing/fixtures.ts";
+import {
+  startCloud,
+  type RunningCloud,
+} from "../foundation/cloud/testing/startCloud.mjs";
+import type { CloudClient } from "../foundation/cloud/index.ts";
+import { badgeAccount } from "./badges/badgeAccount.ts";
+import { BadgeSession } from "./badges/badgeSession.ts";
+import { cloudPetWrite } from "./petWriter.ts";
+
+let service: RunningCloud;
+const clients: CloudClient[] = [];
+beforeAll(async () => {
+  service = await startCloud();
+});
+afterAll(async () => {
+  await Promise.all(clients.map((c) => c.close()));
+  await service?.dispose();
+});
+
+function client() {
+  const made = device(service.baseUrl).client();
+  clients.push(made);
+  return made;
+}
+
+describe("against the cloud", { timeout: 30_000 }, () => {
+  test("a love write for a companion deleted meanwhile leaves no partial document", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const phone = client();
+    const { user } = await phone.auth.signInAnonymously();
+    const path = await phone.db.addDoc(`users/${user.uid}/pets`, {
+      name: "Sparky",
+      type: "cat",
+    });
+    const id = path.split("/").at(-1)!;
+    await phone.db.deleteDoc(path);
+    cloudPetWrite(phone.db, () => user.uid)(id, { loveLevel: 3 });
+    await phone.db.waitForPendingWrites();
+    expect((await phone.db.getDoc(path, "server")).exists()).toBe(false);
+    expect(console.error).toHaveBeenCalledWith(
+      "Error updating pet doc:",
+      expect.objectContaining({ code: "not-found" }),
+    );
+  });
+
+  test("an award survives a snapshot another device causes at once", async () => {
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    const laptop = client();
+    const session = startAccountSession({
+      client: laptop,
+      platform: () => "browser",
+      desktopBridge: () => undefined,
+      shell: () => undefined,
+      settings: {
+        desktopGoogleClientId: "",
+        playGamesClientId: "",
+        playGamesScope: "games",
+      },
+      origin: "http://127.0.0.1",
+      showRedirectButton: false,
+      startPath: "/app",
+    });
+    const notices: string[] = [];
+    const badges = new BadgeSession({
+      account: badgeAccount(session.store),
+      db: laptop.db,
+      notify: (n) => void notices.push(n.text),
+    });
+    try {
+      const email = uniqueEmail("badger");
+      session.actions.setTermsAccepted(true);
+      await session.actions.signInWithEmail(email, "secret1", "Ada");
+      const { store } = session;
+      await eventually(
+        () => store.get().fields.badges.includes("welcome"),
+        "welcome earned",
+      );
+      const uid = store.get().user!.uid;
+
+      const phone = client();
+      await phone.auth.signInWithEmail(email, "secret1");
+      badges.awardBadge("beta_tester");
+      await phone.db.updateDoc(`users/${uid}`, { displayName: "Ada L." });
+      await eventually(
+        () => store.get().accountRecord?.displayName === "Ada L.",
+        "the other device's change arrived",
+      );
+      expect(store.get().fields.badges).toEqual(["welcome", "beta_tester"]);
+      await laptop.db.waitForPendingWrites();
+      const stored = await phone.db.getDoc(`users/${uid}`, "server");
+      expect(stored.get("badges")).toEqual(["welcome", "beta_tester"]);
+      expect(notices).toEqual([
+        "Badge Achieved: Welcome",
+        "Badge Achieved: Beta Tester",
+      ]);
+    } finally {
+      badges.dispose();
+      session.stop();
+    }
+  });
+});
