@@ -89,6 +89,12 @@ describe("against the cloud", { timeout: 30_000 }, () => {
 
       const phone = client();
       await phone.auth.signInWithEmail(email, "secret1");
+      // The stored list holds Welcome: a snapshot now would carry it alone.
+      const storedBadges = async () =>
+        (await phone.db.getDoc(`users/${uid}`, "server")).get("badges");
+      for (let i = 0; i < 50 && !(await storedBadges()); i++)
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      expect(await storedBadges()).toEqual(["welcome"]);
       badges.awardBadge("beta_tester");
       await phone.db.updateDoc(`users/${uid}`, { displayName: "Ada L." });
       await eventually(
@@ -97,8 +103,7 @@ describe("against the cloud", { timeout: 30_000 }, () => {
       );
       expect(store.get().fields.badges).toEqual(["welcome", "beta_tester"]);
       await laptop.db.waitForPendingWrites();
-      const stored = await phone.db.getDoc(`users/${uid}`, "server");
-      expect(stored.get("badges")).toEqual(["welcome", "beta_tester"]);
+      expect(await storedBadges()).toEqual(["welcome", "beta_tester"]);
       expect(notices).toEqual([
         "Badge Achieved: Welcome",
         "Badge Achieved: Beta Tester",
