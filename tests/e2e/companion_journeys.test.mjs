@@ -173,7 +173,11 @@ describe("companions", { timeout: 240_000 }, () => {
       const xp = (await fed.count()) > 0 ? 3 : 1;
       await sparky.getByText(`Lv. 1 | ${xp} XP`).waitFor();
 
-      // Drag by the mouse: the drop is stored and survives a reload.
+      // Drag by the mouse (once the petting is over): the drop is stored
+      // and survives a reload.
+      await sparky
+        .locator('.gc-body[data-size="large"]')
+        .waitFor({ state: "detached" });
       const box = await sparky.locator(".gc-body").boundingBox();
       const from = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
       await page.mouse.move(from.x, from.y);

@@ -76,6 +76,9 @@ export class CompanionController {
   private known: Known;
   private bubbleTimer: TimerId | null = null;
   private moodTimer: TimerId | null = null;
+  /** Ends the petting, or the anger, whatever the bubble does meanwhile. */
+  private pettedTimer: TimerId | null = null;
+  private angerTimer: TimerId | null = null;
   private napTimer: TimerId | null = null;
   private wanderTimer: TimerId | null = null;
   private idleTimer: TimerId | null = null;
@@ -204,7 +207,12 @@ export class CompanionController {
     this.cancelMood();
     this.update({ petted: true, napping: false, love: this.view.love + 1 });
     this.storeLove();
-    this.say(PETTED, 3_000, () => this.update({ petted: false }));
+    this.say(PETTED, 3_000);
+    this.deps.timers.cancel(this.pettedTimer);
+    this.pettedTimer = this.deps.timers.after(3_000, () => {
+      this.pettedTimer = null;
+      this.update({ petted: false });
+    });
   }
 
   feed(): void {
@@ -212,9 +220,9 @@ export class CompanionController {
     this.endNapQuietly();
     this.update({ napping: false });
     if (this.deps.random() < 0.2) {
-      this.update({ angry: true });
       this.storeChanged({ isNapping: false }, false);
-      this.say(FOOD_REFUSED, 4_000, () => this.calm());
+      this.say(FOOD_REFUSED, 4_000);
+      this.angerFor(4_000);
       return;
     }
     this.update({ love: this.view.love + 2 });
@@ -336,10 +344,11 @@ export class CompanionController {
 
   private wakeAngrily(): void {
     this.endNapQuietly();
-    this.update({ napping: false, angry: true });
+    this.update({ napping: false });
     this.storeChanged({ isNapping: false }, false);
     this.deps.wake("person");
-    this.say(ANGRY_WAKE, 4_000, () => this.calm());
+    this.say(ANGRY_WAKE, 4_000);
+    this.angerFor(4_000);
   }
 
   /** Ends a nap without its own wake-up: its timer is cancelled. */
@@ -348,8 +357,14 @@ export class CompanionController {
     this.napTimer = null;
   }
 
-  private calm(): void {
-    if (!this.deps.scary()) this.update({ angry: false });
+  /** Angry for `ms`; scary mode keeps it angry after that. */
+  private angerFor(ms: number): void {
+    this.update({ angry: true });
+    this.deps.timers.cancel(this.angerTimer);
+    this.angerTimer = this.deps.timers.after(ms, () => {
+      this.angerTimer = null;
+      if (!this.deps.scary()) this.update({ angry: false });
+    });
   }
 
   private cancelMood(): void {
@@ -358,15 +373,8 @@ export class CompanionController {
     if (this.view.wiggle) this.update({ wiggle: false });
   }
 
-  /**
-   * Shows `text`; `ms` null keeps it until replaced, a number clears it
-   * then (and runs `after`).
-   */
-  private say(
-    text: string | null,
-    ms: number | null = null,
-    after?: () => void,
-  ): void {
+  /** Shows `text`; `ms` null keeps it until replaced, a number clears it then. */
+  private say(text: string | null, ms: number | null = null): void {
     this.deps.timers.cancel(this.bubbleTimer);
     this.bubbleTimer = null;
     this.update({ bubble: text });
@@ -374,7 +382,6 @@ export class CompanionController {
     this.bubbleTimer = this.deps.timers.after(ms, () => {
       this.bubbleTimer = null;
       this.update({ bubble: null });
-      after?.();
     });
   }
 

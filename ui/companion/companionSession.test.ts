@@ -252,6 +252,35 @@ describe("naps", () => {
   });
 });
 
+describe("pet and feed", () => {
+  test("petting and a refused meal end on time, whatever is said meanwhile", async () => {
+    pets.seed(UID, 1);
+    // Place (x, y); then the feed roll: refused.
+    start(scriptedRandom([0.5, 0.5, 0.1]));
+    const [pet] = session.companions();
+    pet!.pet();
+    expect(pet!.getView()).toMatchObject({ petted: true, love: 1 });
+    expect(pet!.startDrag()).toBe(false); // not while being petted
+    await vi.advanceTimersByTimeAsync(1_000);
+    pet!.feed();
+    expect(pet!.getView()).toMatchObject({
+      angry: true,
+      bubble: "I HATE THIS FOOD! 💢",
+      love: 1,
+    });
+    await vi.advanceTimersByTimeAsync(2_000);
+    expect(pet!.getView().petted).toBe(false);
+    await vi.advanceTimersByTimeAsync(2_000);
+    expect(pet!.getView()).toMatchObject({ angry: false, bubble: null });
+    pet!.feed(); // rest() rolls 0.99: it is eaten
+    expect(pet!.getView()).toMatchObject({
+      love: 3,
+      bubble: "😋 TASTY CODE! 😋",
+    });
+    expect(pet!.startDrag()).toBe(true);
+  });
+});
+
 describe("the list", () => {
   test("adoption names, the limit of 15 and the quota failure", async () => {
     start(() => 0.8); // random species: index 11, the royal turtle
