@@ -141,7 +141,10 @@ async function cardButton(page, companion, name) {
 /** The position the companion is drawn at, in percent of the window. */
 async function positionOf(companion) {
   const transform = await companion.evaluate((el) => el.style.transform);
-  const [, x, y] = /calc\(([\d.]+)vw.*calc\(([\d.]+)vh/.exec(transform);
+  // The browser may reorder a calc()'s terms: find the vw and vh parts.
+  const x = /(-?[\d.]+)vw/.exec(transform)?.[1];
+  const y = /(-?[\d.]+)vh/.exec(transform)?.[1];
+  assert.ok(x && y, `a position in ${transform}`);
   return { x: Number(x), y: Number(y) };
 }
 
