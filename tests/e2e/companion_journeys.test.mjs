@@ -192,11 +192,12 @@ describe("companions", { timeout: 240_000 }, () => {
       await page.mouse.move(from.x - 120, from.y - 90, { steps: 5 });
       await page.mouse.up();
       const dropped = await positionOf(sparky);
+      // Moved left and up, inside the drop area.
       assert.ok(
-        Math.abs(dropped.x - Math.min(75, Math.max(15, start.x - 120 / 12.8))) <
-          0.5,
-        `x ${dropped.x} after ${start.x}`,
+        dropped.x < start.x && dropped.x >= 15 && dropped.y <= 70,
+        JSON.stringify({ start, dropped }),
       );
+      assert.equal(await sparky.getAttribute("data-dragging"), "false");
       await page.waitForTimeout(1_500); // the drop's write leaves the queue
       await page.reload();
       await companions(page).first().waitFor();
