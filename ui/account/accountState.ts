@@ -8,6 +8,7 @@ import type { AccountRecord } from "./accountRecord.ts";
 import {
   defaultSyncedFields,
   holdsLocalEdit,
+  type AccountFieldValues,
   type SyncedField,
   type SyncedFields,
 } from "./syncedFields.ts";
@@ -125,7 +126,24 @@ export function changeSyncedField<T>(
   field: SyncedField<T>,
   value: T,
 ): void {
-  const change = { [field.name]: value };
+  changeFields(store, { [field.name]: value });
+}
+
+/**
+ * A local change to several of the account's own synced fields at once: one
+ * store update, so no listener sees some of them changed and not the rest.
+ */
+export function changeAccountFields(
+  store: AccountStore,
+  change: Partial<AccountFieldValues>,
+): void {
+  changeFields(store, change);
+}
+
+function changeFields(
+  store: AccountStore,
+  change: Readonly<Record<string, unknown>>,
+): void {
   store.set((state) => ({
     fields: { ...state.fields, ...change },
     ...(holdsLocalEdit(change) ? { localEditWaiting: true } : {}),

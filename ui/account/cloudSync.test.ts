@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { CloudUser, DocumentData } from "../foundation/cloud/index.ts";
 import {
+  changeAccountFields,
   changeSyncedField,
   createAccountStore,
   initialAccountState,
@@ -115,5 +116,22 @@ describe("debounced account sync", () => {
     expect(writes).toHaveLength(1);
     expect(writes[0]!.fields).toMatchObject({ note: "mine" });
     expect(store.get().localEditWaiting).toBe(false);
+  });
+
+  test("several of the account's fields change in one update, seen and written together", () => {
+    const seen: [number, boolean][] = [];
+    store.subscribe(() => {
+      const { angerScore, isRevoltActive } = store.get().fields;
+      seen.push([angerScore, isRevoltActive]);
+    });
+    changeAccountFields(store, { angerScore: 5, isRevoltActive: true });
+    expect(seen).toEqual([[5, true]]);
+    expect(store.get().localEditWaiting).toBe(false);
+    vi.advanceTimersByTime(SYNC_DELAY_MS);
+    expect(writes).toHaveLength(1);
+    expect(writes[0]!.fields).toMatchObject({
+      angerScore: 5,
+      isRevoltActive: true,
+    });
   });
 });

@@ -7,6 +7,7 @@ export { registerAccountReset, resetAccountState } from "./accountReset.ts";
 export type { AccountRecord } from "./accountRecord.ts";
 export type { AccountSession } from "./accountSession.ts";
 export {
+  changeAccountFields,
   changeSyncedField,
   type AccountState,
   type AccountStore,

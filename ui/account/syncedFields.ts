@@ -51,7 +51,8 @@ export const ACCOUNT_FIELDS = {
 } as const;
 
 type ValueOf<F> = F extends SyncedField<infer T> ? T : never;
-type AccountFieldValues = {
+/** The account's own synced fields by name, typed. */
+export type AccountFieldValues = {
   readonly [K in keyof typeof ACCOUNT_FIELDS]: ValueOf<
     (typeof ACCOUNT_FIELDS)[K]
   >;

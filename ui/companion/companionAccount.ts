@@ -3,7 +3,7 @@
  * in, and the four synced fields of the anger and the revolt (written to
  * the account record by its debounced sync).
  */
-import { changeSyncedFields, type AccountStore } from "../account/index.ts";
+import { changeAccountFields, type AccountStore } from "../account/index.ts";
 import type { AngerFields } from "./anger.ts";
 
 export interface CompanionAccount {
@@ -28,7 +28,7 @@ export function companionAccount(store: AccountStore): CompanionAccount {
         showRevoltAlert: fields.showRevoltAlert,
       };
     },
-    changeAnger: (patch) => changeSyncedFields(store, patch),
+    changeAnger: (patch) => changeAccountFields(store, patch),
     subscribe: (listener) => store.subscribe(listener),
   };
 }

@@ -3,7 +3,7 @@
  * synced field `badges`), the visit log, whether the account record has
  * loaded, and the flag that makes a pending reset accept only ["welcome"].
  */
-import { changeSyncedFields, type AccountStore } from "../../account/index.ts";
+import { changeAccountFields, type AccountStore } from "../../account/index.ts";
 
 export interface BadgeAccountState {
   readonly uid: string | null;
@@ -47,7 +47,7 @@ export function badgeAccount(store: AccountStore): BadgeAccount {
       cached = next;
       return next;
     },
-    setBadges: (list) => changeSyncedFields(store, { badges: list }),
+    setBadges: (list) => changeAccountFields(store, { badges: list }),
     setResetPending: (on) => store.set({ badgeResetPending: on }),
     subscribe: (listener) => store.subscribe(listener),
   };
