@@ -163,15 +163,16 @@ describe("documents", { timeout: 20_000 }, () => {
     expect((await owner.db.getDoc(path)).get("secret")).toBe("owner only");
   });
 
-  test("writes over the daily quota fail as resource-exhausted and are rolled back", async () => {
+  test("writes over the daily quota fail as resource-exhausted and are rolled back; new live queries are refused", async () => {
     const limited = await startCloud({ CLOUD_DAILY_WRITE_QUOTA: "1" });
     try {
       const { db, uid } = await signedIn(limited.baseUrl);
-      await db.setDoc(`users/${uid}/notes/allowed`, { n: 1 });
+      // Listening before the quota is spent (a spent quota refuses listens).
       const path = `users/${uid}/notes/over`;
       const views = collector<boolean>();
       const stop = db.onDocSnapshot(path, (s) => views.push(s.exists()));
       await views.until((exists) => !exists);
+      await db.setDoc(`users/${uid}/notes/allowed`, { n: 1 });
       const error = await db
         .setDoc(path, { n: 2 })
         .catch((e: Error & { code?: string }) => e);
@@ -183,6 +184,15 @@ describe("documents", { timeout: 20_000 }, () => {
         "rollback",
       );
       stop();
+
+      const refused = collector<string>();
+      const stopNotes = db.onQuerySnapshot(
+        { collection: `users/${uid}/notes` },
+        () => {},
+        (e) => refused.push((e as Error & { code?: string }).code ?? ""),
+      );
+      expect(await refused.until(() => true)).toBe("resource-exhausted");
+      stopNotes();
     } finally {
       await limited.dispose();
     }
