@@ -11,7 +11,9 @@ import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
-const { launchBrowser } = await import(path.join(root, "tests/e2e/server.mjs"));
+const { launchBrowser } = await import(
+  path.join(root, "tests/e2e/support/browser.mjs")
+);
 const esbuild = await import(
   path.join(root, "ui/node_modules/esbuild/lib/main.js")
 );

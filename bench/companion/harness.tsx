@@ -16,7 +16,7 @@ import { memoryPets, testPage } from "../../ui/companion/testing/memoryPets.ts";
 import { CompanionLayer } from "../../ui/companion/view/CompanionLayer.tsx";
 import type { CloudUser } from "../../ui/foundation/cloud/index.ts";
 import { notices } from "../../ui/foundation/notices/notices.ts";
-import { Toasts } from "../../ui/foundation/app/Toasts.tsx";
+import { Toasts } from "../../ui/foundation/notices/Toasts.tsx";
 
 const params = new URLSearchParams(location.search);
 const count = Number(params.get("companions") ?? 15);

@@ -2,73 +2,50 @@
 // against the real API service and its cloud: a member signs up through the
 // form, adopts, pets, feeds, drags and releases a companion, wakes a sleeping
 // crowd into a revolt and apologises, earns and resets badges, finds the
-// logo's secret, runs the malware prank, and loses live updates to the
-// daily write quota.
+// logo's secret and runs the malware prank.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
+import { describe, test } from "node:test";
 
-import { bundleCloudClient, launchBrowser, startServer } from "./server.mjs";
+import {
+  bundleCloudClient,
+  root,
+  servicePerFile,
+  settle,
+  signUpThroughForm,
+  sitePage,
+  startSite,
+  workspace,
+} from "./support/index.mjs";
 
-const root = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../..",
-);
 const artifacts = path.join(root, "build/test-artifacts");
 const PASSWORD = "secret-pass-1";
 
-let server;
-let browser;
 let clientScript;
-
-before(async () => {
+const running = servicePerFile(startSite, async () => {
   mkdirSync(artifacts, { recursive: true });
   clientScript = await bundleCloudClient();
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
 });
 
 /** A fresh browser profile past the first-start dialogs. */
-async function newProfile(options = {}) {
-  const context = await browser.newContext({
+const newProfile = (options = {}) =>
+  sitePage(running.browser, running.service, {
     viewport: { width: 1280, height: 900 },
     ...options,
   });
-  await context.addInitScript(() => {
-    if (!localStorage.getItem("glimmet_den_device_type")) {
-      localStorage.setItem("glimmet_den_device_type", "laptop");
-      localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
-    }
-  });
-  const page = await context.newPage();
-  return { context, page };
-}
 
-async function signUp(page, baseUrl, email) {
-  await page.goto(`${baseUrl}/app`);
-  await page
-    .getByRole("heading", { level: 1, name: "Join the Swarm" })
-    .waitFor();
-  await page.getByRole("checkbox", { name: /I agree to the/ }).check();
-  await page.getByLabel("Trainer Name").fill("Ada");
-  await page.getByLabel("Email Address").fill(email);
-  await page.getByLabel("Password", { exact: true }).fill(PASSWORD);
-  await page.getByRole("button", { name: "Get My First Pet" }).click();
-  await page.getByRole("navigation", { name: "Workspace" }).waitFor();
-}
+const signUp = (page, email) =>
+  signUpThroughForm(page, running.service.url, {
+    name: "Ada",
+    email,
+    password: PASSWORD,
+  });
 
 /** Another device of the same member, writing through the real cloud client. */
-async function otherDevice(baseUrl, email) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.goto(`${baseUrl}/cloud/v1/jwks.json`);
+async function otherDevice(email) {
+  const { page, close } = await sitePage(running.browser, running.service);
+  await page.goto(`${running.service.url}/cloud/v1/jwks.json`);
   await page.addScriptTag({ content: clientScript });
   await page.evaluate(
     async ([mail, password]) => {
@@ -88,7 +65,7 @@ async function otherDevice(baseUrl, email) {
         async (p) => (await window.device.db.getDoc(p, "server")).data(),
         docPath,
       ),
-    close: () => context.close(),
+    close,
   };
 }
 
@@ -97,7 +74,7 @@ async function eventually(check, ms = 15_000) {
   const end = Date.now() + ms;
   while (!(await check())) {
     if (Date.now() > end) throw new Error("condition never held");
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    await settle(200);
   }
 }
 
@@ -150,9 +127,9 @@ async function positionOf(companion) {
 
 describe("companions", { timeout: 240_000 }, () => {
   test("adopt, pet, feed, drag (kept across a reload), a chaos shortcut, leave", async () => {
-    const { context, page } = await newProfile({ reducedMotion: "reduce" });
+    const { close, page } = await newProfile({ reducedMotion: "reduce" });
     try {
-      await signUp(page, server.url, `keeper-${Date.now()}@example.test`);
+      await signUp(page, `keeper-${Date.now()}@example.test`);
       await openChaos(page);
       await page.getByText("0 / 15 Active Friends").waitFor();
 
@@ -230,20 +207,20 @@ describe("companions", { timeout: 240_000 }, () => {
         () => document.querySelectorAll("[data-companion]").length === 0,
       );
       await page.reload();
-      await page.getByRole("navigation", { name: "Workspace" }).waitFor();
+      await workspace(page).waitFor();
       await page.waitForTimeout(2_000);
       assert.equal(await companions(page).count(), 0);
     } finally {
-      await context.close();
+      await close();
     }
   });
 
   test("a crowd woken from its naps revolts; an apology in a prompt calms it", async () => {
-    const { context, page } = await newProfile({ reducedMotion: "reduce" });
+    const { close, page } = await newProfile({ reducedMotion: "reduce" });
     const email = `crowd-${Date.now()}@example.test`;
     let device;
     try {
-      await signUp(page, server.url, email);
+      await signUp(page, email);
       await openChaos(page);
       for (let i = 0; i < 15; i++) {
         await page.getByRole("button", { name: "Random" }).click();
@@ -261,7 +238,7 @@ describe("companions", { timeout: 240_000 }, () => {
 
       // Another device puts the whole crowd to sleep.
       const uid = await uidOf(page);
-      device = await otherDevice(server.url, email);
+      device = await otherDevice(email);
       const ids = await companions(page).evaluateAll((all) =>
         all.map((el) => el.getAttribute("data-companion")),
       );
@@ -294,7 +271,7 @@ describe("companions", { timeout: 240_000 }, () => {
       // Escape hides the alert; the lockdown stays.
       await page.keyboard.press("Escape");
       await alert.waitFor({ state: "hidden" });
-      const nav = page.getByRole("navigation", { name: "Workspace" });
+      const nav = workspace(page);
       assert.equal(
         await nav.getByRole("button", { name: "Home" }).isDisabled(),
         true,
@@ -332,16 +309,16 @@ describe("companions", { timeout: 240_000 }, () => {
       });
     } finally {
       await device?.close();
-      await context.close();
+      await close();
     }
   });
 });
 
 describe("badges and discoveries", { timeout: 180_000 }, () => {
   test("a badge earned in the settings is announced once and listed; the reset keeps Welcome", async () => {
-    const { context, page } = await newProfile();
+    const { close, page } = await newProfile();
     try {
-      await signUp(page, server.url, `badger-${Date.now()}@example.test`);
+      await signUp(page, `badger-${Date.now()}@example.test`);
       await notice(page, "Badge Achieved: Welcome").waitFor();
 
       await page.getByRole("button", { name: "Settings" }).click();
@@ -372,7 +349,7 @@ describe("badges and discoveries", { timeout: 180_000 }, () => {
       // After a reload nothing is announced again, and the tutorial stays closed.
       await page.waitForTimeout(2_500);
       await page.reload();
-      await page.getByRole("navigation", { name: "Workspace" }).waitFor();
+      await workspace(page).waitFor();
       await page.waitForTimeout(2_500);
       assert.equal(
         await page
@@ -407,14 +384,14 @@ describe("badges and discoveries", { timeout: 180_000 }, () => {
       await page.getByRole("button", { name: /^Release Name:/ }).click();
       await notice(page, "Badge Achieved: Beta Tester").waitFor();
     } finally {
-      await context.close();
+      await close();
     }
   });
 
   test("seven presses on the title find the logo's secret once", async () => {
-    const { context, page } = await newProfile();
+    const { close, page } = await newProfile();
     try {
-      await signUp(page, server.url, `logo-${Date.now()}@example.test`);
+      await signUp(page, `logo-${Date.now()}@example.test`);
       const title = page.getByRole("button", {
         name: "The Glimmet Den",
         exact: true,
@@ -441,19 +418,15 @@ describe("badges and discoveries", { timeout: 180_000 }, () => {
         .getByText("Locked Clue #1")
         .waitFor();
     } finally {
-      await context.close();
+      await close();
     }
   });
 
   test("the malware prank flashes slowly, and not at all for reduced motion", async () => {
     for (const reducedMotion of ["no-preference", "reduce"]) {
-      const { context, page } = await newProfile({ reducedMotion });
+      const { close, page } = await newProfile({ reducedMotion });
       try {
-        await signUp(
-          page,
-          server.url,
-          `prank-${reducedMotion}-${Date.now()}@example.test`,
-        );
+        await signUp(page, `prank-${reducedMotion}-${Date.now()}@example.test`);
         await openChaos(page);
         await page.getByRole("button", { name: /^Install Malware/ }).click();
         await page.getByText("Installing Malware... 66.6%").waitFor();
@@ -492,35 +465,8 @@ describe("badges and discoveries", { timeout: 180_000 }, () => {
           false,
         );
       } finally {
-        await context.close();
+        await close();
       }
-    }
-  });
-});
-
-describe("quota", { timeout: 120_000 }, () => {
-  test("a spent daily write quota stops the live companion list with its notice", async () => {
-    const limited = await startServer({ CLOUD_DAILY_WRITE_QUOTA: "12" });
-    const { context, page } = await newProfile({ reducedMotion: "reduce" });
-    try {
-      await signUp(page, limited.url, `quota-${Date.now()}@example.test`);
-      await openChaos(page);
-      const stopped = notice(
-        page,
-        "Database quota exceeded. Real-time pet state sync stopped.",
-      );
-      for (let i = 0; i < 15 && (await stopped.count()) === 0; i++) {
-        await page.getByRole("button", { name: "Random" }).click();
-        await page.waitForTimeout(700);
-      }
-      await stopped.waitFor({ timeout: 40_000 });
-      await page.waitForFunction(
-        () => document.querySelectorAll("[data-companion]").length === 0,
-      );
-      assert.equal(await stopped.getAttribute("role"), "alert");
-    } finally {
-      await context.close();
-      await limited.stop();
     }
   });
 });

@@ -1,37 +1,21 @@
 // Companion and badge writes against the real glimmet-cloud: a write for a
 // companion deleted meanwhile does not bring it back, and an award is not
 // lost to a snapshot that another device causes right after it.
-import { afterAll, beforeAll, describe, expect, test, vi } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { startAccountSession } from "../account/accountSession.ts";
+import { cloudPerFile } from "../foundation/cloud/testing/cloudPerFile.ts";
 import {
   device,
   eventually,
   uniqueEmail,
 } from "../foundation/cloud/testing/fixtures.ts";
-import {
-  startCloud,
-  type RunningCloud,
-} from "../foundation/cloud/testing/startCloud.mjs";
-import type { CloudClient } from "../foundation/cloud/index.ts";
 import { badgeAccount } from "./badges/badgeAccount.ts";
 import { BadgeSession } from "./badges/badgeSession.ts";
 import { cloudPetWrite } from "./petWriter.ts";
 
-let service: RunningCloud;
-const clients: CloudClient[] = [];
-beforeAll(async () => {
-  service = await startCloud();
-});
-afterAll(async () => {
-  await Promise.all(clients.map((c) => c.close()));
-  await service?.dispose();
-});
+const cloud = cloudPerFile();
 
-function client() {
-  const made = device(service.baseUrl).client();
-  clients.push(made);
-  return made;
-}
+const client = () => cloud.keep(device(cloud.service.baseUrl).client());
 
 describe("against the cloud", { timeout: 30_000 }, () => {
   test("a love write for a companion deleted meanwhile leaves no partial document", async () => {

@@ -72,3 +72,11 @@ export function recordCommits(context, event = "request") {
   });
   return commits;
 }
+
+/** A page in a fresh profile past the first start, its /cloud on `site`. */
+export async function sitePage(browser, site, options = {}) {
+  const context = await profilePastFirstStart(browser, options);
+  await site.connect(context);
+  const page = await context.newPage();
+  return { context, page, close: () => closeProfile(context) };
+}

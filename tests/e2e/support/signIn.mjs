@@ -17,5 +17,14 @@ export async function fillSignUp(page, { name, email, password }) {
   await page.getByRole("button", { name: "Get My First Pet" }).click();
 }
 
+/** Signs a new member up through the form at `url`/app, into the workspace. */
+export async function signUpThroughForm(page, url, member) {
+  await page.goto(`${url}/app`);
+  await heading(page, "Join the Swarm").waitFor();
+  await terms(page).check();
+  await fillSignUp(page, member);
+  await workspace(page).waitFor();
+}
+
 /** Waits a moment where no event tells that nothing more will happen. */
 export const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
