@@ -65,6 +65,12 @@ async function otherDevice(email) {
         async (p) => (await window.device.db.getDoc(p, "server")).data(),
         docPath,
       ),
+    count: (collection) =>
+      page.evaluate(
+        async (c) =>
+          (await window.device.db.getDocs({ collection: c }, "server")).size,
+        collection,
+      ),
     close,
   };
 }
@@ -215,7 +221,7 @@ describe("companions", { timeout: 240_000 }, () => {
     }
   });
 
-  test("a crowd woken from its naps revolts; an apology in a prompt calms it", async () => {
+  test("a crowd woken from its naps revolts; an apology in a prompt calms it; Delete Every Pet releases it", async () => {
     const { close, page } = await newProfile({ reducedMotion: "reduce" });
     const email = `crowd-${Date.now()}@example.test`;
     let device;
@@ -307,6 +313,27 @@ describe("companions", { timeout: 240_000 }, () => {
         const calm = await device.read(`users/${uid}`);
         return calm?.isRevoltActive === false && calm.angerScore === 0;
       });
+
+      // Delete Every Pet in the settings: the first press arms it, the
+      // second releases the whole crowd, here and in the cloud.
+      await nav.getByRole("button", { name: "Settings" }).click();
+      await page.getByRole("button", { name: "Delete Every Pet" }).click();
+      await page
+        .getByRole("button", { name: "Confirm Release All Pets?" })
+        .click();
+      await page.waitForFunction(
+        () => document.querySelectorAll("[data-companion]").length === 0,
+      );
+      await page.getByRole("button", { name: "Delete Every Pet" }).waitFor();
+      assert.equal(
+        await page
+          .getByRole("button", { name: "Delete Every Pet" })
+          .isDisabled(),
+        true,
+      );
+      await eventually(
+        async () => (await device.count(`users/${uid}/pets`)) === 0,
+      );
     } finally {
       await device?.close();
       await close();
