@@ -2,19 +2,13 @@
 // document store, for the benchmark: fifteen companions, scary mode on or
 // off, the notices, and hooks the benchmark reads.
 import { createRoot } from "react-dom/client";
-import {
-  createAccountStore,
-  initialAccountState,
-} from "../../ui/account/accountState.ts";
 import { badgeAccount } from "../../ui/companion/badges/badgeAccount.ts";
 import { BadgeSession } from "../../ui/companion/badges/badgeSession.ts";
-import { Discoveries } from "../../ui/companion/badges/discoveries.ts";
 import { companionAccount } from "../../ui/companion/companionAccount.ts";
 import { CompanionSession } from "../../ui/companion/companionSession.ts";
-import { MalwarePrank } from "../../ui/companion/prank/malwarePrank.ts";
-import { memoryPets, testPage } from "../../ui/companion/testing/memoryPets.ts";
-import { CompanionLayer } from "../../ui/companion/view/CompanionLayer.tsx";
-import type { CloudUser } from "../../ui/foundation/cloud/index.ts";
+import { memberWithPets } from "../../ui/companion/testing/member.ts";
+import { testPage } from "../../ui/companion/testing/memoryPets.ts";
+import { TestCompanionLayer } from "../../ui/companion/testing/TestCompanionLayer.tsx";
 import { notices } from "../../ui/foundation/notices/notices.ts";
 import { Toasts } from "../../ui/foundation/notices/Toasts.tsx";
 
@@ -22,14 +16,7 @@ const params = new URLSearchParams(location.search);
 const count = Number(params.get("companions") ?? 15);
 const scary = params.get("scary") !== "0";
 
-const store = createAccountStore({
-  ...initialAccountState(false),
-  user: { uid: "bench", isAnonymous: false } as CloudUser,
-  userKey: "bench:full",
-  profileLoaded: true,
-});
-const pets = memoryPets();
-pets.docs.set("users/bench", {});
+const { store, pets } = memberWithPets("bench");
 pets.seed("bench", count);
 const session = new CompanionSession({
   account: companionAccount(store),
@@ -54,15 +41,7 @@ for (const companion of session.companions()) {
 
 createRoot(document.getElementById("root")!).render(
   <>
-    <CompanionLayer
-      language="en"
-      session={session}
-      account={store}
-      discoveries={new Discoveries()}
-      prank={new MalwarePrank()}
-      scaryMode={scary}
-      onGoToSanctuary={() => {}}
-    />
+    <TestCompanionLayer session={session} account={store} scaryMode={scary} />
     <Toasts />
   </>,
 );

@@ -21,7 +21,8 @@ import {
 } from "../foundation/cloud/testing/startCloud.mjs";
 import type { CloudClient } from "../foundation/cloud/index.ts";
 import { registerAccountReset } from "./accountReset.ts";
-import { startAccountSession, type AccountSession } from "./accountSession.ts";
+import type { AccountSession } from "./accountSession.ts";
+import { browserAccountSession } from "./testing/browserSession.ts";
 import { MESSAGES } from "./signInErrors.ts";
 import { localDateText } from "../foundation/dates/localDate.ts";
 
@@ -44,20 +45,7 @@ afterEach(async () => {
 
 function session(client: CloudClient, startPath = "/app") {
   const signedIn: string[] = [];
-  const started = startAccountSession({
-    client,
-    platform: () => "browser",
-    desktopBridge: () => undefined,
-    shell: () => undefined,
-    settings: {
-      desktopGoogleClientId: "",
-      playGamesClientId: "",
-      playGamesScope: "games",
-    },
-    origin: "http://127.0.0.1",
-    showRedirectButton: false,
-    startPath,
-  });
+  const started = browserAccountSession(client, startPath);
   started.setSignedInHandler(() => signedIn.push("home"));
   open.push({ session: started, client });
   return { ...started, signedIn };

@@ -2,7 +2,7 @@
 // companion deleted meanwhile does not bring it back, and an award is not
 // lost to a snapshot that another device causes right after it.
 import { describe, expect, test, vi } from "vitest";
-import { startAccountSession } from "../account/accountSession.ts";
+import { browserAccountSession } from "../account/testing/browserSession.ts";
 import { cloudPerFile } from "../foundation/cloud/testing/cloudPerFile.ts";
 import {
   device,
@@ -40,20 +40,7 @@ describe("against the cloud", { timeout: 30_000 }, () => {
   test("an award survives a snapshot another device causes at once", async () => {
     vi.spyOn(console, "log").mockImplementation(() => {});
     const laptop = client();
-    const session = startAccountSession({
-      client: laptop,
-      platform: () => "browser",
-      desktopBridge: () => undefined,
-      shell: () => undefined,
-      settings: {
-        desktopGoogleClientId: "",
-        playGamesClientId: "",
-        playGamesScope: "games",
-      },
-      origin: "http://127.0.0.1",
-      showRedirectButton: false,
-      startPath: "/app",
-    });
+    const session = browserAccountSession(laptop);
     const notices: string[] = [];
     const badges = new BadgeSession({
       account: badgeAccount(session.store),

@@ -2,18 +2,14 @@
 // hour, what a hidden page does, Leave with love still waiting, and the
 // anger and revolt that wake-ups cause.
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import {
-  createAccountStore,
-  initialAccountState,
-  type AccountStore,
-} from "../account/accountState.ts";
-import type { CloudUser } from "../foundation/cloud/index.ts";
+import type { AccountStore } from "../account/accountState.ts";
 import type { NoticeInput } from "../foundation/notices/notices.ts";
 import { ANGER_DECAY_MS, WAKE_WINDOW_MS } from "./anger.ts";
 import { companionAccount } from "./companionAccount.ts";
 import { NAP_MS } from "./companionController.ts";
 import { CompanionSession } from "./companionSession.ts";
 import { LOVE_WRITE_GAP_MS } from "./petWriter.ts";
+import { memberWithPets } from "./testing/member.ts";
 import {
   memoryPets,
   scriptedRandom,
@@ -42,14 +38,7 @@ function start(random: () => number = seededRandom(7)) {
 
 beforeEach(() => {
   vi.useFakeTimers();
-  store = createAccountStore({
-    ...initialAccountState(false),
-    user: { uid: UID, isAnonymous: false } as CloudUser,
-    userKey: `${UID}:full`,
-    profileLoaded: true,
-  });
-  pets = memoryPets();
-  pets.docs.set(`users/${UID}`, {});
+  ({ store, pets } = memberWithPets(UID));
   page = testPage();
   notices = [];
 });

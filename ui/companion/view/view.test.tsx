@@ -10,18 +10,12 @@ import {
 } from "@testing-library/react";
 import { Profiler, useState } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import {
-  createAccountStore,
-  initialAccountState,
-  type AccountStore,
-} from "../../account/accountState.ts";
-import type { CloudUser } from "../../foundation/cloud/index.ts";
-import { Discoveries } from "../badges/discoveries.ts";
+import type { AccountStore } from "../../account/accountState.ts";
 import { companionAccount } from "../companionAccount.ts";
 import { CompanionSession } from "../companionSession.ts";
-import { MalwarePrank } from "../prank/malwarePrank.ts";
+import { memberWithPets } from "../testing/member.ts";
 import { memoryPets, seededRandom, testPage } from "../testing/memoryPets.ts";
-import { CompanionLayer } from "./CompanionLayer.tsx";
+import { TestCompanionLayer } from "../testing/TestCompanionLayer.tsx";
 import { RELEASE_ARMED_MS, ReleaseAllPets } from "./ReleaseAllPets.tsx";
 import { SanctuaryPanel } from "./SanctuaryPanel.tsx";
 
@@ -32,14 +26,7 @@ let session: CompanionSession;
 
 beforeEach(() => {
   vi.useFakeTimers();
-  store = createAccountStore({
-    ...initialAccountState(false),
-    user: { uid: UID, isAnonymous: false } as CloudUser,
-    userKey: `${UID}:full`,
-    profileLoaded: true,
-  });
-  pets = memoryPets();
-  pets.docs.set(`users/${UID}`, {});
+  ({ store, pets } = memberWithPets(UID));
 });
 afterEach(() => {
   cleanup();
@@ -82,15 +69,7 @@ describe("drawing", { timeout: 120_000 }, () => {
         <main>
           <p>{text}</p>
           <Profiler id="companions" onRender={() => spriteCommits++}>
-            <CompanionLayer
-              language="en"
-              session={session}
-              account={store}
-              discoveries={new Discoveries()}
-              prank={new MalwarePrank()}
-              scaryMode
-              onGoToSanctuary={() => {}}
-            />
+            <TestCompanionLayer session={session} account={store} scaryMode />
           </Profiler>
         </main>
       );
