@@ -63,11 +63,10 @@ Object.assign(window, {
         badges.awardBadge(id);
       });
     },
-    /** Clears the notices and forgets every badge, for the next award. */
-    reset() {
+    /** Resets the badges as the settings do, then clears the notices. */
+    async reset() {
+      await badges.resetBadges();
       for (const n of notices.list()) notices.dismiss(n.id);
-      store.set((s) => ({ fields: { ...s.fields, badges: [] } }));
-      localStorage.removeItem("glimmet_den_badges_bench");
     },
   },
 });
