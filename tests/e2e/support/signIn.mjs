@@ -17,13 +17,22 @@ export async function fillSignUp(page, { name, email, password }) {
   await page.getByRole("button", { name: "Get My First Pet" }).click();
 }
 
-/** Signs a new member up through the form at `url`/app, into the workspace. */
+/**
+ * Signs a new member up through the form at `url`/app and waits until the
+ * sign-up has finished: the home screen greets them by name (the name is
+ * written after the workspace opens, and the sign-up then goes to Home, so a
+ * tab chosen before that would be left again).
+ */
 export async function signUpThroughForm(page, url, member) {
   await page.goto(`${url}/app`);
   await heading(page, "Join the Swarm").waitFor();
   await terms(page).check();
   await fillSignUp(page, member);
   await workspace(page).waitFor();
+  const firstName = member.name.trim().split(" ")[0];
+  await page
+    .getByRole("heading", { name: new RegExp(`^Welcome ${firstName}\\b`) })
+    .waitFor();
 }
 
 /** Waits a moment where no event tells that nothing more will happen. */
