@@ -202,9 +202,12 @@ try {
   );
   row("main-thread CPU per pointer move, dragging a companion", dragCpu);
   row("main-thread CPU per pointer move over an empty page (peer)", moveCpu);
-  console.log(
-    `| frames per second while dragging (${dragged.steps} moves) | ${fmt(dragged.fps, 1)} | 60 | ${fmt(dragged.fps / 60, 3)} |`,
-  );
+  const fpsRow = (label, r) =>
+    console.log(
+      `| frames per second ${label} (${r.steps} moves) | ${fmt(r.fps, 1)} | 60 | ${fmt(r.fps / 60, 3)} |`,
+    );
+  fpsRow("while dragging", dragged);
+  fpsRow("while moving over an empty page (peer)", hovering);
   row(`award → notice on screen, median of ${times.length}`, times[10], 2);
   row("award → notice on screen, slowest", times.at(-1), 2);
   console.log(
