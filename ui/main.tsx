@@ -4,11 +4,12 @@ import { pageAccount } from "./account/index.ts";
 import { App } from "./app/App.tsx";
 import { ErrorScreen } from "./app/ErrorScreen.tsx";
 import { wireFeatures } from "./app/featureWiring.ts";
-import { installRejectionFilter } from "./foundation/boot/entryGuards.ts";
+import { installBundleRejectionFilter } from "./foundation/boot/bundleRejectionFilter.ts";
 import { installGlobalErrorReporting } from "./foundation/startup/globalErrors.ts";
 import { relayPopupIfNeeded } from "./foundation/startup/popupRelay.ts";
 
-installRejectionFilter(window);
+// The entry page already installed the narrow filter; this is the wider one.
+installBundleRejectionFilter(window);
 
 if (!relayPopupIfNeeded(window)) {
   const container = document.getElementById("root");
