@@ -85,6 +85,7 @@ import {
   badgeSettingsSeams,
   companionPipelineSeams,
   singleModeTurnedOn,
+  usePetCount,
   useRevoltState,
 } from "../companion/index.ts";
 import { Toasts } from "../foundation/notices/Toasts.tsx";
@@ -171,6 +172,7 @@ export function App({
   const administrator = isAdministrator(deploymentSettings, user?.email);
   // The companions' revolt locks Home, Chaos Mode and the settings.
   const revolt = useRevoltState(account?.store).active;
+  const petsCount = usePetCount(account !== undefined);
 
   // The override is written on every change, the first render included.
   useEffect(() => {
@@ -426,6 +428,7 @@ export function App({
                 setActiveTab={setActiveTab}
                 openSettings={openSettings}
                 useGoogleMaps={useGoogleMaps}
+                petsCount={petsCount}
                 {...(account
                   ? {
                       revoltActive: revolt,

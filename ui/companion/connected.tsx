@@ -2,7 +2,7 @@
  * The companion feature wired to the window's own sessions: what the shell
  * puts on screen and passes to the workspace and the settings panel.
  */
-import { useMemo, type ReactNode } from "react";
+import { useMemo, useSyncExternalStore, type ReactNode } from "react";
 import { pageAccount, type AccountStore } from "../account/index.ts";
 import { badgeAccount } from "./badges/badgeAccount.ts";
 import { BadgeBountyTab } from "./badges/view/BadgeBountyTab.tsx";
@@ -24,6 +24,16 @@ export interface CompanionWorkspaceActions extends ChaosActions {
 /** The revolt flags of `store`'s account; none without an account. */
 export function useRevoltState(store: AccountStore | undefined): RevoltState {
   return useRevolt(store);
+}
+
+const noChanges = () => () => {};
+
+/** How many companions the signed-in account has; 0 while `active` is false. */
+export function usePetCount(active: boolean): number {
+  const pets = active ? pageCompanions().pets : null;
+  return useSyncExternalStore(pets ? pets.subscribe : noChanges, () =>
+    pets ? pets.get().pets.length : 0,
+  );
 }
 
 export function CompanionsOverlay(props: {

@@ -15,6 +15,7 @@ export {
   companionPipelineSeams,
   pressNetworkNode,
   singleModeTurnedOn,
+  usePetCount,
   useRevoltState,
   type CompanionWorkspaceActions,
 } from "./connected.tsx";

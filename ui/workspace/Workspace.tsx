@@ -23,6 +23,7 @@ import { Composer, MESSAGE_INPUT_ID } from "../conversation/view/Composer.tsx";
 import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
 import type { ViewSeams } from "../conversation/view/seams.ts";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
+import { useStateTrace } from "../foundation/startup/useStateTrace.ts";
 import { Sidebar } from "./Sidebar.tsx";
 import { useMenuEvents } from "./useMenuEvents.ts";
 import { useWorkspaceKeys } from "./useWorkspaceKeys.ts";
@@ -57,6 +58,8 @@ export interface WorkspaceProps {
   overlay?: (actions: WorkspaceActions) => ReactNode;
   /** The person switched single-persona mode on. */
   onSingleModeOn?: () => void;
+  /** How many companions the account has (for the state trace). */
+  petsCount?: number;
 }
 
 /** What screens drawn by other features may ask of the workspace. */
@@ -92,6 +95,14 @@ export function Workspace(props: WorkspaceProps) {
     closeSidebar,
     darkTheme: props.dark,
     ...(props.pipelineSeams ? { seams: props.pipelineSeams } : {}),
+  });
+  useStateTrace({
+    activeChatId: store.activeChatId,
+    chatsCount: store.chats.length,
+    petsCount: props.petsCount ?? 0,
+    isGenerating: send.generating,
+    isTyping: send.typing,
+    selectedChatsCount: store.selectedChatIds.length,
   });
   const [animations] = useAnimationPreferences();
   const [summons, summon] = useSummons((p) => animations[p], false);
