@@ -51,8 +51,13 @@ CloudConfig CloudConfig::from_env() {
   config.issuer = env_or("CLOUD_ISSUER", "glimmet-cloud");
   config.audience = env_or("CLOUD_AUDIENCE", env_or("FIREBASE_PROJECT_ID", "glimmet-den"));
   config.recent_login = std::chrono::seconds(number("CLOUD_RECENT_LOGIN_SECONDS", 300));
-  for (auto& email : split_list(env_or("CLOUD_ADMIN_EMAILS", "")))
-    config.admin_emails.push_back(lower(email));
+  // One administrator list for the API service and the cloud; the cloud's
+  // earlier name for it still counts.
+  for (const char* name : {"ADMIN_EMAILS", "CLOUD_ADMIN_EMAILS"})
+    for (auto& email : split_list(env_or(name, "")))
+      if (std::find(config.admin_emails.begin(), config.admin_emails.end(), lower(email)) ==
+          config.admin_emails.end())
+        config.admin_emails.push_back(lower(email));
   config.daily_write_quota = number("CLOUD_DAILY_WRITE_QUOTA", 0);
   config.keys.rotation_interval =
       std::chrono::seconds(number("CLOUD_KEY_ROTATION_DAYS", 30) * 24 * 3600);

@@ -54,7 +54,10 @@ std::string encode(std::string_view bytes, std::string_view alphabet, bool pad) 
   return out;
 }
 
-std::optional<std::string> decode(std::string_view text, const DecodeTable& table) {
+enum class Tail { strict, lenient };
+
+std::optional<std::string> decode(std::string_view text, const DecodeTable& table,
+                                  Tail tail = Tail::strict) {
   // Padding is only meaningful on a whole number of quads; anywhere else the
   // '=' stays in the text and fails the table look-up.
   if (!text.empty() && text.size() % 4 == 0 && text.back() == '=') {
@@ -84,7 +87,7 @@ std::optional<std::string> decode(std::string_view text, const DecodeTable& tabl
     // Bits beyond the last whole byte must be zero, or two texts would decode
     // to the same bytes.
     const unsigned unused = rest == 2 ? (b & 0x0F) : (c & 0x03);
-    if (unused != 0) return std::nullopt;
+    if (unused != 0 && tail == Tail::strict) return std::nullopt;
     const std::uint32_t v = a << 18 | b << 12 | c << 6;
     o[0] = static_cast<unsigned char>(v >> 16);
     if (rest == 3) o[1] = static_cast<unsigned char>(v >> 8);
@@ -103,6 +106,19 @@ std::string base64url_encode(std::string_view bytes, bool pad) {
 
 std::optional<std::string> base64_decode(std::string_view text) {
   return decode(text, kStandardTable);
+}
+
+std::optional<std::string> base64_decode_lenient(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n\v\f";
+  std::string packed;
+  if (text.find_first_of(kBlanks) != std::string_view::npos) {
+    packed.reserve(text.size());
+    for (char c : text)
+      if (kBlanks.find(c) == std::string_view::npos) packed += c;
+    text = packed;
+  }
+  for (int i = 0; i < 2 && text.ends_with('='); ++i) text.remove_suffix(1);
+  return decode(text, kStandardTable, Tail::lenient);
 }
 
 std::optional<std::string> base64url_decode(std::string_view text) {

@@ -1,6 +1,4 @@
 // glimmet-server: the API service and, in production mode, the built UI.
-#include <spdlog/async.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <boost/asio/signal_set.hpp>
@@ -12,18 +10,13 @@
 #include "core/dotenv.hpp"
 #include "core/env.hpp"
 #include "server/endpoints/endpoints.hpp"
+#include "server/frame/service_log.hpp"
 
 int main() {
   using namespace glimmet;
-  // Plain lines on stdout: the wording of the service's log lines is fixed.
-  // A request line per request is written by a background thread in batches,
-  // so a busy server makes a few large writes instead of one per request.
-  spdlog::init_thread_pool(8192, 1);
-  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(std::cout, false);
-  auto logger = std::make_shared<spdlog::async_logger>(
-      "glimmet-server", sink, spdlog::thread_pool(), spdlog::async_overflow_policy::block);
-  logger->set_pattern("%v");
-  logger->flush_on(spdlog::level::warn);
+  // Plain lines: the wording of the service's log lines is fixed; warnings
+  // and errors go to standard error.
+  auto logger = server::split_stream_logger(std::cout, std::cerr);
   spdlog::set_default_logger(logger);
   spdlog::flush_every(std::chrono::seconds(1));
 

@@ -390,8 +390,8 @@ net::awaitable<void> AuthService::delete_account(const nlohmann::json& claims) {
       database_.read([uid](storage::Connection& db) { return find_account(db, uid); });
   const auto account = co_await std::move(pending_read);
   if (!account) throw auth_error(400, "user-not-found");
-  // The public profile names the person, so it goes first; the rest of the
-  // account's documents are the client's to purge, as before.
+  // The public profile names the person, so it goes first, then everything
+  // else the account owns: a client that stops half-way leaves nothing.
   if (account->public_slug) {
     std::vector<documents::Write> writes(1);
     writes[0].kind = documents::Write::Kind::remove;
@@ -399,6 +399,8 @@ net::awaitable<void> AuthService::delete_account(const nlohmann::json& claims) {
     auto pending_commit_as_service = documents_.commit_as_service(std::move(writes));
     co_await std::move(pending_commit_as_service);
   }
+  auto pending_purge = documents_.remove_account_documents(uid);
+  co_await std::move(pending_purge);
   auto pending_write = database_.write([uid](storage::Connection& db) {
     storage::Transaction transaction(db, true);
     delete_account_row(db, uid);

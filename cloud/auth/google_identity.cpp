@@ -20,9 +20,10 @@ net::awaitable<std::optional<GoogleProfile>> GoogleIdentity::verify(
   // checks the audience again along with everything else.
   const auto decoded = core::decode_jwt(token);
   if (!decoded) co_return std::nullopt;
-  const auto& aud = decoded->claims["aud"];
-  if (!aud.is_string()) co_return std::nullopt;
-  const auto it = by_client_.find(aud.get<std::string>());
+  // Checked access: the token is unverified outside input and may lack it.
+  const auto aud = decoded->claims.find("aud");
+  if (aud == decoded->claims.end() || !aud->is_string()) co_return std::nullopt;
+  const auto it = by_client_.find(aud->get<std::string>());
   if (it == by_client_.end()) co_return std::nullopt;
   auto pending_verify = it->second->verify(std::move(token));
   auto verdict = co_await std::move(pending_verify);

@@ -48,6 +48,28 @@ std::optional<StoredRow> load(Connection& db, const std::string& path) {
   return row;
 }
 
+// Every stored document below `path` ("chats/c1" -> "chats/c1/messages/m1").
+std::vector<std::string> descendants(Connection& db, const std::string& path) {
+  // Paths below sort between "path/" and "path0" ('0' follows '/').
+  auto statement = db.prepare("SELECT path FROM documents WHERE path > ?1 AND path < ?2");
+  statement.bind(1, path + "/").bind(2, path + "0");
+  std::vector<std::string> paths;
+  while (statement.step()) paths.emplace_back(statement.text(0));
+  return paths;
+}
+
+std::vector<std::string> paths_where(Connection& db, const char* sql, const std::string& uid) {
+  auto statement = db.prepare(sql);
+  statement.bind(1, uid);
+  std::vector<std::string> paths;
+  while (statement.step()) paths.emplace_back(statement.text(0));
+  return paths;
+}
+
+bool is_conversation(std::string_view path) {
+  return path.starts_with("chats/") && path.find('/', 6) == std::string_view::npos;
+}
+
 rules::Lookup lookup_in(Connection& db) {
   return [&db](const std::string& path) -> std::optional<rules::StoredDocument> {
     auto row = load(db, path);
@@ -185,6 +207,36 @@ net::awaitable<CommitResult> DocumentStore::commit_as_service(std::vector<Write>
   co_return co_await std::move(pending_write);
 }
 
+net::awaitable<CommitResult> DocumentStore::remove_account_documents(std::string uid_in) {
+  auto uid = std::move(uid_in);
+  auto pending_write = database_.write([this, uid = std::move(uid)](Connection& db) {
+    const std::string home = "users/" + uid;
+    std::vector<std::string> paths;
+    if (load(db, home)) paths.push_back(home);
+    for (auto& path : descendants(db, home)) paths.push_back(std::move(path));
+    // Conversations take their messages with them (commit_now).
+    for (auto& path : paths_where(db,
+                                  "SELECT path FROM documents WHERE parent = 'chats' AND "
+                                  "json_extract(data, '$.userId') = ?1",
+                                  uid))
+      paths.push_back(std::move(path));
+    for (auto& path : paths_where(
+             db, "SELECT path FROM documents WHERE parent = 'publicShares' AND creator = ?1", uid))
+      paths.push_back(std::move(path));
+    // Feedback stays for the developers, but no longer names its author.
+    db.prepare("UPDATE documents SET creator = NULL WHERE parent = 'feedback' AND creator = ?1")
+        .bind(1, uid)
+        .run();
+    std::vector<Write> writes(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      writes[i].kind = Write::Kind::remove;
+      writes[i].target = parse_document_path(paths[i]);
+    }
+    return commit_now(db, std::nullopt, writes, true);
+  });
+  co_return co_await std::move(pending_write);
+}
+
 net::awaitable<void> DocumentStore::require_quota_left(rules::OptionalCaller caller_in) {
   auto caller = std::move(caller_in);
   const auto quota = settings_.daily_write_quota;
@@ -268,6 +320,21 @@ CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCall
     if (!pending.contains(path)) order.push_back(path);
     pending[path] = std::move(after);
     result.paths.push_back(path);
+  }
+
+  // A conversation's messages go with it, in the same commit: afterwards
+  // nobody could remove them, since the rules that guard them need it.
+  for (std::size_t i = 0, written = order.size(); i < written; ++i) {
+    const std::string path = order[i];
+    if (pending[path] || !is_conversation(path)) continue;
+    const std::string below = path + "/";
+    for (auto& [other, row] : pending)
+      if (other.starts_with(below)) row.reset();
+    for (auto& child : descendants(db, path)) {
+      if (pending.contains(child)) continue;
+      order.push_back(child);
+      pending.emplace(std::move(child), std::nullopt);
+    }
   }
 
   if (!trusted && caller && settings_.daily_write_quota > 0)

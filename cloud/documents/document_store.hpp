@@ -82,6 +82,10 @@ class DocumentStore {
   net::awaitable<CommitResult> commit(rules::OptionalCaller caller, std::vector<Write> writes);
   // The service's own writes (callables, account deletion): no rules, no quota.
   net::awaitable<CommitResult> commit_as_service(std::vector<Write> writes);
+  // Everything an account owns, removed in one commit: its own tree, its
+  // conversations with their messages and its public shares; its feedback
+  // stays without its account id.
+  net::awaitable<CommitResult> remove_account_documents(std::string uid);
   // Throws resource-exhausted once the caller has spent today's write quota.
   net::awaitable<void> require_quota_left(rules::OptionalCaller caller);
 

@@ -56,6 +56,7 @@ using Check = bool (*)(const Input&);
 bool never(const Input&) { return false; }
 bool anyone(const Input&) { return true; }
 bool signed_in(const Input& in) { return in.signed_in(); }
+bool admin_only(const Input& in) { return in.admin(); }
 
 bool own_user_tree(const Input& in) { return in.is(in.var("uid")); }
 
@@ -96,7 +97,9 @@ constexpr std::array kRules = {
   Rule{"feedback/{id}",            read_feedback, signed_in,     signed_in,     update_feedback, never},
   Rule{"publicShares/{id}",        anyone,        never,         signed_in,     creator_only,    creator_only},
   Rule{"publicProfiles/{slug}",    anyone,        never,         never,         never,           never},
-  Rule{"system_config/api_base",   anyone,        never,         signed_in,     signed_in,       never},
+  // Mobile shells send their identity token to this address: only
+  // administrators may point it elsewhere.
+  Rule{"system_config/api_base",   anyone,        never,         admin_only,    admin_only,      never},
   Rule{"test/connection",          anyone,        never,         never,         never,           never},
 };
 // clang-format on

@@ -239,6 +239,10 @@ TEST(GoogleSignIn, AcceptsOnlyValidTokensForOurClients) {
   expired["exp"] = expired["iat"].get<long>() - 3600;
   auto foreign_issuer = google.claims(person, std::string(kWebClient), "");
   foreign_issuer["iss"] = "https://evil.example";
+  auto no_audience = google.claims(person, std::string(kWebClient), "");
+  no_audience.erase("aud");
+  auto numeric_audience = google.claims(person, std::string(kWebClient), "");
+  numeric_audience["aud"] = 42;
   struct Case {
     std::string name;
     std::string token;
@@ -250,6 +254,8 @@ TEST(GoogleSignIn, AcceptsOnlyValidTokensForOurClients) {
       {"other client", google.id_token(person, "someone-else.apps.googleusercontent.com"), false},
       {"expired", google.sign(expired), false},
       {"wrong issuer", google.sign(foreign_issuer), false},
+      {"no audience", google.sign(no_audience), false},
+      {"audience not text", google.sign(numeric_audience), false},
       {"garbage", "not.a.token", false},
   };
   for (const auto& c : cases) {

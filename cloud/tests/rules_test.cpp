@@ -29,8 +29,10 @@ class AccessRules : public ::testing::Test {
     ASSERT_EQ(cloud.set(o, "chats/c1/messages/m1", {{"role", "user"}}).status, 200);
     ASSERT_EQ(cloud.set(o, "feedback/f1", vote("bad")).status, 200);
     ASSERT_EQ(cloud.set(o, "publicShares/s1", {{"title", "Shared"}}).status, 200);
-    ASSERT_EQ(cloud.set(o, "system_config/api_base", {{"backendUrl", "https://a.test"}}).status,
-              200);
+    ASSERT_EQ(
+        cloud.set(admin.id_token, "system_config/api_base", {{"backendUrl", "https://a.test"}})
+            .status,
+        200);
     std::vector<documents::Write> service(2);
     service[0].target = documents::parse_document_path("publicProfiles/slug1");
     service[0].data = {{"displayName", "Owner"}};
@@ -127,10 +129,13 @@ TEST_F(AccessRules, DocumentOperations) {
       {"none", "get", "publicProfiles/slug1", nullptr, true},
       {"owner", "set", "publicProfiles/slug1", {{"displayName", "Forged"}}, false},
       {"owner", "set", "publicProfiles/mine", {{"displayName", "Forged"}}, false},
-      // system_config/api_base: anyone reads, anyone signed in writes
+      // system_config/api_base: anyone reads, only administrators write
       {"none", "get", "system_config/api_base", nullptr, true},
-      {"other", "merge", "system_config/api_base", {{"backendUrl", "https://b.test"}}, true},
+      {"other", "get", "system_config/api_base", nullptr, true},
+      {"other", "merge", "system_config/api_base", {{"backendUrl", "https://b.test"}}, false},
+      {"pretender", "merge", "system_config/api_base", {{"backendUrl", "https://b.test"}}, false},
       {"none", "merge", "system_config/api_base", {{"backendUrl", "https://c.test"}}, false},
+      {"admin", "merge", "system_config/api_base", {{"backendUrl", "https://d.test"}}, true},
       {"other", "set", "system_config/other", {{"a", 1}}, false},
       // test/connection: read only
       {"none", "get", "test/connection", nullptr, true},

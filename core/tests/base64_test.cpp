@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace glimmet::core {
@@ -90,6 +91,28 @@ TEST(Base64, RejectsMalformedText) {
     EXPECT_EQ(base64_decode(c.text), std::nullopt);
     EXPECT_EQ(base64url_decode(c.text), std::nullopt);
   }
+}
+
+TEST(Base64, LenientDecodingSkipsBlanksAndMissingPaddingButNotStrangers) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    std::optional<std::string> bytes;
+  };
+  const Case cases[] = {
+      {"plain", "Zm9vYmFy", "foobar"},
+      {"line breaks every few symbols", "Zm9v\r\nYmFy\n", "foobar"},
+      {"blanks and tabs", " Zm 9v\tYg== ", "foob"},
+      {"no padding", "Zm9vYg", "foob"},
+      {"padding on a short tail", "Zm9vYg=", "foob"},
+      {"unused bits set", "Zm9vYh==", "foob"},
+      {"only blanks", " \n ", ""},
+      {"character outside the alphabet", "Zm9v*mFy", std::nullopt},
+      {"URL-safe symbol", "Zm9v-mFy", std::nullopt},
+      {"padding inside", "Zm==YmFy", std::nullopt},
+      {"impossible length", "Zm9vY", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base64_decode_lenient(c.text), c.bytes) << c.name;
 }
 
 }  // namespace

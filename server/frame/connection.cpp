@@ -63,6 +63,35 @@ bool has_body(const http::request_parser<http::string_body>& parser) {
   return parser.chunked() || (parser.content_length() && *parser.content_length() > 0);
 }
 
+// Framing that a proxy in front of the service could read differently from
+// us is refused (RFC 9112 §6.1, §6.3): a Transfer-Encoding other than exactly
+// "chunked", one sent with HTTP/1.0, several of them, or one beside a
+// Content-Length. Otherwise the body could be taken for the next request.
+bool ambiguous_framing(const Header& head) {
+  const auto encodings = head.count(http::field::transfer_encoding);
+  if (encodings == 0) return false;
+  if (encodings > 1 || head.version() < 11 || head.count(http::field::content_length) > 0)
+    return true;
+  std::string_view value = head[http::field::transfer_encoding];
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return !beast::iequals(value, "chunked");
+}
+
+// A target in absolute form ("http://host/path?q") names the same resource
+// as its path: the routes see the path, as for every other request.
+void to_origin_form(Header& head) {
+  const std::string_view target = head.target();
+  const auto scheme_end = target.find("://");
+  if (scheme_end == std::string_view::npos || target.starts_with("/")) return;
+  const auto scheme = target.substr(0, scheme_end);
+  if (!beast::iequals(scheme, "http") && !beast::iequals(scheme, "https")) return;
+  const auto path = target.find_first_of("/?", scheme_end + 3);
+  std::string origin_form = path == std::string_view::npos ? "/" : std::string(target.substr(path));
+  if (origin_form.front() == '?') origin_form.insert(0, "/");
+  head.target(origin_form);
+}
+
 }  // namespace
 
 awaitable<void> serve_connection(tcp::socket socket, const Pipeline& pipeline,
@@ -93,7 +122,23 @@ awaitable<void> serve_connection(tcp::socket socket, const Pipeline& pipeline,
       co_await send(stream, parser.get(), answer, cors, false, config);
       break;
     }
+    if (ec && ec.category() == http::make_error_code(http::error::bad_method).category() &&
+        ec != http::error::end_of_stream && ec != http::error::partial_message) {
+      // A head that cannot be framed safely (two lengths, a length beside a
+      // chunked body, ...): refused, and nothing after it is read.
+      Answer refused{400, {}, "text/plain; charset=utf-8", "Bad request\n"};
+      Header empty;
+      co_await send(stream, empty, refused, {}, false, config);
+      break;
+    }
     if (ec) break;  // closed, timed out or not HTTP
+
+    if (ambiguous_framing(parser.get().base())) {
+      Answer refused{400, {}, "text/plain; charset=utf-8", "Bad request framing\n"};
+      co_await send(stream, parser.get(), refused, {}, false, config);
+      break;
+    }
+    to_origin_form(parser.get().base());
 
     const auto started = Clock::now();
     const auto& head = parser.get().base();

@@ -67,9 +67,9 @@ void ServiceStatusRegistry::set(std::string_view name, std::string_view status,
   std::lock_guard lock(mutex_);
   auto* entry = find(name);
   if (!entry) return;
-  entry->status = std::string(status);
-  entry->detail =
-      detail ? std::move(*detail) : (status == "healthy" ? "Online" : std::string(status));
+  // Through assign, so the health answer's cached text follows the change.
+  assign(*entry, status,
+         detail ? std::move(*detail) : (status == "healthy" ? "Online" : std::string(status)));
 }
 
 std::optional<HealthStatus> ServiceStatusRegistry::get(std::string_view name) const {

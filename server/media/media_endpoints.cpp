@@ -59,6 +59,14 @@ nlohmann::json inline_request(const std::string& mime, std::string base64, const
   return body;
 }
 
+// Characters, not bytes, of valid UTF-8 text: every byte but the
+// continuation bytes starts one.
+std::size_t characters(std::string_view text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
 // Invalid sequences become U+FFFD, as a UTF-8 decoder shows them.
 std::string valid_utf8_text(const std::string& bytes) {
   const auto quoted =
@@ -88,9 +96,19 @@ net::awaitable<ApiResponse> transcribe(ApiRequest& request, ServiceContext& cont
                                 {{"error", "Missing GEMINI_API_KEY on server for transcription."}});
   }
 
-  spdlog::info("[api/transcribe] BEFORE calling Gemini AI");
-  const auto call = inline_request(mime, std::move(*audio), kTranscribeInstruction);
+  // Refused before the operator's key pays for a provider call; uploads
+  // with line breaks or without padding are accepted and sent on canonical.
+  auto bytes = core::base64_decode_lenient(*audio);
   audio.reset();
+  if (!bytes) {
+    spdlog::warn("[api/transcribe] audioBase64 is not valid base64.");
+    co_return ApiResponse::json(400, {{"error", "Invalid audioBase64 payload"}});
+  }
+
+  spdlog::info("[api/transcribe] BEFORE calling Gemini AI");
+  auto canonical = core::base64_encode(*bytes);
+  bytes.reset();
+  const auto call = inline_request(mime, std::move(canonical), kTranscribeInstruction);
   const std::string model = kMediaModel;
   auto outcome = co_await gemini::generate_content(context.http, *key, model, call);
   spdlog::info("[api/transcribe] AFTER receiving AI response");
@@ -129,7 +147,7 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
     spdlog::warn("[api/extract-document] Missing fileBase64 payload in request body.");
     co_return ApiResponse::json(400, {{"error", "Missing fileBase64 payload"}});
   }
-  auto bytes = core::base64_decode(*encoded);
+  auto bytes = core::base64_decode_lenient(*encoded);
   if (!bytes) {
     spdlog::warn("[api/extract-document] fileBase64 is not valid base64.");
     co_return ApiResponse::json(400, {{"error", "Invalid fileBase64 payload"}});
@@ -156,15 +174,16 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
     auto read = co_await workers.run(std::move(job));
     if (read) {
       text = trimmed(*read);
-      spdlog::info("[api/extract-document] PDF text layer: {} chars", text.size());
+      spdlog::info("[api/extract-document] PDF text layer: {} chars", characters(text));
     } else {
       spdlog::warn("[api/extract-document] PDF text extraction failed: {}", read.error());
     }
     const auto key = gemini::media_key();
-    if (text.size() < kScannedBelow && key) {
-      bytes.reset();
-      const auto call = inline_request("application/pdf", std::move(*encoded), kPdfInstruction);
+    if (characters(text) < kScannedBelow && key) {
       encoded.reset();
+      auto canonical = core::base64_encode(*bytes);
+      bytes.reset();
+      const auto call = inline_request("application/pdf", std::move(canonical), kPdfInstruction);
       const std::string model = kMediaModel;
       auto outcome = co_await gemini::generate_content(context.http, *key, model, call);
       if (!outcome) {
@@ -183,7 +202,8 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
     spdlog::warn("[api/extract-document] Extraction resulted in empty text.");
     co_return ApiResponse::json(422, {{"error", kUnreadable}});
   }
-  spdlog::info("[api/extract-document] Extracted {} chars from {}", text.size(), loggable(name));
+  spdlog::info("[api/extract-document] Extracted {} chars from {}", characters(text),
+               loggable(name));
   co_return ApiResponse::json(200, {{"text", text}});
 }
 

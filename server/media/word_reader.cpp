@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace glimmet::server {
 namespace {
@@ -24,38 +25,50 @@ std::string_view local_name(const pugi::xml_node& node) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-void collect_runs(const pugi::xml_node& node, std::string& out) {
-  for (auto child = node.first_child(); child; child = child.next_sibling()) {
+// How a subtree is read: outside a paragraph only paragraphs count; inside
+// one, text, tabs and breaks do (nested paragraphs of text boxes and table
+// cells become paragraphs of their own).
+enum class Mode { paragraphs, runs };
+
+struct Frame {
+  pugi::xml_node next;  // the next child to visit
+  Mode mode;
+  bool ends_paragraph;  // a blank line follows once the subtree is read
+};
+
+// Paragraphs in document order, each followed by a blank line. The walk keeps
+// its own stack: a hostile document may nest elements hundreds of thousands
+// deep, far beyond what a worker thread's stack holds.
+std::string paragraphs_text(const pugi::xml_node& root) {
+  std::string out;
+  std::vector<Frame> stack{{root.first_child(), Mode::paragraphs, false}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (!top.next) {
+      if (top.ends_paragraph) out += "\n\n";
+      stack.pop_back();
+      continue;
+    }
+    const pugi::xml_node child = top.next;
+    const Mode mode = top.mode;
+    top.next = child.next_sibling();
     if (child.type() != pugi::node_element) continue;
     const auto name = local_name(child);
-    if (name == "t") {
+    if (name == "p") {
+      stack.push_back({child.first_child(), Mode::runs, true});
+    } else if (mode == Mode::paragraphs) {
+      stack.push_back({child.first_child(), Mode::paragraphs, false});
+    } else if (name == "t") {
       out += child.text().get();
     } else if (name == "tab") {
       out += '\t';
     } else if (name == "br" || name == "cr") {
       out += '\n';
-    } else if (name == "p") {
-      // A paragraph nested in a text box or table cell: its own paragraph.
-      std::string inner;
-      collect_runs(child, inner);
-      out += inner + "\n\n";
     } else if (name != "instrText" && name != "delText") {
-      collect_runs(child, out);
+      stack.push_back({child.first_child(), Mode::runs, false});
     }
   }
-}
-
-// Paragraphs in document order, each followed by a blank line.
-void collect_paragraphs(const pugi::xml_node& node, std::string& out) {
-  for (auto child = node.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    if (local_name(child) == "p") {
-      collect_runs(child, out);
-      out += "\n\n";
-    } else {
-      collect_paragraphs(child, out);
-    }
-  }
+  return out;
 }
 
 std::string trim(const std::string& text) {
@@ -105,9 +118,7 @@ Outcome word_text(std::string_view docx, WordLimits limits) {
   const auto parsed =
       document.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_eol);
   if (!parsed) return core::Failure{std::string("The Word document's body is not valid XML.")};
-  std::string text;
-  collect_paragraphs(document, text);
-  return trim(text);
+  return trim(paragraphs_text(document));
 }
 
 }  // namespace glimmet::server

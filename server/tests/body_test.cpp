@@ -111,5 +111,49 @@ TEST(BodyLimit, ChunkedBodyIsCutOffAtTheLimit) {
   EXPECT_EQ(server.signed_in("POST", "/api/test/echo", fits).status, 200);
 }
 
+TEST(RequestFraming, AmbiguousTransferEncodingIsRefusedAndNothingAfterItIsAnswered) {
+  TestServer server;
+  // Whatever follows the head would be a second, smuggled request.
+  const std::string smuggled =
+      "GET /api/diagnostics/health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string head;
+  };
+  const Case cases[] = {
+      {"chunked then identity", "HTTP/1.1\r\nTransfer-Encoding: chunked, identity\r\n"},
+      {"look-alike", "HTTP/1.1\r\nTransfer-Encoding: xchunked\r\n"},
+      {"compression only", "HTTP/1.1\r\nTransfer-Encoding: gzip\r\n"},
+      {"two fields", "HTTP/1.1\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"},
+      {"with a length", "HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n"},
+      {"HTTP/1.0", "HTTP/1.0\r\nTransfer-Encoding: chunked\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto reply =
+        server.raw("POST /api/diagnostics/health " + c.head + "Host: x\r\n\r\n" + smuggled);
+    EXPECT_TRUE(reply.starts_with("HTTP/1.")) << c.name;
+    EXPECT_NE(reply.find(" 400 "), std::string::npos) << c.name << ": " << reply.substr(0, 200);
+    EXPECT_EQ(reply.find("HTTP/1.", 1), std::string::npos) << c.name << " answered twice";
+  }
+  // Plain chunked framing still works, and keeps the connection for the next request.
+  const auto chunked = server.raw(
+      "GET /api/diagnostics/health HTTP/1.1\r\nHost: x\r\nTransfer-Encoding:  Chunked \r\n\r\n"
+      "0\r\n\r\n" +
+      smuggled);
+  EXPECT_TRUE(chunked.starts_with("HTTP/1.1 200")) << chunked.substr(0, 200);
+  EXPECT_NE(chunked.find("HTTP/1.1 200", 1), std::string::npos) << "second request unanswered";
+}
+
+TEST(RequestFraming, AbsoluteFormTargetsReachTheirRoute) {
+  TestServer server;
+  for (const char* target :
+       {"http://x/api/diagnostics/health", "HTTPS://x:8443/api/diagnostics/health"}) {
+    const auto reply = server.raw(std::string("GET ") + target +
+                                  " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 200")) << target << reply.substr(0, 200);
+    EXPECT_NE(reply.find("application/json"), std::string::npos) << target;
+  }
+}
+
 }  // namespace
 }  // namespace glimmet::server::testing

@@ -208,6 +208,34 @@ TEST(GeminiRelay, AnswersGooglesErrorInDetailAndMarksTheServiceDown) {
   }
 }
 
+TEST(GeminiRelay, TheHealthReportFollowsAFailureAndTheRecovery) {
+  ProviderEnv env;
+  FakeGemini gemini(kGeminiKey);
+  env.set("GEMINI_API_KEY", kGeminiKey);
+  env.set("GEMINI_BASE_URL", gemini.base_url());
+  TestServer server;
+  const auto gemini_entry = [&] {
+    const auto reply = server.get("/api/diagnostics/health");
+    EXPECT_EQ(reply.status, 200);
+    return reply.json()["Gemini Flash"];
+  };
+  const auto chat = [&] {
+    return server.signed_in("POST", "/api/gemini/chat",
+                            json{{"contents", json::array()}, {"model", "gemini-pro"}}.dump());
+  };
+  EXPECT_EQ(gemini_entry()["status"], "healthy");  // the answer is cached from here on
+
+  gemini.script().push(
+      FakeResponse::json(503, wire::gemini_error(503, "UNAVAILABLE", "The model is overloaded.")));
+  EXPECT_EQ(chat().status, 503);
+  EXPECT_EQ(gemini_entry(),
+            json({{"status", "down"}, {"detail", "Google API Error"}, {"type", "api"}}));
+
+  gemini.script().push(FakeResponse::json(200, wire::gemini_reply("Back again")));
+  EXPECT_EQ(chat().status, 200);
+  EXPECT_EQ(gemini_entry()["status"], "healthy");
+}
+
 TEST(GeminiRelay, KeepsCallerWordsOnOneLogLine) {
   ProviderEnv env;
   FakeGemini gemini(kGeminiKey);

@@ -61,6 +61,24 @@ TEST(ExtractDocument, ReadsWordParagraphsInOrder) {
   EXPECT_TRUE(fixture.gemini.server().requests().empty());
 }
 
+TEST(ExtractDocument, ReadsWordDocumentsNestedFarDeeperThanAThreadStack) {
+  // A few KB zipped: 400,000 runs inside each other around one word.
+  constexpr int kDepth = 400'000;
+  std::string body = "<w:p>";
+  body.reserve(kDepth * 11 + 64);
+  for (int i = 0; i < kDepth; ++i) body += "<w:r>";
+  body += "<w:t>deep</w:t>";
+  for (int i = 0; i < kDepth; ++i) body += "</w:r>";
+  body += "</w:p><w:p><w:r><w:t>after</w:t></w:r></w:p>";
+  MediaFixture fixture;
+  auto reply = fixture.extract(make_docx(body), "nested.docx", "");
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(reply.json(), json({{"text", "deep\n\nafter"}}));
+  // The service is still there for the next request.
+  EXPECT_EQ(fixture.extract(make_docx("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), "x.docx", "").status,
+            200);
+}
+
 TEST(ExtractDocument, RefusesBrokenAndOversizedWordFiles) {
   // 70 MiB of one letter deflates to a few dozen KiB: a zip bomb in miniature.
   const std::string bomb_body =
@@ -101,6 +119,9 @@ TEST(ExtractDocument, ReadsThePdfTextLayerAndAsksGeminiOnlyForScans) {
       {long_pdf, true, 200, "The quick brown fox\njumps over the lazy dog", false},
       {make_pdf({"Page 1"}), true, 200, "Scanned text from Gemini", true},
       {make_pdf({"Page 1"}), false, 200, "Page 1", false},
+      // Ten accented letters, twenty bytes of text: still too few characters
+      // to be a text layer.
+      {make_pdf({std::string(10, '\xe9')}), true, 200, "Scanned text from Gemini", true},
       {"%PDF-1.4 broken beyond repair", false, 422, "", false},
       {"%PDF-1.4 broken beyond repair", true, 200, "Scanned text from Gemini", true},
   };
@@ -151,6 +172,8 @@ TEST(ExtractDocument, ReadsOtherFilesAsUtf8AndRefusesBadPayloads) {
       {{{"fileBase64", 12345}}, 400, "Missing fileBase64 payload"},
       {{{"fileBase64", "not base64!"}}, 400, "Invalid fileBase64 payload"},
       {{{"fileBase64", "aGVsbG8="}, {"fileName", 7}, {"mimeType", {1}}}, 200, nullptr},
+      // As other encoders wrap and trim it: line breaks, no padding.
+      {{{"fileBase64", "aGVs\r\nbG8gd29y\nbGQ"}, {"fileName", "a.txt"}}, 200, nullptr},
   };
   for (const auto& c : cases) {
     reply = fixture.server->signed_in("POST", "/api/extract-document", c.body.dump());
@@ -196,6 +219,7 @@ TEST(Transcribe, AnswersMissingAudioKeysAndProviderFailures) {
   };
   const Case cases[] = {
       {kKey, json::object(), 400, "Missing audioBase64 payload"},
+      {kKey, {{"audioBase64", "not audio!"}}, 400, "Invalid audioBase64 payload"},
       {kKey, {{"audioBase64", nullptr}}, 400, "Missing audioBase64 payload"},
       {nullptr,
        {{"audioBase64", "AAAA"}},
@@ -216,7 +240,21 @@ TEST(Transcribe, AnswersMissingAudioKeysAndProviderFailures) {
     auto reply = fixture.server->signed_in("POST", "/api/transcribe", c.body.dump());
     EXPECT_EQ(reply.status, c.status) << c.error;
     EXPECT_EQ(reply.json(), json({{"error", c.error}}));
+    // Refusals of ours never reach the provider.
+    if (c.status == 400) {
+      EXPECT_TRUE(fixture.gemini.bodies().empty()) << c.error;
+    }
   }
+}
+
+TEST(Transcribe, SendsWrappedUploadsOnAsCanonicalBase64) {
+  MediaFixture fixture;
+  fixture.gemini.script().push(FakeResponse::json(200, wire::gemini_reply("Hi")));
+  auto reply = fixture.server->signed_in("POST", "/api/transcribe",
+                                         json{{"audioBase64", "SUQz\nBAAA\r\nAAAA\n"}}.dump());
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(fixture.gemini.bodies().at(0)["contents"][0]["parts"][0]["inlineData"]["data"],
+            "SUQzBAAAAAAA");
 }
 
 }  // namespace

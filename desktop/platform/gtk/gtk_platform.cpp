@@ -126,6 +126,20 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
   return TRUE;
 }
 
+// The UI asks for the device position (weather and maps cards) and the
+// microphone (voice notes). Only the product's own pages get them: any other
+// page the view may show is refused, as WebKit would refuse everything if the
+// request went unanswered.
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  const bool device_request = WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request) ||
+                              WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request);
+  if (device_request && is_asset_uri(webkit_web_view_get_uri(view)))
+    webkit_permission_request_allow(request);
+  else
+    webkit_permission_request_deny(request);
+  return TRUE;
+}
+
 void on_destroy(GtkWidget*, gpointer data) {
   auto* state = static_cast<GtkPlatform::State*>(data);
   state->window = nullptr;
@@ -156,6 +170,8 @@ WebKitSettings* make_web_settings(const WebViewSettings& s) {
   // it offers none of them, which matches the settings the host asks for.
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_javascript(settings, s.scripts);
+  // Microphone capture; each use still passes on_permission_request.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
   return settings;
 }
 
@@ -219,6 +235,7 @@ core::Result<int, RunError> GtkPlatform::run(const RunSettings& settings, Delega
                                             "user-content-manager", content.get(), "settings",
                                             web_settings.get(), nullptr));
   state.view = view;
+  g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   state.window = window;

@@ -16,11 +16,53 @@ namespace {
 
 using namespace glimmet::platform::gtk::testing;
 
+// The latitude the page reads, or "denied" when the host refused to share
+// the position.
+constexpr const char* kAskForPosition =
+    "return await new Promise((done) => navigator.geolocation.getCurrentPosition("
+    "  (p) => done(p.coords.latitude.toFixed(2)),"
+    "  (e) => done(e.code === e.PERMISSION_DENIED ? 'denied' : 'unavailable'),"
+    "  { timeout: 5000 }));";
+
+// Stands in for the system's location service: the position of the Louvre,
+// given once WebKit starts watching.
+void provide_position(WebKitWebView* view) {
+  auto* manager = webkit_web_context_get_geolocation_manager(webkit_web_view_get_context(view));
+  g_signal_connect(manager, "start", G_CALLBACK(+[](WebKitGeolocationManager* m, gpointer) {
+                     g_idle_add(
+                         [](gpointer data) {
+                           auto* position = webkit_geolocation_position_new(48.8606, 2.3376, 10);
+                           webkit_geolocation_manager_update_position(
+                               static_cast<WebKitGeolocationManager*>(data), position);
+                           webkit_geolocation_position_free(position);
+                           return G_SOURCE_REMOVE;
+                         },
+                         m);
+                     return TRUE;
+                   }),
+                   nullptr);
+}
+
+// The microphone answer is the error's name: NotAllowedError is a refusal,
+// NotFoundError only says this machine has no microphone.
+constexpr const char* kAskForDevices =
+    "const position = await new Promise((done) => navigator.geolocation.getCurrentPosition("
+    "  (p) => done(p.coords.latitude.toFixed(2)),"
+    "  (e) => done(e.code === e.PERMISSION_DENIED ? 'denied' : 'unavailable'),"
+    "  { timeout: 5000 }));"
+    "let microphone;"
+    "try {"
+    "  const stream = await navigator.mediaDevices.getUserMedia({ audio: true });"
+    "  stream.getTracks().forEach((t) => t.stop());"
+    "  microphone = 'granted';"
+    "} catch (e) { microphone = e.name; }"
+    "return position + ' ' + microphone;";
+
 TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
   paint_pages_into_the_window();
   Script script;
   std::optional<std::string> version, refused, channel, subscribed, delivered, marker, foreign,
-      forged;
+      forged, own_devices, foreign_position;
 
   script.step("window with a web view", web_view_shown(script));
   script.step(
@@ -101,6 +143,13 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
         if (!marker || *marker == "1") script.call("return window.__marker ?? 'gone';", marker);
         return marker && *marker == "\"gone\"";
       },
+      [&] {
+        provide_position(script.view);
+        script.call(kAskForDevices, own_devices);
+      });
+  script.step(
+      "the own page may ask for the position and the microphone",
+      [&] { return own_devices.has_value(); },
       [&] { webkit_web_view_load_html(script.view, "<p>elsewhere</p>", "https://example.com/"); });
   script.step(
       "a page from elsewhere",
@@ -112,6 +161,9 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
       [&] { script.call("return typeof window.glimmetDesktop;", foreign); });
   script.step(
       "no bridge object elsewhere", [&] { return foreign.has_value(); },
+      [&] { script.call(kAskForPosition, foreign_position); });
+  script.step(
+      "no position elsewhere", [&] { return foreign_position.has_value(); },
       [&] {
         script.call(
             "const raw = await window.webkit.messageHandlers.glimmet.postMessage("
@@ -140,6 +192,13 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
   EXPECT_EQ(delivered.value_or("none"), "\"[\\\"glimmet-menu-about\\\"]\"");
   EXPECT_EQ(foreign.value_or("none"), "\"undefined\"");
   EXPECT_EQ(forged.value_or("none"), "\"desktop-bridge/forbidden\"");
+  // The microphone answer is "granted" or NotFoundError on a machine without
+  // one; a refusal or a missing media API fails.
+  const std::string devices = own_devices.value_or("none");
+  EXPECT_TRUE(devices.starts_with("\"48.86 ")) << devices;
+  EXPECT_EQ(devices.find("NotAllowedError"), std::string::npos) << devices;
+  EXPECT_EQ(devices.find("TypeError"), std::string::npos) << devices;
+  EXPECT_EQ(foreign_position.value_or("none"), "\"denied\"");
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+// What is left behind when a conversation or a whole account goes: nothing
+// it owns, read back from the database file itself.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <set>
+
+#include "cloud/tests/cloud_harness.hpp"
+
+namespace glimmet::cloud::testing {
+namespace {
+
+json op(const std::string& kind, const std::string& path, const json& data = nullptr) {
+  json write = {{"op", kind}, {"path", path}};
+  if (!data.is_null()) write["data"] = data;
+  return write;
+}
+
+// Every stored path, with its creator ("" for none), straight from SQLite.
+std::set<std::pair<std::string, std::string>> stored(CloudHarness& cloud) {
+  sqlite3* db = nullptr;
+  const auto file = cloud.service().config().data_dir / "cloud.sqlite3";
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::set<std::pair<std::string, std::string>> rows;
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT path, coalesce(creator, '') FROM documents", -1, &statement,
+                     nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    rows.emplace(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                 reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+std::set<std::string> paths(const std::set<std::pair<std::string, std::string>>& rows) {
+  std::set<std::string> result;
+  for (const auto& [path, creator] : rows) result.insert(path);
+  return result;
+}
+
+TEST(OwnedData, DeletingAConversationTakesItsMessagesInTheSameCommit) {
+  CloudHarness cloud;
+  const auto owner = cloud.sign_up("owner@example.test");
+  const auto& t = owner.id_token;
+  ASSERT_EQ(cloud
+                .commit(t, {op("set", "chats/c1", {{"userId", owner.uid}}),
+                            op("set", "chats/c1/messages/m1", {{"role", "user"}}),
+                            op("set", "chats/c1/messages/m2", {{"role", "ai"}}),
+                            op("set", "chats/c10", {{"userId", owner.uid}}),
+                            op("set", "chats/c10/messages/m1", {{"role", "user"}})})
+                .status,
+            200);
+  // A message written in the same batch as the deletion goes too.
+  ASSERT_EQ(cloud
+                .commit(t, {op("set", "chats/c1/messages/m3", {{"role", "user"}}),
+                            op("delete", "chats/c1")})
+                .status,
+            200);
+  EXPECT_EQ(paths(stored(cloud)), (std::set<std::string>{"chats/c10", "chats/c10/messages/m1"}));
+}
+
+TEST(OwnedData, DeletingAnAccountRemovesEverythingItOwnsAndUnnamesItsFeedback) {
+  CloudHarness cloud;
+  const auto leaving = cloud.sign_up("leaving@example.test");
+  const auto staying = cloud.sign_up("staying@example.test");
+  const auto home = "users/" + leaving.uid;
+  ASSERT_EQ(cloud
+                .commit(leaving.id_token, {op("set", home, {{"name", "Leaving"}}),
+                                           op("set", home + "/pets/p1", {{"name", "Bug"}}),
+                                           op("set", "chats/c1", {{"userId", leaving.uid}}),
+                                           op("set", "chats/c1/messages/m1", {{"role", "user"}}),
+                                           op("set", "publicShares/s1", {{"title", "Shared"}}),
+                                           op("set", "feedback/f1", {{"feedbackType", "good"}})})
+                .status,
+            200);
+  ASSERT_EQ(cloud
+                .commit(staying.id_token, {op("set", "users/" + staying.uid, {{"name", "Staying"}}),
+                                           op("set", "chats/c2", {{"userId", staying.uid}}),
+                                           op("set", "chats/c2/messages/m1", {{"role", "user"}}),
+                                           op("set", "publicShares/s2", {{"title", "Theirs"}})})
+                .status,
+            200);
+
+  ASSERT_EQ(cloud.post("/auth/delete", json::object(), leaving.id_token).status, 200);
+  EXPECT_EQ(stored(cloud), (std::set<std::pair<std::string, std::string>>{
+                               {"users/" + staying.uid, staying.uid},
+                               {"chats/c2", staying.uid},
+                               {"chats/c2/messages/m1", staying.uid},
+                               {"publicShares/s2", staying.uid},
+                               {"feedback/f1", ""},
+                           }));
+}
+
+}  // namespace
+}  // namespace glimmet::cloud::testing
