@@ -172,7 +172,9 @@ export function App({
   const administrator = isAdministrator(deploymentSettings, user?.email);
   // The companions' revolt locks Home, Chaos Mode and the settings.
   const revolt = useRevoltState(account?.store).active;
-  const petsCount = usePetCount(account !== undefined);
+  // Asked only once someone is signed in: the companions' session starts
+  // with the workspace, not on the sign-in screen.
+  const petsCount = usePetCount(account !== undefined && user !== null);
 
   // The override is written on every change, the first render included.
   useEffect(() => {
