@@ -609,6 +609,10 @@ export const FESTIVALS: Readonly<Record<string, readonly Festival[]>> = {
   ],
   "10-16": [
     { name: "World Food Day", desc: "Works towards a world without hunger." },
+    {
+      name: "World Anaesthesia Day",
+      desc: "Marks the first public demonstration of ether anaesthesia in 1846.",
+    },
   ],
   "10-17": [
     {
