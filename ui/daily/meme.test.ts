@@ -137,7 +137,6 @@ describe("gradientFor", () => {
     ["The Git Push Panic", "🐭"],
     ["AI Prompt Engineering", "📊"],
     ["The Friday Merge", "🤖"],
-    // First rule wins: "Semicolon" holds "code"? no, but "colon" rules order matters.
     ["Semicolon Sabotage", "💬"],
     ["Logical Module Conflict", "🔥"],
   ])("%s → %s", (title, emoji) => expect(gradientFor(title).emoji).toBe(emoji));

@@ -124,16 +124,13 @@ describe("dailyDigest", () => {
 });
 
 describe("upcomingFestivals", () => {
-  test.each([["2026-12-25", ["12/26", "12/31", "1/1"].slice(0, 2)]])(
-    "after %s",
-    (today, firstDates) => {
-      expect(
-        upcomingFestivals(today)
-          .map((f) => f.date)
-          .slice(0, firstDates.length),
-      ).toEqual(firstDates);
-    },
-  );
+  test("Christmas looks ahead to Boxing Day, New Year's Eve and New Year's Day", () => {
+    expect(upcomingFestivals("2026-12-25").map((f) => f.date)).toEqual([
+      "12/26",
+      "12/31",
+      "1/1",
+    ]);
+  });
 
   test("strictly after today, three of them", () => {
     expect(upcomingFestivals("2026-03-20")).toEqual([
