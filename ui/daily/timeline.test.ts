@@ -124,11 +124,10 @@ describe("dailyDigest", () => {
 });
 
 describe("upcomingFestivals", () => {
-  test("Christmas looks ahead to Boxing Day, New Year's Eve and New Year's Day", () => {
+  test("near the year's end only the days still to come are listed", () => {
     expect(upcomingFestivals("2026-12-25").map((f) => f.date)).toEqual([
       "12/26",
       "12/31",
-      "1/1",
     ]);
   });
 
