@@ -1,8 +1,11 @@
 /**
  * The workspace with the tool cards plugged into its send pipeline and view,
- * and the daily page (a lazy chunk of its own, with its content tables).
+ * the daily page (a lazy chunk of its own, with its content tables) and the
+ * captcha gauntlet on the Chaos Mode page.
  */
 import { lazy, Suspense } from "react";
+import { ChaosScreen } from "../companion/index.ts";
+import { GauntletLauncher } from "../daily/gauntlet/GauntletLauncher.tsx";
 import { useToolCards } from "../tools/toolCards.tsx";
 import { Workspace, type WorkspaceProps } from "../workspace/Workspace.tsx";
 
@@ -23,6 +26,17 @@ export default function WorkspaceWithTools(props: WorkspaceProps) {
       {...props}
       seams={{ ...props.seams, cards: cards.view }}
       pipelineSeams={{ ...props.pipelineSeams, ...cards.pipeline }}
+      {...(props.chaosScreen
+        ? {
+            chaosScreen: (actions) => (
+              <ChaosScreen
+                language={props.language}
+                actions={actions}
+                gauntlet={<GauntletLauncher language={props.language} />}
+              />
+            ),
+          }
+        : {})}
       dailyPage={(close) => (
         <Suspense fallback={<DailyLoading />}>
           <DailyScreen
