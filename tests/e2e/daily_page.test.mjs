@@ -278,3 +278,111 @@ describe("daily page", { timeout: 240_000 }, () => {
     }
   });
 });
+
+describe("captcha gauntlet", { timeout: 240_000 }, () => {
+  test("all ten stages with seed 0, a failure on the way, and the badge", async () => {
+    const { page, close } = await newMember();
+    try {
+      // The game's seed comes from Math.random: 0 gives the known puzzles.
+      await page.evaluate(() => {
+        Math.random = () => 0;
+      });
+      await page.getByRole("button", { name: "Chaos Mode" }).click();
+      await page
+        .getByRole("button", { name: "Let's play with CAPTCHAs 🧩" })
+        .click();
+      const game = page.getByRole("dialog", { name: "Neural Gauntlet" });
+      const stage = () => game.getAttribute("data-gauntlet-stage");
+      const verify = game.getByRole("button", {
+        name: "Verify Neural Alignment",
+      });
+      const square = (n) =>
+        game.getByRole("button", { name: new RegExp(`^Square ${n}(:|$)`) });
+
+      // 1: the hydrants are squares 1, 3 and 8; one more fails and stays.
+      for (const n of [1, 3, 8, 9]) await square(n).click();
+      await verify.click();
+      await page
+        .locator("[data-notice-id]")
+        .filter({ hasText: "VERIFICATION FAILED: TRY HARDER" })
+        .waitFor();
+      assert.equal(await stage(), "1");
+      await game.and(page.locator('[data-gauntlet-status="idle"]')).waitFor();
+      for (const n of [1, 3, 8]) await square(n).click();
+      await verify.click();
+      // 2: the crosswalks.
+      await game.getByText("Select all squares with crosswalks.").waitFor();
+      for (const n of [2, 6, 11, 15]) await square(n).click();
+      await verify.click();
+      // 3: the piece to 70 % by keyboard.
+      await game.getByText("Drag the piece into the shadow").waitFor();
+      const piece = game.getByRole("slider", { name: "Puzzle piece" });
+      await piece.focus();
+      for (let i = 0; i < 35; i++) await piece.press("ArrowRight");
+      await piece.press("Enter");
+      // 4: the word, typed in lower case.
+      await game.getByLabel("Characters you see").fill("glitched");
+      // 5: the organic soul.
+      await game.getByRole("button", { name: /ORGANIC SOUL/ }).click();
+      // 6: the node, by keyboard: five presses lock it, the sixth passes.
+      const node = game.getByRole("button", { name: /Node$/ });
+      await node.waitFor();
+      for (let i = 0; i < 5; i++) await node.press("Enter");
+      await page
+        .locator("[data-notice-id]")
+        .filter({ hasText: "Signal locked!" })
+        .waitFor();
+      await game.getByText("Signal Locked").waitFor();
+      await game.getByRole("button", { name: "Click Node" }).press("Enter");
+      // 7: stillness; a movement restarts the count once, however long it lasts.
+      await game.getByText("!! DO NOT MOVE A single pixel !!").waitFor();
+      await game.locator('[data-stillness-left="9"]').waitFor();
+      for (let i = 0; i < 20; i++) await page.mouse.move(100 + i, 100 + i);
+      await page
+        .locator("[data-notice-id]")
+        .filter({ hasText: "MICROSCOPIC MOVEMENT DETECTED!" })
+        .waitFor();
+      assert.equal(
+        await page
+          .locator("[data-notice-id]")
+          .filter({ hasText: "MICROSCOPIC MOVEMENT DETECTED!" })
+          .count(),
+        1,
+      );
+      assert.equal(
+        await game
+          .locator("[data-stillness-left]")
+          .getAttribute("data-stillness-left"),
+        "10",
+      );
+      // 8: the #FFEE00 square is square 14.
+      await game
+        .getByText("Pick the square that is exactly #FFEE00. Don't be wrong.")
+        .waitFor({ timeout: 20_000 });
+      await square(14).click();
+      // 9: the derivative.
+      await game.getByRole("button", { name: "6x + 5" }).click();
+      // 10: thirty characters are not enough; thirty-one are.
+      const devotion = game.getByLabel("Your devotion");
+      await devotion.fill("x".repeat(30));
+      assert.equal(await stage(), "10");
+      await devotion.fill("I love you, dear AI, truly so!!");
+      await game.getByText("Access Verified").waitFor();
+      await game.getByRole("button", { name: "Accept Fate" }).click();
+      await game.waitFor({ state: "detached" });
+      await page
+        .locator("[data-notice-id]")
+        .filter({ hasText: "Badge Unlocked: Swarm Ruiner!" })
+        .waitFor();
+      const badges = await page.evaluate(() =>
+        Object.entries(localStorage)
+          .filter(([k]) => k.startsWith("glimmet_den_badges_"))
+          .map(([, v]) => v)
+          .join(" "),
+      );
+      assert.match(badges, /ruined_life/);
+    } finally {
+      await close();
+    }
+  });
+});
