@@ -12,8 +12,9 @@ import {
 } from "../foundation/storage/localKeys.ts";
 import {
   createSafeStorage,
-  safeStorage,
+  pageStorage,
   type SafeStorage,
+  type StorageLike,
 } from "../foundation/storage/safeStorage.ts";
 import { notices } from "../foundation/notices/notices.ts";
 import { isDayText } from "./days.ts";
@@ -96,12 +97,14 @@ export function reportingStorage(
       id: STORAGE_FAILED_NOTICE_ID,
       text: STORAGE_FAILED_TEXT,
     }),
+  backing: () => StorageLike | undefined = pageStorage,
 ): SafeStorage {
-  const reporting = createSafeStorage(undefined, (message, error) => {
+  const plain = createSafeStorage(backing);
+  const reporting = createSafeStorage(backing, (message, error) => {
     console.warn(message, error);
     report();
   });
-  return { ...safeStorage, set: reporting.set, remove: reporting.remove };
+  return { ...plain, set: reporting.set, remove: reporting.remove };
 }
 
 export function memeStorage(
