@@ -38,7 +38,7 @@ export function MemeStrip({
     <button
       key={day}
       type="button"
-      className="daily-milestone rounded-lg border p-2 text-left"
+      className="daily-milestone rounded-lg border border-slate-300 p-2 dark:border-slate-700 text-left"
       aria-pressed={state.selected === day}
       onClick={() => actions.select(day)}
     >

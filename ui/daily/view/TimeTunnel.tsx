@@ -141,7 +141,7 @@ export function TimeTunnel({
               <li key={day} className="flex items-stretch gap-1">
                 <button
                   type="button"
-                  className="daily-tile flex min-w-0 flex-1 items-center gap-3 rounded-lg border p-2 text-left"
+                  className="daily-tile flex min-w-0 flex-1 items-center gap-3 rounded-lg border border-slate-300 p-2 dark:border-slate-700 text-left"
                   aria-pressed={state.selected === day}
                   data-day={day}
                   onClick={() => actions.select(day)}

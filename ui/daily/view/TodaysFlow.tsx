@@ -79,7 +79,7 @@ export function TodaysFlow({
           {digest.weekInfo.map((day) => (
             <li
               key={day.date}
-              className={`daily-day rounded-lg border p-2 text-center text-xs ${day.visited ? "daily-day-visited" : ""} ${day.date === digest.today ? "daily-day-today" : ""}`}
+              className={`daily-day rounded-lg border border-slate-300 p-2 dark:border-slate-700 text-center text-xs ${day.visited ? "daily-day-visited" : ""} ${day.date === digest.today ? "daily-day-today" : ""}`}
               aria-current={day.date === digest.today ? "date" : undefined}
               aria-label={`${day.label} ${day.date}${day.visited ? ", visited" : ""}`}
               data-visited={day.visited}

@@ -33,7 +33,7 @@ export function GridStage({
           <button
             key={cell}
             type="button"
-            className="gauntlet-cell grid aspect-square place-items-center rounded-md border text-xs font-bold"
+            className="gauntlet-cell grid aspect-square place-items-center rounded-md border border-slate-600 text-xs font-bold"
             aria-pressed={selection.has(cell)}
             aria-label={`Square ${cell + 1}: ${label}`}
             onClick={() => onToggle(cell)}

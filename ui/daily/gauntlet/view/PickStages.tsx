@@ -87,7 +87,7 @@ export function ImageStage({ onResult }: { onResult: Result }) {
           <button
             key={i}
             type="button"
-            className="grid aspect-video place-items-center rounded-lg border bg-slate-800 p-2 text-xs font-bold"
+            className="grid aspect-video place-items-center rounded-lg border border-slate-600 bg-slate-800 p-2 text-xs font-bold"
             onClick={() => onResult(soul)}
           >
             <span aria-hidden="true" className="text-3xl">
@@ -147,7 +147,7 @@ export function MathsStage({
           <button
             key={answer}
             type="button"
-            className="rounded-lg border bg-slate-800 p-3 font-mono"
+            className="rounded-lg border border-slate-600 bg-slate-800 p-3 font-mono"
             onClick={() => onResult(answer === MATHS_CORRECT)}
           >
             {answer}
