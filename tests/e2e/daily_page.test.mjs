@@ -206,7 +206,7 @@ describe("daily page", { timeout: 240_000 }, () => {
       assert.ok(Math.max(size.width, size.height) <= 512, JSON.stringify(size));
       assert.ok(size.bytes < 280_000, JSON.stringify(size));
       // The tunnel marks the edited day.
-      await button(page, "📌 My Pins").click();
+      await button(page, "My Pins").click();
       await page
         .locator('[data-day="2026-01-28"]')
         .getByText("Edited")
@@ -226,7 +226,7 @@ describe("daily page", { timeout: 240_000 }, () => {
       await page.locator('[data-day="2026-03-20"]').waitFor();
       await page.locator('[data-day="2026-03-11"]').waitFor();
 
-      await button(page, "📌 My Pins").click();
+      await button(page, "My Pins").click();
       assert.equal(await tunnelCount(page).textContent(), "4 Dates Selected");
       const pinField = page.getByLabel("Date to pin");
       for (let i = 0; i < 2; i++) {
@@ -250,7 +250,7 @@ describe("daily page", { timeout: 240_000 }, () => {
         .click();
       assert.equal(await tunnelCount(page).textContent(), "4 Dates Selected");
 
-      await button(page, "↔️ Range").click();
+      await button(page, "Range").click();
       assert.equal(await tunnelCount(page).textContent(), "7 Dates Selected");
       await page.getByLabel("Start Date").fill("2026-01-01");
       await page.getByLabel("End Date").fill("2026-03-01");
@@ -270,7 +270,7 @@ describe("daily page", { timeout: 240_000 }, () => {
       await page.getByRole("button", { name: "Daily", exact: true }).click();
       await tab(page, "Meme Strip NEW").click();
       assert.equal(
-        await button(page, "↔️ Range").getAttribute("aria-pressed"),
+        await button(page, "Range").getAttribute("aria-pressed"),
         "true",
       );
     } finally {

@@ -78,8 +78,9 @@ export function DailyPage({
                 onClick={() => onTab(name)}
               >
                 {name === "summary" ? t("todays_flow") : t("meme_strip")}
+                {name === "meme" ? " " : null}
                 {name === "meme" ? (
-                  <span className="ml-1 rounded bg-pink-500 px-1 text-[10px] font-bold text-white">
+                  <span className="rounded bg-pink-500 px-1 text-[10px] font-bold text-white">
                     NEW
                   </span>
                 ) : null}
