@@ -8,8 +8,8 @@ import { fileURLToPath } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
 const support = await import(path.join(root, "tests/e2e/support/index.mjs"));
-const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 20);
-const FRESH = Number(process.env.BENCH_FRESH ?? 5);
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 10);
+const FRESH = Number(process.env.BENCH_FRESH ?? 4);
 
 const site = await support.startSite();
 const browser = await support.launchBrowser();
@@ -20,10 +20,11 @@ function open(page, button, heading) {
     ([name, title]) =>
       new Promise((resolve) => {
         const shown = () =>
-          [...document.querySelectorAll("h1, h2")].some(
+          [...document.querySelectorAll("h1, h2, h3")].some(
             (h) => h.textContent?.trim() === title,
           );
         const start = performance.now();
+        setTimeout(() => resolve(Number.NaN), 15_000);
         const done = () =>
           requestAnimationFrame(() => resolve(performance.now() - start));
         const watch = new MutationObserver(() => {
@@ -47,6 +48,7 @@ const closeDaily = (page) =>
   page.getByRole("button", { name: "Return to Matrix" }).click();
 
 const median = (xs) => {
+  if (xs.some(Number.isNaN)) throw new Error("a page did not open in 15 s");
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
 };
