@@ -3,9 +3,9 @@
 //   app/ and main.tsx   the shell: screens, settings, the wiring between
 //                       features; the only place that knows every feature
 //   <feature>/          account/, conversation/, workspace/, tools/,
-//                       calendars/, companion/, ...: every other top-level
-//                       folder; a feature may use another one's modules as
-//                       long as no import circle forms
+//                       calendars/, companion/, daily/, ...: every other
+//                       top-level folder; a feature may use another one's
+//                       modules as long as no import circle forms
 //   foundation/         start-up and shared services; imports nothing above
 //
 // Tests and their `testing/` helpers sit beside what they test and follow the

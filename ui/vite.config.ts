@@ -4,12 +4,13 @@ import react from "@vitejs/plugin-react";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import { entryGuardsPlugin } from "./tooling/entryGuardsPlugin.ts";
+import { ownImagesPlugin } from "./tooling/ownImagesPlugin.ts";
 
 const page = (name: string): string =>
   fileURLToPath(new URL(name, import.meta.url));
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), entryGuardsPlugin()],
+  plugins: [react(), tailwindcss(), entryGuardsPlugin(), ownImagesPlugin()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

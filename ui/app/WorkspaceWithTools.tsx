@@ -1,6 +1,23 @@
-/** The workspace with the tool cards plugged into its send pipeline and view. */
-import { useToolCards } from "../tools/index.ts";
+/**
+ * The workspace with the tool cards plugged into its send pipeline and view,
+ * the daily page (a lazy chunk of its own, with its content tables) and the
+ * captcha gauntlet on the Chaos Mode page.
+ */
+import { lazy, Suspense } from "react";
+import { ChaosScreen } from "../companion/index.ts";
+import { GauntletLauncher } from "../daily/gauntlet/GauntletLauncher.tsx";
+import { useToolCards } from "../tools/toolCards.tsx";
 import { Workspace, type WorkspaceProps } from "../workspace/Workspace.tsx";
+
+const DailyScreen = lazy(() => import("../daily/DailyScreen.tsx"));
+
+function DailyLoading() {
+  return (
+    <p role="status" className="p-6 text-center text-slate-500">
+      Loading the daily page…
+    </p>
+  );
+}
 
 export default function WorkspaceWithTools(props: WorkspaceProps) {
   const cards = useToolCards(props.language);
@@ -9,6 +26,26 @@ export default function WorkspaceWithTools(props: WorkspaceProps) {
       {...props}
       seams={{ ...props.seams, cards: cards.view }}
       pipelineSeams={{ ...props.pipelineSeams, ...cards.pipeline }}
+      {...(props.chaosScreen
+        ? {
+            chaosScreen: (actions) => (
+              <ChaosScreen
+                language={props.language}
+                actions={actions}
+                gauntlet={<GauntletLauncher language={props.language} />}
+              />
+            ),
+          }
+        : {})}
+      dailyPage={(close) => (
+        <Suspense fallback={<DailyLoading />}>
+          <DailyScreen
+            language={props.language}
+            member={!props.user.isAnonymous}
+            onClose={close}
+          />
+        </Suspense>
+      )}
     />
   );
 }

@@ -1,5 +1,8 @@
-import { useEffect } from "react";
+import { useEffect, useMemo, type ReactNode } from "react";
 import { BirthdayOverlay } from "./BirthdayOverlay.tsx";
+import { CalendarPanel } from "./CalendarPanel.tsx";
+import { localDayOf } from "./eventDisplay.ts";
+import type { EventDraft } from "./types.ts";
 import { ChooseCalendarsDialog } from "./ChooseCalendarsDialog.tsx";
 import { DeleteEventDialog } from "./DeleteEventDialog.tsx";
 import { pageCalendars } from "./pageCalendars.ts";
@@ -40,4 +43,44 @@ export default function CalendarHost({ language }: { language: string }) {
 /** The settings card over the page's store (a lazy chunk of its own). */
 export function CalendarSettings({ language }: { language: string }) {
   return <CalendarSyncCard store={pageCalendars()} language={language} />;
+}
+
+/** What the daily page shows of the linked calendars. */
+export interface DailyCalendarView {
+  /** Every loaded event with its local day. */
+  readonly events: readonly { readonly day: string; readonly title: string }[];
+  addEvent(draft: EventDraft): void;
+  /** "Your Calendar Events", to place on the page. */
+  readonly panel: ReactNode;
+}
+
+/**
+ * The daily page's calendar pieces over the page's store, handed to
+ * `children`; loaded from this chunk so the page shares no calendar code.
+ */
+export function DailyCalendar({
+  language,
+  children,
+}: {
+  language: string;
+  children: (view: DailyCalendarView) => ReactNode;
+}) {
+  const store = pageCalendars();
+  const state = useCalendarState(store);
+  const events = useMemo(
+    () => state.events.map((e) => ({ day: localDayOf(e), title: e.summary })),
+    [state.events],
+  );
+  return children({
+    events,
+    addEvent: (draft) => void store.addEvent(draft),
+    panel: (
+      <CalendarPanel
+        store={store}
+        state={state}
+        language={language}
+        headingLevel={3}
+      />
+    ),
+  });
 }

@@ -1,4 +1,4 @@
-import { useCallback, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useState, type ReactNode } from "react";
 import type { AuthUser } from "../foundation/startup/authStatus.ts";
 import {
   LOCAL_KEYS,
@@ -60,6 +60,8 @@ export interface WorkspaceProps {
   onSingleModeOn?: () => void;
   /** How many companions the account has (for the state trace). */
   petsCount?: number;
+  /** The daily page, drawn over the conversation while it is open. */
+  dailyPage?: (close: () => void) => ReactNode;
 }
 
 /** What screens drawn by other features may ask of the workspace. */
@@ -107,24 +109,45 @@ export function Workspace(props: WorkspaceProps) {
   const [animations] = useAnimationPreferences();
   const [summons, summon] = useSummons((p) => animations[p], false);
   const revolt = props.revoltActive === true;
+  // The daily page: open or not, and how often its button opened it (the
+  // button glows anew each time).
+  const [dailyOpen, setDailyOpen] = useState(false);
+  const [dailyPresses, setDailyPresses] = useState(0);
+  const closeDaily = useCallback(() => setDailyOpen(false), []);
+  // Going to another tab leaves the daily page.
+  useEffect(() => setDailyOpen(false), [props.activeTab]);
 
   const newChat = () => {
     if (revolt) return;
+    closeDaily();
     void pipeline.createNewChat(undefined, false);
   };
   useMenuEvents({ newChat, openSettings: props.openSettings });
   useWorkspaceKeys({
     typing: send.typing,
     cancel: () => pipeline.cancel(),
-    newChat: () => void pipeline.createNewChat(),
-    leaveConversation: () => pipeline.leaveConversation(),
-    openChaosTab: () => pipeline.openChaosTab(),
+    newChat: () => {
+      closeDaily();
+      void pipeline.createNewChat();
+    },
+    leaveConversation: () => {
+      closeDaily();
+      pipeline.leaveConversation();
+    },
+    openChaosTab: () => {
+      closeDaily();
+      pipeline.openChaosTab();
+    },
+    toggleDaily: () => {
+      if (props.dailyPage) setDailyOpen((open) => !open);
+    },
   });
 
   const openChat = (chatId: string) => {
     if (revolt || store.selectionMode || store.renamingChatId === chatId)
       return;
     pipeline.openChat(chatId);
+    closeDaily();
     props.setActiveTab("chat");
     if (isNarrow()) closeSidebar();
   };
@@ -198,67 +221,85 @@ export function Workspace(props: WorkspaceProps) {
           onShareBox={props.onShareBox}
           cloudOnline={props.cloudOnline ?? true}
           quotaExceeded={store.quotaExceeded}
+          {...(props.dailyPage
+            ? {
+                daily: {
+                  open: dailyOpen,
+                  presses: dailyPresses,
+                  onOpen: () => {
+                    setDailyOpen(true);
+                    setDailyPresses((n) => n + 1);
+                  },
+                },
+              }
+            : {})}
         />
-        <ConversationArea
-          language={props.language}
-          administrator={props.administrator}
-          activeTab={props.activeTab}
-          activeChatId={store.activeChatId}
-          temporary={send.temporaryMode}
-          chaos={send.chaosMode}
-          singleMode={selection.singleMode}
-          messages={messages}
-          typing={send.typing}
-          autoTyping={send.autoTyping}
-          displayName={props.user.displayName}
-          guestPath={window.location.pathname === "/home-guest"}
-          personaCards={personaCards}
-          chaosScreen={props.chaosScreen?.(actions)}
-          onStartJourney={() => void pipeline.createNewChat()}
-          onRetry={(id, persona) => void pipeline.handleRetry(id, persona)}
-          onOpenSettings={props.openSettings}
-          onAskArmy={(prompt) =>
-            // Every persona answers: single-persona mode off, no card.
-            void pipeline.handleSend(
-              prompt,
-              store.activeChatId,
-              false,
-              undefined,
-              true,
-            )
-          }
-          seams={props.seams}
-        />
-        <Composer
-          language={props.language}
-          flags={{
-            typing: send.typing,
-            autoTyping: send.autoTyping,
-            chaos: send.chaosMode,
-            temporary: send.temporaryMode,
-          }}
-          text={send.composerText}
-          onTextChange={(text) => pipeline.setComposerText(text)}
-          onSend={() => void pipeline.handleSend()}
-          onStop={() => pipeline.cancel()}
-          singleMode={selection.singleMode}
-          selectedPersona={selection.selected}
-          onToggleSingle={() => {
-            if (!selection.singleMode) props.onSingleModeOn?.();
-            changeSelection({ kind: "toggleSingle" });
-          }}
-          onPickPersona={(persona) =>
-            pickPersona("selectorRow", persona, {
-              change: changeSelection,
-              summon,
-            })
-          }
-          quickReplies={props.quickReplies ?? []}
-          onQuickReply={(text) => void pipeline.handleSend(text)}
-          attachment={send.pendingAttachment}
-          onRemoveAttachment={() => pipeline.setPendingAttachment(null)}
-          attachments={props.seams?.attachments}
-        />
+        {dailyOpen && props.dailyPage ? (
+          props.dailyPage(closeDaily)
+        ) : (
+          <>
+            <ConversationArea
+              language={props.language}
+              administrator={props.administrator}
+              activeTab={props.activeTab}
+              activeChatId={store.activeChatId}
+              temporary={send.temporaryMode}
+              chaos={send.chaosMode}
+              singleMode={selection.singleMode}
+              messages={messages}
+              typing={send.typing}
+              autoTyping={send.autoTyping}
+              displayName={props.user.displayName}
+              guestPath={window.location.pathname === "/home-guest"}
+              personaCards={personaCards}
+              chaosScreen={props.chaosScreen?.(actions)}
+              onStartJourney={() => void pipeline.createNewChat()}
+              onRetry={(id, persona) => void pipeline.handleRetry(id, persona)}
+              onOpenSettings={props.openSettings}
+              onAskArmy={(prompt) =>
+                // Every persona answers: single-persona mode off, no card.
+                void pipeline.handleSend(
+                  prompt,
+                  store.activeChatId,
+                  false,
+                  undefined,
+                  true,
+                )
+              }
+              seams={props.seams}
+            />
+            <Composer
+              language={props.language}
+              flags={{
+                typing: send.typing,
+                autoTyping: send.autoTyping,
+                chaos: send.chaosMode,
+                temporary: send.temporaryMode,
+              }}
+              text={send.composerText}
+              onTextChange={(text) => pipeline.setComposerText(text)}
+              onSend={() => void pipeline.handleSend()}
+              onStop={() => pipeline.cancel()}
+              singleMode={selection.singleMode}
+              selectedPersona={selection.selected}
+              onToggleSingle={() => {
+                if (!selection.singleMode) props.onSingleModeOn?.();
+                changeSelection({ kind: "toggleSingle" });
+              }}
+              onPickPersona={(persona) =>
+                pickPersona("selectorRow", persona, {
+                  change: changeSelection,
+                  summon,
+                })
+              }
+              quickReplies={props.quickReplies ?? []}
+              onQuickReply={(text) => void pipeline.handleSend(text)}
+              attachment={send.pendingAttachment}
+              onRemoveAttachment={() => pipeline.setPendingAttachment(null)}
+              attachments={props.seams?.attachments}
+            />
+          </>
+        )}
       </main>
       {props.overlay?.(actions)}
     </div>

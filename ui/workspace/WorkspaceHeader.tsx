@@ -1,4 +1,5 @@
 import { translate } from "../foundation/i18n/translate.ts";
+import "./workspaceHeader.css";
 import {
   QUOTA_BADGE,
   QUOTA_BADGE_TOOLTIP,
@@ -22,8 +23,15 @@ export function WorkspaceHeader(props: {
   onShareBox?: (() => void) | undefined;
   cloudOnline: boolean;
   quotaExceeded: boolean;
+  /** The daily page's button: shown when the workspace has the page. */
+  daily?: {
+    readonly open: boolean;
+    /** Raised on every press; each one restarts the button's glow. */
+    readonly presses: number;
+    readonly onOpen: () => void;
+  };
 }) {
-  const t = (key: "share_box" | "cloud_sync_active") =>
+  const t = (key: "share_box" | "cloud_sync_active" | "nav_daily") =>
     translate(key, props.language);
   return (
     <div className="flex items-center gap-2 border-b border-slate-200 px-4 py-2 dark:border-slate-800">
@@ -71,6 +79,19 @@ export function WorkspaceHeader(props: {
           {t("cloud_sync_active")}
         </span>
       )}
+      {props.daily ? (
+        <button
+          key={props.daily.presses}
+          type="button"
+          className={`btn-secondary ${props.daily.presses > 0 ? "daily-button-glow" : ""}`}
+          aria-pressed={props.daily.open}
+          aria-keyshortcuts="Alt+D"
+          title="Daily (Alt+D)"
+          onClick={props.daily.onOpen}
+        >
+          {t("nav_daily")}
+        </button>
+      ) : null}
       <button
         type="button"
         className="btn-secondary"

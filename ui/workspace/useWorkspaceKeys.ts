@@ -10,11 +10,14 @@ export interface WorkspaceKeyActions {
   leaveConversation(): void;
   /** Alt+C: the chaos tab without a conversation. */
   openChaosTab(): void;
+  /** Alt+D: opens or closes the daily page. */
+  toggleDaily?(): void;
 }
 
 /**
  * The conversation's part of the window's shortcuts: Escape stops a running
- * send, Alt+N starts a new chat, Alt+H and Alt+C leave the conversation.
+ * send, Alt+N starts a new chat, Alt+H and Alt+C leave the conversation,
+ * Alt+D opens or closes the daily page.
  * Tabs, settings and "/" are handled by the application frame.
  */
 export function useWorkspaceKeys(actions: WorkspaceKeyActions): void {
@@ -41,6 +44,10 @@ export function useWorkspaceKeys(actions: WorkspaceKeyActions): void {
           break;
         case "chaos":
           now.openChaosTab();
+          break;
+        case "toggleDaily":
+          event.preventDefault();
+          now.toggleDaily?.();
           break;
         default:
           break;

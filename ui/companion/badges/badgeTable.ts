@@ -4,6 +4,10 @@
  * award notice uses the notice name, which differs for two badges.
  */
 import type { TextKey } from "../../foundation/i18n/translate.ts";
+import {
+  addLocalDays,
+  localDateText,
+} from "../../foundation/dates/localDate.ts";
 
 export const PARTITIONS = ["overworld", "hell", "elite"] as const;
 export type Partition = (typeof PARTITIONS)[number];
@@ -143,15 +147,15 @@ export function partitionCounts(
   return out;
 }
 
-/** The seven dates (UTC, "YYYY-MM-DD") of the week, Sunday to Saturday, around `now`. */
+/**
+ * The seven days ("YYYY-MM-DD") of the week, Sunday to Saturday, around
+ * `now`: local days, as the visit log records them and the daily page
+ * shows them.
+ */
 export function weekDates(now: Date): string[] {
-  const start = Date.UTC(
-    now.getUTCFullYear(),
-    now.getUTCMonth(),
-    now.getUTCDate() - now.getUTCDay(),
-  );
+  const sunday = addLocalDays(now, -now.getDay());
   return Array.from({ length: 7 }, (_, i) =>
-    new Date(start + i * 86_400_000).toISOString().slice(0, 10),
+    localDateText(addLocalDays(sunday, i)),
   );
 }
 
