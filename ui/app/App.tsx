@@ -89,6 +89,7 @@ import {
   useRevoltState,
 } from "../companion/index.ts";
 import { Toasts } from "../foundation/notices/Toasts.tsx";
+import { pageVoteStore } from "../conversation/feedback/index.ts";
 import { usePreference } from "../foundation/preferences/usePreference.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
@@ -170,6 +171,12 @@ export function App({
   const toggles: ToggleState = { neural, biometric, ghost };
   const dark = isDark(theme, systemDark);
   const administrator = isAdministrator(deploymentSettings, user?.email);
+  // One vote store for the page: votes outlive a sign-out on this device.
+  const [voteStore] = useState(() =>
+    pageVoteStore(
+      () => account?.store.get() ?? { cloudOnline: false, quotaExceeded: true },
+    ),
+  );
   // The companions' revolt locks Home, Chaos Mode and the settings.
   const revolt = useRevoltState(account?.store).active;
   const petsCount = usePetCount(account !== undefined);
@@ -429,6 +436,7 @@ export function App({
                 openSettings={openSettings}
                 useGoogleMaps={useGoogleMaps}
                 petsCount={petsCount}
+                voteStore={voteStore}
                 {...(account
                   ? {
                       revoltActive: revolt,

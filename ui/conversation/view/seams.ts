@@ -12,12 +12,20 @@ export { SMART_CARD_CONTENT } from "../store/types.ts";
 
 export type Vote = "good" | "bad";
 
+/** Where a voted reply is shown. */
+export interface VoteContext {
+  /** The open conversation; null in temporary mode. */
+  readonly chatId: string | null;
+  /** The nearest prompt before the reply in the displayed list, or null. */
+  readonly prompt: string | null;
+}
+
 /** Reply votes and their reasons. */
 export interface VoteSeam {
   voteOf(message: ShownMessage): Vote | null;
-  cast(message: ShownMessage, vote: Vote): void;
+  cast(message: ShownMessage, vote: Vote, context: VoteContext): void;
   /** The reasons box under a reply voted bad. */
-  reasons?(message: ShownMessage): ReactNode;
+  reasons?(message: ShownMessage, context: VoteContext): ReactNode;
 }
 
 /** One turn of replies as the card seam sees it. */

@@ -1,0 +1,3 @@
+export { pageVoteStore, type CloudReach } from "./pageFeedback.ts";
+export { useReplyVotes } from "./useReplyVotes.tsx";
+export type { VoteStore } from "./voteStore.ts";
