@@ -89,11 +89,18 @@ import {
   useRevoltState,
 } from "../companion/index.ts";
 import { Toasts } from "../foundation/notices/Toasts.tsx";
-import { pageVoteStore } from "../conversation/feedback/index.ts";
+import {
+  flushWhenOnline,
+  pageFeedbackDeps,
+  pageVoteStore,
+} from "../conversation/feedback/index.ts";
 import { usePreference } from "../foundation/preferences/usePreference.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
 const Workspace = lazy(() => import("./WorkspaceWithTools.tsx"));
+const FeedbackPage = lazy(
+  () => import("../conversation/feedback/FeedbackPage.tsx"),
+);
 const HelpTab = lazy(() => import("../tools/help/HelpTab.tsx"));
 const CalendarHost = lazy(() => import("../calendars/CalendarHost.tsx"));
 const CalendarSettings = lazy(() =>
@@ -177,6 +184,12 @@ export function App({
       () => account?.store.get() ?? { cloudOnline: false, quotaExceeded: true },
     ),
   );
+  const [feedbackDeps] = useState(() =>
+    pageFeedbackDeps(
+      () => account?.store.get() ?? { cloudOnline: false, quotaExceeded: true },
+    ),
+  );
+  useEffect(() => flushWhenOnline(feedbackDeps), [feedbackDeps]);
   // The companions' revolt locks Home, Chaos Mode and the settings.
   const revolt = useRevoltState(account?.store).active;
   const petsCount = usePetCount(account !== undefined);
@@ -517,6 +530,15 @@ export function App({
                       </>
                     ),
                     badges: <BadgeBountySettings language={language} />,
+                    feedback: (
+                      <Suspense fallback={null}>
+                        <FeedbackPage
+                          language={language}
+                          accountEmail={user?.email ?? null}
+                          deps={feedbackDeps}
+                        />
+                      </Suspense>
+                    ),
                   }
                 : {}),
               help: (
