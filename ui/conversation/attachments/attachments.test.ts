@@ -5,7 +5,12 @@ import {
   DOCUMENT_UNREADABLE,
   processAttachmentFile,
 } from "./processAttachmentFile.ts";
-import { jsonBodyWithBase64, readBase64Parts } from "./readFileBase64.ts";
+import {
+  encodeBase64Bytes,
+  jsonBodyWithBase64,
+  readBase64Blob,
+  readFileBase64,
+} from "./readFileBase64.ts";
 import type { PendingAttachment } from "../send/types.ts";
 import type { NoticeInput } from "../../foundation/notices/notices.ts";
 
@@ -47,13 +52,25 @@ describe("base64 in slices", () => {
         "base64",
       );
       for (const slice of [3, 6, 9]) {
-        expect((await readBase64Parts(blob, slice)).join("")).toBe(expected);
+        expect(await (await readBase64Blob(blob, slice)).text()).toBe(expected);
       }
     }
   });
 
+  it("encodes every byte value as the platform does", async () => {
+    const all = Uint8Array.from(
+      { length: 256 * 3 + 1 },
+      (_, i) => (i * 97) % 256,
+    );
+    const expected = Buffer.from(all).toString("base64");
+    expect(new TextDecoder().decode(encodeBase64Bytes(all))).toBe(expected);
+    expect(
+      (await readFileBase64(new Blob([all], { type: "image/png" }))).dataUrl,
+    ).toBe(`data:image/png;base64,${expected}`);
+  });
+
   it("builds a JSON body around the pieces", async () => {
-    const body = jsonBodyWithBase64("fileBase64", ["QUJD", "REVG"], {
+    const body = jsonBodyWithBase64("fileBase64", new Blob(["QUJD", "REVG"]), {
       mimeType: 'a"b',
       fileName: "x.pdf",
     });

@@ -5,7 +5,7 @@
  */
 import type { AttachmentType } from "../store/types.ts";
 import { isTextDocument } from "./attachmentRules.ts";
-import { jsonBodyWithBase64, readBase64Parts } from "./readFileBase64.ts";
+import { jsonBodyWithBase64, readBase64Blob } from "./readFileBase64.ts";
 
 export const DOCUMENT_UNREADABLE = "The document couldn't be read.";
 export const EMPTY_TRANSCRIPT = "Empty transcript returned.";
@@ -51,20 +51,20 @@ async function postBase64(
   deps: ProcessingDeps,
   path: string,
   field: string,
-  parts: readonly string[],
+  base64: Blob,
   rest: Record<string, unknown>,
 ): Promise<Response> {
   deps.log?.(`${stageTag(3)} POST ${path}`);
   return deps.apiFetch(path, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
-    body: jsonBodyWithBase64(field, parts, rest),
+    body: jsonBodyWithBase64(field, base64, rest),
   });
 }
 
 async function transcribe(
   deps: ProcessingDeps,
-  parts: readonly string[],
+  base64: Blob,
   mimeType: string,
   fileName: string,
 ): Promise<ProcessingResult> {
@@ -73,7 +73,7 @@ async function transcribe(
       deps,
       "/api/transcribe",
       "audioBase64",
-      parts,
+      base64,
       {
         mimeType: mimeType || "audio/mp3",
         fileName,
@@ -94,7 +94,7 @@ async function transcribe(
 
 async function extract(
   deps: ProcessingDeps,
-  parts: readonly string[],
+  base64: Blob,
   mimeType: string,
   fileName: string,
 ): Promise<ProcessingResult> {
@@ -103,7 +103,7 @@ async function extract(
       deps,
       "/api/extract-document",
       "fileBase64",
-      parts,
+      base64,
       { mimeType, fileName },
     );
     if (!response.ok)
@@ -141,8 +141,8 @@ export async function processAttachmentFile(
     return {};
   }
   deps.log?.(`${stageTag(2)} reading ${name} as base64`);
-  const parts = await readBase64Parts(file);
+  const base64 = await readBase64Blob(file);
   return type === "audio"
-    ? transcribe(deps, parts, mimeType, name)
-    : extract(deps, parts, mimeType, name);
+    ? transcribe(deps, base64, mimeType, name)
+    : extract(deps, base64, mimeType, name);
 }
