@@ -1,6 +1,10 @@
 /** The settings page "feedback": the form, then the developer dashboard. */
+import { lazy, Suspense } from "react";
+import { cloud } from "../../foundation/cloud/index.ts";
 import { FeedbackForm } from "./FeedbackForm.tsx";
 import type { SubmitDeps } from "./submitFeedback.ts";
+
+const Dashboard = lazy(() => import("./dashboard/Dashboard.tsx"));
 
 export default function FeedbackPage(props: {
   language: string;
@@ -8,10 +12,19 @@ export default function FeedbackPage(props: {
   deps: SubmitDeps;
 }) {
   return (
-    <FeedbackForm
-      language={props.language}
-      accountEmail={props.accountEmail}
-      deps={props.deps}
-    />
+    <>
+      <FeedbackForm
+        language={props.language}
+        accountEmail={props.accountEmail}
+        deps={props.deps}
+      />
+      <Suspense fallback={null}>
+        <Dashboard
+          language={props.language}
+          db={cloud().db}
+          notify={props.deps.notify}
+        />
+      </Suspense>
+    </>
   );
 }

@@ -1,3 +1,4 @@
+import { useRef } from "react";
 import { ReplyDiagnosticsPanel } from "../reply/ReplyDiagnosticsPanel.tsx";
 import { readStoredReply } from "../reply/storedReply.ts";
 import { PersonaIcon } from "../personas/PersonaIcon.tsx";
@@ -40,11 +41,13 @@ export function ReplyCard(props: ReplyCardProps) {
   const shown = readStoredReply(message.content, props.administrator);
   const vote = props.votes?.voteOf(message) ?? null;
   const voteContext = props.voteContext ?? { chatId: null, prompt: null };
+  const card = useRef<HTMLElement>(null);
   const t = (key: "reload_required" | "permission_required") =>
     translate(key, props.language);
 
   return (
     <article
+      ref={card}
       data-reply-card={message.id}
       data-persona={message.persona}
       data-status={loading ? "loading" : "done"}
@@ -154,7 +157,12 @@ export function ReplyCard(props: ReplyCardProps) {
           text={shown.markdown}
           typing={props.typing}
           vote={vote}
-          onVote={(choice) => props.votes?.cast(message, choice, voteContext)}
+          onVote={(choice) => {
+            // The pressed button is disabled next: keep the focus (and so
+            // the action bar) on the card, right above the reasons.
+            card.current?.focus();
+            props.votes?.cast(message, choice, voteContext);
+          }}
           onRetry={props.onRetry}
         />
       ) : null}
