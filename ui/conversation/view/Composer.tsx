@@ -117,6 +117,13 @@ export function Composer(props: ComposerProps) {
           {attachOpen ? (
             <div
               role="menu"
+              aria-label="Attach"
+              onKeyDown={(event) => {
+                if (event.key !== "Escape") return;
+                // Closes the menu only, not a running send.
+                event.stopPropagation();
+                setAttachOpen(false);
+              }}
               className="absolute bottom-full left-0 mb-2 flex flex-col rounded-xl border border-slate-200 bg-white p-1 shadow-lg dark:border-slate-700 dark:bg-slate-900"
             >
               <button
