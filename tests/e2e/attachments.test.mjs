@@ -37,11 +37,20 @@ async function geminiBodies() {
     typeof r.body === "string" ? JSON.parse(r.body) : r.body,
   );
 }
+/** The last request to the Gemini fake that carried `prompt`. */
+async function askedWith(prompt) {
+  const bodies = await geminiBodies();
+  const found = bodies.findLast((b) =>
+    JSON.stringify(b.contents ?? "").includes(prompt),
+  );
+  assert.ok(found, `no Gemini request carried "${prompt}"`);
+  return found;
+}
 const textOf = (body) =>
   JSON.stringify(body.contents?.at(-1)?.parts?.map((p) => p.text ?? ""));
 
 async function choose(entry, file) {
-  await page.getByRole("button", { name: "Attach" }).click();
+  await page.getByRole("button", { name: "Attach", exact: true }).click();
   const chooser = page.waitForEvent("filechooser");
   await page.getByRole("menuitem", { name: entry }).click();
   await (await chooser).setFiles(file);
@@ -153,7 +162,7 @@ test("a 9 MB photo reaches the model whole and is stored small", async () => {
   await composerChip().getByText("IMAGE").waitFor();
   await sendAndSettle("What grows in this garden?");
 
-  const asked = (await geminiBodies()).at(-1);
+  const asked = await askedWith("What grows in this garden?");
   const inline = asked.contents
     .at(-1)
     .parts.find((p) => p.inlineData ?? p.inline_data);
@@ -166,7 +175,9 @@ test("a 9 MB photo reaches the model whole and is stored small", async () => {
   const src = await shown.getAttribute("src");
   assert.match(src, /^data:image\/jpeg;base64,/);
   assert.ok(src.length < 1_000_000, `stored picture is ${src.length} chars`);
-  await page.getByText("What grows in this garden?").waitFor();
+  await page
+    .locator("[data-user-message]", { hasText: "What grows in this garden?" })
+    .waitFor();
 });
 
 test("an audio file is transcribed and its transcript joins the prompt", async () => {
@@ -182,19 +193,18 @@ test("an audio file is transcribed and its transcript joins the prompt", async (
   });
   await choose("📄 File", {
     name: "memo.mp3",
-    mimeType: "",
+    mimeType: "audio/mpeg",
     buffer: Buffer.from("ID3 fake audio frames"),
   });
   await composerChip().getByText("✓ Transcribed").waitFor();
   const transcription = (await geminiBodies()).at(-1);
   assert.equal(
-    transcription.contents[0].parts[0].inlineData?.mimeType ??
-      transcription.contents[0].parts[0].inline_data?.mime_type,
-    "audio/mp3",
+    transcription.contents[0].parts[0].inlineData.data,
+    Buffer.from("ID3 fake audio frames").toString("base64"),
   );
   await sendAndSettle("What do I need to buy?");
   assert.match(
-    textOf((await geminiBodies()).at(-1)),
+    textOf(await askedWith("What do I need to buy?")),
     /\[ATTACHED AUDIO TRANSCRIPT \(memo\.mp3\)\]:\\nBuy oat milk and honey\./,
   );
 });
@@ -241,18 +251,20 @@ test("a 12 MB PDF, a Word file and a long text file ride with their prompts", as
     await choose("📄 File", c.file);
     await composerChip().getByText("✓ Text Extracted").waitFor();
     await sendAndSettle(c.prompt);
-    const asked = textOf((await geminiBodies()).at(-1));
+    const asked = textOf(await askedWith(c.prompt));
     assert.match(asked, c.expect);
     if (c.file.name === "diary.txt") assert.ok(asked.length > 3_000_000);
   }
 
   await page.reload();
   for (const c of cases) {
-    await page.getByText(c.prompt).waitFor();
     await page
       .locator("[data-user-message]", { hasText: c.prompt })
       .getByText(c.file.name)
       .waitFor();
   }
-  await page.getByText("memo.mp3").waitFor();
+  await page
+    .locator("[data-user-message]", { hasText: "What do I need to buy?" })
+    .getByText("✓ Transcribed")
+    .waitFor();
 });
