@@ -140,6 +140,8 @@ describe("the form's offline queue", { timeout: 30_000 }, () => {
 
   test("two flushes at once store each record once, and keep one queued meanwhile", async () => {
     quiet();
+    // A flush of an empty queue ends at once and holds up no later one.
+    await flushQueue(queueDeps());
     enqueue({
       ...form("first"),
       queueId: client.db.newDocumentPath("feedback").split("/")[1]!,

@@ -110,25 +110,36 @@ async function storeOne(
   }
 }
 
+/** A flush that left records behind tries again after this long. */
+export const RETRY_MS = 15_000;
+
 let running: Promise<void> | null = null;
+let retry: ReturnType<typeof setTimeout> | null = null;
+
+async function drain(deps: QueueDeps): Promise<void> {
+  if (retry) clearTimeout(retry);
+  retry = null;
+  if (!deps.online()) return;
+  const queue = readQueue(deps.db);
+  if (queue.length === 0) return;
+  for (const item of queue) {
+    if (await storeOne(item, deps)) removeFromQueue(item.queueId);
+  }
+  if (readKey(LOCAL_KEYS.pendingFeedback).length === 0) {
+    removeKey(LOCAL_KEYS.pendingFeedback.name);
+    deps.notify({ kind: "success", id: "feedback-sync", text: SYNCED });
+  } else if (deps.online()) {
+    // The cloud may still be reconnecting after the network came back.
+    retry = setTimeout(() => void flushQueue(deps), RETRY_MS);
+  }
+}
 
 /** Stores the queued records; a call while one runs waits for that one. */
 export function flushQueue(deps: QueueDeps): Promise<void> {
-  running ??= (async () => {
-    try {
-      if (!deps.online()) return;
-      const queue = readQueue(deps.db);
-      if (queue.length === 0) return;
-      for (const item of queue) {
-        if (await storeOne(item, deps)) removeFromQueue(item.queueId);
-      }
-      if (readKey(LOCAL_KEYS.pendingFeedback).length === 0) {
-        removeKey(LOCAL_KEYS.pendingFeedback.name);
-        deps.notify({ kind: "success", text: SYNCED });
-      }
-    } finally {
-      running = null;
-    }
-  })();
+  // Cleared once settled, never from inside (a drain that ends at once
+  // would clear it before it was set).
+  running ??= drain(deps).finally(() => {
+    running = null;
+  });
   return running;
 }

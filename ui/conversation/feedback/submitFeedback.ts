@@ -78,7 +78,7 @@ async function mail(record: FormFeedback, deps: SubmitDeps): Promise<void> {
     if (!response.ok) throw new Error(`Server status ${response.status}`);
   } catch (error) {
     console.warn("Feedback email notification failed:", error);
-    deps.notify({ kind: "error", text: MAIL_FAILED });
+    deps.notify({ kind: "error", id: "feedback-mail", text: MAIL_FAILED });
   }
 }
 
@@ -100,7 +100,7 @@ export async function submitFeedback(
   const queueId = newFeedbackId(deps.db);
   if (!online || !deps.cloudAvailable()) {
     enqueue({ ...record, queueId });
-    deps.notify({ text: SAVED_OFFLINE, icon: "📡" });
+    deps.notify({ id: "feedback-submit", text: SAVED_OFFLINE, icon: "📡" });
     return "queued";
   }
   try {
@@ -117,12 +117,12 @@ export async function submitFeedback(
     enqueue({ ...record, queueId });
     deps.notify(
       error instanceof TimeLimitError
-        ? { text: SAVED_OFFLINE, icon: "📡" }
-        : { text: SAVED_LOCALLY, icon: "📝" },
+        ? { id: "feedback-submit", text: SAVED_OFFLINE, icon: "📡" }
+        : { id: "feedback-submit", text: SAVED_LOCALLY, icon: "📝" },
     );
     return "queued";
   }
   await mail(record, deps);
-  deps.notify({ kind: "success", text: SENT });
+  deps.notify({ kind: "success", id: "feedback-submit", text: SENT });
   return "sent";
 }
