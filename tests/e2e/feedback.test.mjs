@@ -159,8 +159,26 @@ async function sendForm(form, message) {
   await form.getByRole("button", { name: "Transmit Feedback" }).click();
 }
 
+test("the dashboard below the form counts the vote and lists it", async () => {
+  await openFeedbackForm();
+  const dashboard = page.getByRole("region", { name: "Developer Dashboard" });
+  const totals = dashboard.locator('[aria-label="Totals"]');
+  await dashboard.getByText("A user reported an issue with Flash").waitFor();
+  assert.match(await totals.textContent(), /Total Responses1/);
+  assert.match(await totals.textContent(), /Approval Rating0%/);
+  assert.match(await totals.textContent(), /Top PerformerFlash/);
+  const flash = dashboard.locator('[data-persona-tile="flash"]');
+  assert.match(await flash.textContent(), /👎 1/);
+  assert.match(await flash.textContent(), /▼ -80% NERF/);
+  assert.match(
+    await dashboard.getByText(/Distribution of the 1 negative/).textContent(),
+    /1 negative feedback votes/,
+  );
+  assert.match(await dashboard.textContent(), /Hallucinated: 1 \(100%\)/);
+});
+
 test("the form's feedback is stored and mailed", async () => {
-  const form = await openFeedbackForm();
+  const form = page.getByRole("form", { name: "Feedback & Bug Reports" });
   await form.getByRole("button", { name: "Transmit Feedback" }).click();
   await page.getByText("Please enter your message before sending.").waitFor();
 
@@ -185,6 +203,11 @@ test("the form's feedback is stored and mailed", async () => {
   assert.equal(record.category, "bug");
   assert.equal(record.email, MEMBER.email);
   assert.equal(record.isOffline, false);
+  // The form's record shares the collection but is no vote.
+  const totals = page
+    .getByRole("region", { name: "Developer Dashboard" })
+    .locator('[aria-label="Totals"]');
+  assert.match(await totals.textContent(), /Total Responses1/);
 });
 
 test("a refused mail is reported and the feedback still counts as sent", async () => {
