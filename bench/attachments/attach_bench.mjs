@@ -50,7 +50,7 @@ await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchBrowser();
 const page = await (await browser.newContext()).newPage();
-await page.goto(origin);
+await page.goto(`${origin}/?slice=${process.env.BENCH_SLICE ?? ""}`);
 await page.waitForFunction(() => window.bench !== undefined);
 
 const median = (values) => {

@@ -122,10 +122,18 @@ async function post(body: Blob | string) {
     const result = await timed(async () => {
       if (way === "ours") {
         received = await post(
-          jsonBodyWithBase64("audioBase64", await readBase64Blob(file), {
-            mimeType: file.type,
-            fileName: file.name,
-          }),
+          jsonBodyWithBase64(
+            "audioBase64",
+            await readBase64Blob(
+              file,
+              Number(new URLSearchParams(location.search).get("slice")) ||
+                undefined,
+            ),
+            {
+              mimeType: file.type,
+              fileName: file.name,
+            },
+          ),
         );
       } else if (way === "naive") {
         const base64 = naiveBase64(await file.arrayBuffer());

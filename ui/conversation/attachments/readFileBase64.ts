@@ -8,8 +8,8 @@
  * JSON.stringify and never needs a long copy.
  */
 
-/** 768 KiB: a multiple of three bytes, encoded in a few milliseconds. */
-export const SLICE_BYTES = 768 * 1024;
+/** 384 KiB: a multiple of three bytes, encoded in a few milliseconds. */
+export const SLICE_BYTES = 384 * 1024;
 
 export const READ_FAILED = "Failed to read file contents.";
 
