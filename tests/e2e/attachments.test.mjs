@@ -150,6 +150,21 @@ test("unsuitable files are refused before anything is sent", async () => {
   // The failed file stays and can be removed.
   await composerChip().getByRole("button").click();
   assert.equal(await composerChip().count(), 0);
+
+  // Chosen again (the picker was reset), it can be sent without its text.
+  await choose("📄 File", {
+    name: "blank.md",
+    mimeType: "",
+    buffer: Buffer.from("   \n  "),
+  });
+  await composerChip().getByText("blank.md").waitFor();
+  await sendAndSettle("Is there anything in it?");
+  const asked = textOf(await askedWith("Is there anything in it?"));
+  assert.doesNotMatch(asked, /ATTACHED DOCUMENT CONTENT/);
+  await page
+    .locator("[data-user-message]", { hasText: "Is there anything in it?" })
+    .getByText("blank.md")
+    .waitFor();
 });
 
 test("a 9 MB photo reaches the model whole and is stored small", async () => {
