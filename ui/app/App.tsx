@@ -89,10 +89,18 @@ import {
   useRevoltState,
 } from "../companion/index.ts";
 import { Toasts } from "../foundation/notices/Toasts.tsx";
+import {
+  flushWhenOnline,
+  pageFeedbackDeps,
+  pageVoteStore,
+} from "../conversation/feedback/index.ts";
 import { usePreference } from "../foundation/preferences/usePreference.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
 const Workspace = lazy(() => import("./WorkspaceWithTools.tsx"));
+const FeedbackPage = lazy(
+  () => import("../conversation/feedback/FeedbackPage.tsx"),
+);
 const HelpTab = lazy(() => import("../tools/help/HelpTab.tsx"));
 const CalendarHost = lazy(() => import("../calendars/CalendarHost.tsx"));
 const CalendarSettings = lazy(() =>
@@ -170,6 +178,18 @@ export function App({
   const toggles: ToggleState = { neural, biometric, ghost };
   const dark = isDark(theme, systemDark);
   const administrator = isAdministrator(deploymentSettings, user?.email);
+  // One vote store for the page: votes outlive a sign-out on this device.
+  const [voteStore] = useState(() =>
+    pageVoteStore(
+      () => account?.store.get() ?? { cloudOnline: false, quotaExceeded: true },
+    ),
+  );
+  const [feedbackDeps] = useState(() =>
+    pageFeedbackDeps(
+      () => account?.store.get() ?? { cloudOnline: false, quotaExceeded: true },
+    ),
+  );
+  useEffect(() => flushWhenOnline(feedbackDeps), [feedbackDeps]);
   // The companions' revolt locks Home, Chaos Mode and the settings.
   const revolt = useRevoltState(account?.store).active;
   // Asked only once someone is signed in: the companions' session starts
@@ -431,6 +451,7 @@ export function App({
                 openSettings={openSettings}
                 useGoogleMaps={useGoogleMaps}
                 petsCount={petsCount}
+                voteStore={voteStore}
                 {...(account
                   ? {
                       revoltActive: revolt,
@@ -511,6 +532,15 @@ export function App({
                       </>
                     ),
                     badges: <BadgeBountySettings language={language} />,
+                    feedback: (
+                      <Suspense fallback={null}>
+                        <FeedbackPage
+                          language={language}
+                          accountEmail={user?.email ?? null}
+                          deps={feedbackDeps}
+                        />
+                      </Suspense>
+                    ),
                   }
                 : {}),
               help: (

@@ -1,10 +1,18 @@
 /**
- * The workspace with the tool cards plugged into its send pipeline and view,
- * the daily page (a lazy chunk of its own, with its content tables) and the
- * captcha gauntlet on the Chaos Mode page.
+ * The workspace with the tool cards, attachments and reply votes plugged
+ * into its send pipeline and view, the daily page (a lazy chunk of its own,
+ * with its content tables) and the captcha gauntlet on the Chaos Mode page.
  */
 import { lazy, Suspense } from "react";
 import { ChaosScreen } from "../companion/index.ts";
+import {
+  attachmentPipelineSeams,
+  useAttachmentSeam,
+} from "../conversation/attachments/index.ts";
+import {
+  useReplyVotes,
+  type VoteStore,
+} from "../conversation/feedback/index.ts";
 import { GauntletLauncher } from "../daily/gauntlet/GauntletLauncher.tsx";
 import { useToolCards } from "../tools/toolCards.tsx";
 import { Workspace, type WorkspaceProps } from "../workspace/Workspace.tsx";
@@ -19,13 +27,22 @@ function DailyLoading() {
   );
 }
 
-export default function WorkspaceWithTools(props: WorkspaceProps) {
+export default function WorkspaceWithTools({
+  voteStore,
+  ...props
+}: WorkspaceProps & { voteStore: VoteStore }) {
   const cards = useToolCards(props.language);
+  const attachments = useAttachmentSeam();
+  const votes = useReplyVotes(voteStore);
   return (
     <Workspace
       {...props}
-      seams={{ ...props.seams, cards: cards.view }}
-      pipelineSeams={{ ...props.pipelineSeams, ...cards.pipeline }}
+      seams={{ ...props.seams, cards: cards.view, attachments, votes }}
+      pipelineSeams={{
+        ...attachmentPipelineSeams,
+        ...props.pipelineSeams,
+        ...cards.pipeline,
+      }}
       {...(props.chaosScreen
         ? {
             chaosScreen: (actions) => (

@@ -1,4 +1,10 @@
-import { useCallback, useEffect, useState, type ReactNode } from "react";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useState,
+  type ReactNode,
+} from "react";
 import type { AuthUser } from "../foundation/startup/authStatus.ts";
 import {
   LOCAL_KEYS,
@@ -17,6 +23,7 @@ import {
 } from "../conversation/prompt/personaSettings.ts";
 import { useUserLocation } from "../conversation/prompt/useUserLocation.ts";
 import type { PipelineSeams } from "../conversation/send/pipelineDeps.ts";
+import type { PendingAttachment } from "../conversation/send/types.ts";
 import { useConversation } from "../conversation/send/useConversation.ts";
 import { shownTitle } from "../conversation/store/types.ts";
 import { Composer, MESSAGE_INPUT_ID } from "../conversation/view/Composer.tsx";
@@ -178,6 +185,15 @@ export function Workspace(props: WorkspaceProps) {
     showChat: () => props.setActiveTab("chat"),
   };
 
+  const attachmentSlot = useMemo(
+    () => ({
+      current: () => pipeline.getState().pendingAttachment,
+      set: (attachment: PendingAttachment | null) =>
+        pipeline.setPendingAttachment(attachment),
+    }),
+    [pipeline],
+  );
+
   const activeChat = store.activeChatId
     ? conversations.chat(store.activeChatId)
     : undefined;
@@ -297,6 +313,7 @@ export function Workspace(props: WorkspaceProps) {
               attachment={send.pendingAttachment}
               onRemoveAttachment={() => pipeline.setPendingAttachment(null)}
               attachments={props.seams?.attachments}
+              attachmentSlot={attachmentSlot}
             />
           </>
         )}

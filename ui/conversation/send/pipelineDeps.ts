@@ -18,7 +18,7 @@ import type {
 } from "../prompt/personaSettings.ts";
 import type { HistoryTurn, Media } from "../routing/routingTypes.ts";
 import type { ConversationStore } from "../store/storeApi.ts";
-import type { MessageRecord } from "../store/types.ts";
+import type { AttachmentRecord, MessageRecord } from "../store/types.ts";
 import type { PendingAttachment } from "./types.ts";
 
 /** Asks one persona; resolves with the text to store. `generatePersonaResponse` bound to its API access. */
@@ -76,6 +76,14 @@ export interface PipelineSeams {
   readFileBase64(
     file: Blob,
   ): Promise<{ base64: string; mimeType: string; dataUrl: string }>;
+  /**
+   * The attachment record as stored with the user message (the message
+   * document has a size limit); the personas still get the whole file.
+   */
+  storedAttachment(
+    record: AttachmentRecord,
+    file: Blob | undefined,
+  ): Promise<AttachmentRecord>;
   /** Devil mode is on (the story's own state). */
   devilMode(): boolean;
   /** A scripted devil-mode reply for a persona, or null to ask the model. */

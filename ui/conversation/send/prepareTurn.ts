@@ -72,14 +72,17 @@ export async function prepareAttachment(
           transcript,
           extractedText,
         });
-  const record = withoutEmptyFields<AttachmentRecord>({
-    type: attachment.type,
-    previewUrl: dataUrl ?? attachment.previewUrl,
-    name: attachment.name,
-    size: attachment.size,
-    transcript,
-    extractedText,
-  });
+  const record = await rt.seams.storedAttachment(
+    withoutEmptyFields<AttachmentRecord>({
+      type: attachment.type,
+      previewUrl: dataUrl ?? attachment.previewUrl,
+      name: attachment.name,
+      size: attachment.size,
+      transcript,
+      extractedText,
+    }),
+    attachment.file,
+  );
   return { media, record };
 }
 

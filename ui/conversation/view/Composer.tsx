@@ -10,15 +10,15 @@ import {
   sendButton,
   type ComposerFlags,
 } from "./composerRules.ts";
-import type { AttachmentSeam } from "./seams.ts";
+import type {
+  AttachmentSeam,
+  AttachmentSlot,
+  ChipAttachment,
+} from "./seams.ts";
 
 export const MESSAGE_INPUT_ID = "message-input";
 
-export interface ComposerAttachment {
-  readonly name?: string | undefined;
-  readonly type: string;
-  readonly processing?: boolean | undefined;
-}
+export type ComposerAttachment = ChipAttachment;
 
 export interface ComposerProps {
   language: string;
@@ -36,6 +36,8 @@ export interface ComposerProps {
   attachment: ComposerAttachment | null;
   onRemoveAttachment: () => void;
   attachments?: AttachmentSeam | undefined;
+  /** Where a chosen file goes: the pending attachment. */
+  attachmentSlot?: AttachmentSlot | undefined;
 }
 
 /** The prompt bar at the bottom of the workspace. */
@@ -98,9 +100,13 @@ export function Composer(props: ComposerProps) {
       ) : null}
       <div className="flex items-center gap-2">
         <div className="relative">
+          {props.attachments && props.attachmentSlot
+            ? props.attachments.pickers(props.attachmentSlot)
+            : null}
           <button
             type="button"
             className="btn-secondary"
+            title="Attach photo"
             aria-label="Attach"
             aria-haspopup="menu"
             aria-expanded={attachOpen}
@@ -111,6 +117,13 @@ export function Composer(props: ComposerProps) {
           {attachOpen ? (
             <div
               role="menu"
+              aria-label="Attach"
+              onKeyDown={(event) => {
+                if (event.key !== "Escape") return;
+                // Closes the menu only, not a running send.
+                event.stopPropagation();
+                setAttachOpen(false);
+              }}
               className="absolute bottom-full left-0 mb-2 flex flex-col rounded-xl border border-slate-200 bg-white p-1 shadow-lg dark:border-slate-700 dark:bg-slate-900"
             >
               <button
@@ -132,7 +145,9 @@ export function Composer(props: ComposerProps) {
             </div>
           ) : null}
         </div>
-        {props.attachment ? (
+        {props.attachment && props.attachments?.chip ? (
+          props.attachments.chip(props.attachment, props.onRemoveAttachment)
+        ) : props.attachment ? (
           <span className="inline-flex items-center gap-1 rounded-lg bg-slate-100 px-2 py-1 text-xs dark:bg-slate-800">
             📎 {props.attachment.name ?? props.attachment.type}
             <button

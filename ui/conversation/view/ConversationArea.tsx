@@ -90,6 +90,7 @@ export function ConversationArea(props: ConversationAreaProps) {
             onOpenSettings={props.onOpenSettings}
             onAskArmy={props.onAskArmy}
             seams={props.seams}
+            chatId={props.temporary ? null : props.activeChatId}
           />
         )}
       </>

@@ -101,6 +101,17 @@ describe("reply cards", () => {
     expect(actionBar("g")).toBeNull();
   });
 
+  it("shows the bar while keyboard focus is inside the card", () => {
+    draw([prompt, reply("f", "flash", "fast"), reply("p", "pro", "b")]);
+    act(() => card("f").focus());
+    expect(actionBar("f")).not.toBeNull();
+    act(() => (actionBar("f")!.querySelector("button") as HTMLElement).focus());
+    expect(actionBar("f")).not.toBeNull();
+    act(() => card("p").focus());
+    expect(actionBar("f")).toBeNull();
+    expect(actionBar("p")).not.toBeNull();
+  });
+
   it("disables both vote buttons once the reply has a vote", () => {
     const cast = vi.fn();
     const votes = {
@@ -119,9 +130,11 @@ describe("reply cards", () => {
     }
     fireEvent.pointerDown(card("p"));
     fireEvent.click(card("p").querySelector('[aria-label="Bad Response"]')!);
+    // The vote carries where the reply was shown: its prompt and conversation.
     expect(cast).toHaveBeenCalledWith(
       expect.objectContaining({ id: "p" }),
       "bad",
+      { chatId: null, prompt: prompt.content },
     );
   });
 

@@ -18,6 +18,19 @@ export interface ConversationMessagesProps {
   /** Sends a card's prompt to every persona. */
   onAskArmy?: ((prompt: string) => void) | undefined;
   seams?: ViewSeams | undefined;
+  /** The open conversation (null in temporary mode), for votes. */
+  chatId?: string | null | undefined;
+}
+
+/** The content of the nearest user message before `messageId`, or null. */
+function promptBefore(
+  messages: readonly ShownMessage[],
+  messageId: string,
+): string | null {
+  const at = messages.findIndex((m) => m.id === messageId);
+  for (let i = at - 1; i >= 0; i -= 1)
+    if (messages[i]!.role === "user") return messages[i]!.content;
+  return null;
 }
 
 /** The groups of the displayed list: prompts on the right, each turn's replies side by side. */
@@ -25,6 +38,7 @@ export function ConversationMessages(props: ConversationMessagesProps) {
   const groups = useMemo(() => groupMessages(props.messages), [props.messages]);
   const [hovered, setHovered] = useState<string | null>(null);
   const [pressed, setPressed] = useState<string | null>(null);
+  const [focused, setFocused] = useState<string | null>(null);
   const [preview, setPreview] = useState<{
     persona: PersonaKey;
     markdown: string;
@@ -85,7 +99,14 @@ export function ConversationMessages(props: ConversationMessagesProps) {
                   administrator={props.administrator}
                   typing={props.typing}
                   actionsShown={
-                    hovered === message.id || pressed === message.id
+                    hovered === message.id ||
+                    pressed === message.id ||
+                    focused === message.id
+                  }
+                  onFocusWithin={(inside) =>
+                    setFocused((now) =>
+                      inside ? message.id : now === message.id ? null : now,
+                    )
                   }
                   onHover={(inside) =>
                     setHovered((now) =>
@@ -99,6 +120,10 @@ export function ConversationMessages(props: ConversationMessagesProps) {
                   }
                   onOpenSettings={props.onOpenSettings}
                   votes={props.seams?.votes}
+                  voteContext={{
+                    chatId: props.chatId ?? null,
+                    prompt: promptBefore(props.messages, message.id),
+                  }}
                 />
               ))}
             </div>

@@ -1,3 +1,4 @@
+import { useRef } from "react";
 import { ReplyDiagnosticsPanel } from "../reply/ReplyDiagnosticsPanel.tsx";
 import { readStoredReply } from "../reply/storedReply.ts";
 import { PersonaIcon } from "../personas/PersonaIcon.tsx";
@@ -8,7 +9,7 @@ import { LoadingBackdrop } from "./LoadingBackdrop.tsx";
 import { ReplyActionBar } from "./ReplyActionBar.tsx";
 import { ReplyBody } from "./ReplyBody.tsx";
 import { isKeyError } from "./replyText.ts";
-import type { VoteSeam } from "./seams.ts";
+import type { VoteContext, VoteSeam } from "./seams.ts";
 import type { ShownMessage } from "./viewTypes.ts";
 
 export const CARD_DELAY_S = 0.1;
@@ -27,6 +28,9 @@ export interface ReplyCardProps {
   onPreview: (markdown: string) => void;
   onOpenSettings: (tab: "general") => void;
   votes?: VoteSeam | undefined;
+  voteContext?: VoteContext | undefined;
+  /** Keyboard focus entered (true) or left (false) the card. */
+  onFocusWithin?: ((inside: boolean) => void) | undefined;
 }
 
 /** One persona's reply in a turn. */
@@ -36,11 +40,14 @@ export function ReplyCard(props: ReplyCardProps) {
   const loading = message.status === "loading";
   const shown = readStoredReply(message.content, props.administrator);
   const vote = props.votes?.voteOf(message) ?? null;
+  const voteContext = props.voteContext ?? { chatId: null, prompt: null };
+  const card = useRef<HTMLElement>(null);
   const t = (key: "reload_required" | "permission_required") =>
     translate(key, props.language);
 
   return (
     <article
+      ref={card}
       data-reply-card={message.id}
       data-persona={message.persona}
       data-status={loading ? "loading" : "done"}
@@ -54,6 +61,13 @@ export function ReplyCard(props: ReplyCardProps) {
       onMouseEnter={() => props.onHover(true)}
       onMouseLeave={() => props.onHover(false)}
       onPointerDown={props.onPress}
+      // Reachable by keyboard: focusing the card shows its action bar.
+      tabIndex={0}
+      onFocus={() => props.onFocusWithin?.(true)}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null))
+          props.onFocusWithin?.(false);
+      }}
     >
       <header className="flex items-center gap-2">
         <span
@@ -123,7 +137,9 @@ export function ReplyCard(props: ReplyCardProps) {
         </div>
       ) : null}
 
-      {vote === "bad" ? props.votes?.reasons?.(message) : null}
+      {vote === "bad" && !loading
+        ? props.votes?.reasons?.(message, voteContext)
+        : null}
 
       {loading ? (
         <button
@@ -141,7 +157,12 @@ export function ReplyCard(props: ReplyCardProps) {
           text={shown.markdown}
           typing={props.typing}
           vote={vote}
-          onVote={(choice) => props.votes?.cast(message, choice)}
+          onVote={(choice) => {
+            // The pressed button is disabled next: keep the focus (and so
+            // the action bar) on the card, right above the reasons.
+            card.current?.focus();
+            props.votes?.cast(message, choice, voteContext);
+          }}
           onRetry={props.onRetry}
         />
       ) : null}

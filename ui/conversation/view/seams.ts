@@ -3,18 +3,29 @@
  * it the view draws its frame and does nothing more.
  */
 import type { ReactNode } from "react";
-import type { ShownMessage } from "./viewTypes.ts";
+import type { AttachmentSlot } from "../attachments/attachmentChoice.ts";
+import type { ShownAttachment, ShownMessage } from "./viewTypes.ts";
+
+export type { AttachmentSlot };
 
 export { SMART_CARD_CONTENT } from "../store/types.ts";
 
 export type Vote = "good" | "bad";
 
+/** Where a voted reply is shown. */
+export interface VoteContext {
+  /** The open conversation; null in temporary mode. */
+  readonly chatId: string | null;
+  /** The nearest prompt before the reply in the displayed list, or null. */
+  readonly prompt: string | null;
+}
+
 /** Reply votes and their reasons. */
 export interface VoteSeam {
   voteOf(message: ShownMessage): Vote | null;
-  cast(message: ShownMessage, vote: Vote): void;
+  cast(message: ShownMessage, vote: Vote, context: VoteContext): void;
   /** The reasons box under a reply voted bad. */
-  reasons?(message: ShownMessage): ReactNode;
+  reasons?(message: ShownMessage, context: VoteContext): ReactNode;
 }
 
 /** One turn of replies as the card seam sees it. */
@@ -42,10 +53,19 @@ export interface CardSeam {
   reopenCard(prompt: string): void;
 }
 
-/** Attachments: the composer's menu and the read-only chip of a sent file. */
+/** An attachment as its chip shows it: pending in the composer or stored with a prompt. */
+export interface ChipAttachment extends ShownAttachment {
+  readonly processing?: boolean | undefined;
+}
+
+/** Attachments: the composer's pickers and menu, and the chip of a file. */
 export interface AttachmentSeam {
+  /** The hidden file pickers; a chosen file becomes the slot's pending attachment. */
+  pickers(slot: AttachmentSlot): ReactNode;
+  /** Opens the picker of a menu entry. */
   pick(kind: "photo" | "file"): void;
-  chip?(attachment: NonNullable<ShownMessage["attachment"]>): ReactNode;
+  /** The chip; with `onRemove` it carries the cross that drops it. */
+  chip?(attachment: ChipAttachment, onRemove?: () => void): ReactNode;
 }
 
 export interface ViewSeams {

@@ -7,6 +7,8 @@ export interface ShownAttachment {
   readonly name?: string;
   readonly size?: number;
   readonly previewUrl?: string;
+  readonly transcript?: string;
+  readonly extractedText?: string;
 }
 
 export interface ShownErrorInfo {

@@ -1,0 +1,5 @@
+export {
+  attachmentPipelineSeams,
+  useAttachmentSeam,
+} from "./useAttachments.tsx";
+export { processAttachmentFile } from "./processAttachmentFile.ts";
