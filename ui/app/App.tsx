@@ -92,6 +92,7 @@ import { Toasts } from "../foundation/notices/Toasts.tsx";
 import { usePreference } from "../foundation/preferences/usePreference.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
+const PublicScreen = lazy(() => import("../sharing/public/PublicScreen.tsx"));
 const Workspace = lazy(() => import("./WorkspaceWithTools.tsx"));
 const HelpTab = lazy(() => import("../tools/help/HelpTab.tsx"));
 const CalendarHost = lazy(() => import("../calendars/CalendarHost.tsx"));
@@ -346,21 +347,9 @@ export function App({
     case "profile":
     case "shared":
       body = (
-        <main className="grid min-h-screen place-items-center p-6 text-center">
-          <div className="card space-y-3">
-            <h1 className="text-2xl font-bold">
-              {screen.kind === "profile"
-                ? `@${screen.handle}`
-                : "The Glimmet Den"}
-            </h1>
-            <a
-              className="btn-primary inline-block"
-              href={screen.kind === "profile" ? screen.appLink : paths.app}
-            >
-              The Glimmet Den
-            </a>
-          </div>
-        </main>
+        <Suspense fallback={null}>
+          <PublicScreen path={pathState} />
+        </Suspense>
       );
       break;
     case "loading":

@@ -24,6 +24,7 @@ import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
 import type { ViewSeams } from "../conversation/view/seams.ts";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
 import { useStateTrace } from "../foundation/startup/useStateTrace.ts";
+import { useShareBox } from "../sharing/useShareBox.ts";
 import { Sidebar } from "./Sidebar.tsx";
 import { useMenuEvents } from "./useMenuEvents.ts";
 import { useWorkspaceKeys } from "./useWorkspaceKeys.ts";
@@ -112,6 +113,23 @@ export function Workspace(props: WorkspaceProps) {
     if (revolt) return;
     void pipeline.createNewChat(undefined, false);
   };
+  const shareBox = useShareBox({
+    user: props.user,
+    administrator: props.administrator,
+    cloudOnline: props.cloudOnline ?? true,
+    conversation: () => {
+      const { activeChatId } = conversations.getState();
+      return {
+        temporary: send.temporaryMode,
+        chatId: activeChatId,
+        owned: activeChatId !== null && conversations.isOwned(activeChatId),
+        title: activeChatId ? conversations.chat(activeChatId)?.title : null,
+        messages,
+      };
+    },
+    closeChat: () => conversations.closeChat(),
+  });
+  const onShareBox = props.onShareBox ?? shareBox;
   useMenuEvents({ newChat, openSettings: props.openSettings });
   useWorkspaceKeys({
     typing: send.typing,
@@ -119,6 +137,7 @@ export function Workspace(props: WorkspaceProps) {
     newChat: () => void pipeline.createNewChat(),
     leaveConversation: () => pipeline.leaveConversation(),
     openChaosTab: () => pipeline.openChaosTab(),
+    share: onShareBox,
   });
 
   const openChat = (chatId: string) => {
@@ -195,7 +214,7 @@ export function Workspace(props: WorkspaceProps) {
           onToggleTemporary={() =>
             pipeline.setTemporaryMode(!send.temporaryMode)
           }
-          onShareBox={props.onShareBox}
+          onShareBox={onShareBox}
           cloudOnline={props.cloudOnline ?? true}
           quotaExceeded={store.quotaExceeded}
         />

@@ -10,11 +10,13 @@ export interface WorkspaceKeyActions {
   leaveConversation(): void;
   /** Alt+C: the chaos tab without a conversation. */
   openChaosTab(): void;
+  /** Alt+S: publish the open conversation. */
+  share(): void;
 }
 
 /**
  * The conversation's part of the window's shortcuts: Escape stops a running
- * send, Alt+N starts a new chat, Alt+H and Alt+C leave the conversation.
+ * send, Alt+N starts a new chat, Alt+S shares the open one, Alt+H and Alt+C leave the conversation.
  * Tabs, settings and "/" are handled by the application frame.
  */
 export function useWorkspaceKeys(actions: WorkspaceKeyActions): void {
@@ -41,6 +43,10 @@ export function useWorkspaceKeys(actions: WorkspaceKeyActions): void {
           break;
         case "chaos":
           now.openChaosTab();
+          break;
+        case "share":
+          event.preventDefault();
+          now.share();
           break;
         default:
           break;
