@@ -90,9 +90,16 @@ import {
 } from "../companion/index.ts";
 import { Toasts } from "../foundation/notices/Toasts.tsx";
 import { usePreference } from "../foundation/preferences/usePreference.ts";
+import { AgeDialog } from "../account/age/AgeDialog.tsx";
+import { NO_AGE_STATE, type AgeSource } from "../account/age/ageWarden.ts";
+import { useAgeState } from "../account/age/pageAge.ts";
+import { deleteAccount } from "../account/removal/accountRemoval.ts";
+import { cloud } from "../foundation/cloud/index.ts";
+import type { PageServices } from "./pageServices.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
 const PublicScreen = lazy(() => import("../sharing/public/PublicScreen.tsx"));
+const MaintenanceTab = lazy(() => import("./settings/MaintenanceTab.tsx"));
 const Workspace = lazy(() => import("./WorkspaceWithTools.tsx"));
 const HelpTab = lazy(() => import("../tools/help/HelpTab.tsx"));
 const CalendarHost = lazy(() => import("../calendars/CalendarHost.tsx"));
@@ -106,13 +113,21 @@ interface Props {
   /** The account session; without one the sign-in screen is a bare frame. */
   account?: AccountSession;
   auth?: AuthStatus;
+  /** The page's log, age warden and removal flows (started with the session). */
+  services?: PageServices;
 }
+
+const NO_AGE: AgeSource = {
+  get: () => NO_AGE_STATE,
+  subscribe: () => () => {},
+};
 
 const WIDE = 768;
 
 export function App({
   account,
   auth = account?.authStatus ?? noAccountService,
+  services,
 }: Props) {
   // Platform-derived facts, decided once.
   const paths = appPaths(platform);
@@ -171,6 +186,8 @@ export function App({
   const toggles: ToggleState = { neural, biometric, ghost };
   const dark = isDark(theme, systemDark);
   const administrator = isAdministrator(deploymentSettings, user?.email);
+  const ageState = useAgeState(services?.warden ?? NO_AGE);
+  useAdministratorLog(services, administrator, autoDiag);
   // The companions' revolt locks Home, Chaos Mode and the settings.
   const revolt = useRevoltState(account?.store).active;
   const petsCount = usePetCount(account !== undefined);
@@ -338,7 +355,12 @@ export function App({
         deviceStoredAtStart,
         deviceChosen,
         onboardingSeen,
-        eligible: user !== null && passedAgeGate(user),
+        eligible:
+          user !== null &&
+          (services
+            ? user.isAnonymous ||
+              (ageState.kind === "member" && !ageState.asking)
+            : passedAgeGate(user)),
       })
     : null;
 
@@ -465,7 +487,13 @@ export function App({
             toggles={toggles}
             setToggle={setToggle}
             autoDiag={autoDiag}
-            setAutoDiag={setAutoDiag}
+            setAutoDiag={(seconds) => {
+              setAutoDiag(seconds);
+              services?.log.add(
+                `CONFIG_SET: Auto-Diag Interval = ${seconds === 0 ? "OFF" : `${seconds}s`}`,
+                "info",
+              );
+            }}
             useGoogleMaps={useGoogleMaps}
             setUseGoogleMaps={setUseGoogleMaps}
             customApiUrl={customApiUrl}
@@ -500,6 +528,43 @@ export function App({
                     badges: <BadgeBountySettings language={language} />,
                   }
                 : {}),
+              ...(account && services
+                ? {
+                    maintenance: (
+                      <Suspense fallback={null}>
+                        <MaintenanceTab
+                          session={account}
+                          warden={services.warden}
+                          log={services.log}
+                          administrator={administrator}
+                          releaseName={release}
+                          removal={services.removal}
+                          runDiagnostics={() =>
+                            void runAndAnnounce(services, administrator)
+                          }
+                          calendarCount={services.calendarCount}
+                          forceSync={() => void services.forceSync()}
+                          deleteAccount={(progress) =>
+                            deleteAccount(services.removal(), progress)
+                          }
+                          signInAgain={async (password) => {
+                            const email = account.store.get().user?.email;
+                            if (!email)
+                              throw new Error(
+                                "This account has no e-mail address to sign in with.",
+                              );
+                            await cloud().auth.signInWithEmail(email, password);
+                          }}
+                          onAccountDeleted={() => {
+                            setSettingsTab(null);
+                            window.location.replace(paths.signIn);
+                          }}
+                          closeSettings={() => setSettingsTab(null)}
+                        />
+                      </Suspense>
+                    ),
+                  }
+                : {}),
               help: (
                 <HelpTab
                   language={language}
@@ -532,6 +597,13 @@ export function App({
           }}
         />
       ) : null}
+      {inWorkspace && ageState.asking && services && user ? (
+        <AgeDialog
+          key={user.uid}
+          initialDob={ageState.dob}
+          onVerify={(dob) => services.warden.verifyAge(dob)}
+        />
+      ) : null}
       {exitOpen ? (
         <ExitConfirm
           language={language}
@@ -544,7 +616,43 @@ export function App({
   );
 }
 
-/** A guest never meets the age gate; a member passes it once verified on this device. */
+/** Administrators hear the alarm at level 5 and get the automatic diagnosis. */
+function useAdministratorLog(
+  services: PageServices | undefined,
+  administrator: boolean,
+  autoDiag: number,
+) {
+  useEffect(() => {
+    if (!services || !administrator) return;
+    return services.log.onAlarm(() =>
+      notices.show({
+        kind: "error",
+        text: "SYSTEM ATTENTION NEEDED!",
+        icon: "🚨",
+        durationMs: 4_000,
+      }),
+    );
+  }, [services, administrator]);
+  useEffect(() => {
+    if (!services || !administrator || autoDiag <= 0) return;
+    const timer = setInterval(() => {
+      services.log.add(
+        `AUTO_DIAG: Executing scheduled check (${autoDiag}s)`,
+        "info",
+      );
+      void services.runDiagnostics();
+    }, autoDiag * 1000);
+    return () => clearInterval(timer);
+  }, [services, administrator, autoDiag]);
+}
+
+async function runAndAnnounce(services: PageServices, administrator: boolean) {
+  await services.runDiagnostics();
+  if (administrator)
+    notices.show({ kind: "success", text: "System diagnostic complete!" });
+}
+
+/** Without the page's warden (tests): a member passes once verified on this device. */
 function passedAgeGate(user: AuthUser): boolean {
   return user.isAnonymous || readKey(ACCOUNT_KEYS.ageVerified(user.uid));
 }

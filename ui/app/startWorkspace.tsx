@@ -5,13 +5,14 @@ import { pageAccount } from "../account/index.ts";
 import { App } from "./App.tsx";
 import { ErrorScreen } from "./ErrorScreen.tsx";
 import { wireFeatures } from "./featureWiring.ts";
+import { pageServices } from "./pageServices.ts";
 
 export function startWorkspace(container: HTMLElement): void {
   wireFeatures();
   createRoot(container).render(
     <StrictMode>
       <ErrorScreen>
-        <App account={pageAccount()} />
+        <App account={pageAccount()} services={pageServices()} />
       </ErrorScreen>
     </StrictMode>,
   );

@@ -33,6 +33,20 @@ export interface AgeState {
   readonly asking: boolean;
 }
 
+export const NO_AGE_STATE: AgeState = {
+  kind: "none",
+  age: null,
+  dob: null,
+  group: "unknown",
+  asking: false,
+};
+
+/** What readers of the age need: the state and its changes. */
+export interface AgeSource {
+  get(): AgeState;
+  subscribe(listener: () => void): () => void;
+}
+
 export interface AgeWardenDeps {
   readonly store: AccountStore;
   readonly db: Pick<CloudDatabase, "setDoc">;
@@ -48,14 +62,8 @@ export const CLOUD_VERIFIED_TOAST = "Cloud verification method started!";
 const text = (value: unknown): string | null =>
   typeof value === "string" && value !== "" ? value : null;
 
-export class AgeWarden {
-  private state: AgeState = {
-    kind: "none",
-    age: null,
-    dob: null,
-    group: "unknown",
-    asking: false,
-  };
+export class AgeWarden implements AgeSource {
+  private state: AgeState = NO_AGE_STATE;
   private readonly listeners = new Set<() => void>();
   private readonly now: () => Date;
   private readonly storage: SafeStorage;

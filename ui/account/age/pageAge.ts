@@ -3,7 +3,7 @@ import { useSyncExternalStore } from "react";
 import { cloud } from "../../foundation/cloud/index.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { pageAccount } from "../pageAccount.ts";
-import { AgeWarden, type AgeState } from "./ageWarden.ts";
+import { AgeWarden, type AgeSource, type AgeState } from "./ageWarden.ts";
 
 let warden: AgeWarden | null = null;
 
@@ -16,7 +16,7 @@ export function pageAgeWarden(): AgeWarden {
   return warden;
 }
 
-export function useAgeState(source: AgeWarden): AgeState {
+export function useAgeState(source: AgeSource): AgeState {
   return useSyncExternalStore(
     (listener) => source.subscribe(listener),
     () => source.get(),
