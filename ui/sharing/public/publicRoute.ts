@@ -3,7 +3,7 @@
  * the signed-in account is known. The id or handle names one document, so
  * anything that is not a single well-formed segment is "not found" at once.
  */
-import { isHandle, isShareId } from "../shareRecord.ts";
+import { isHandle, isShareId } from "../addresses.ts";
 
 export type PublicRoute =
   | { readonly kind: "shared"; readonly shareId: string | null }
