@@ -5,6 +5,7 @@
  */
 import { pageAccount, resetAccountState } from "../account/index.ts";
 import { pageAgeWarden } from "../account/age/pageAge.ts";
+import { recordFromUser } from "../account/accountRecord.ts";
 import type { AgeWarden } from "../account/age/ageWarden.ts";
 import type { RemovalDeps } from "../account/removal/accountRemoval.ts";
 import { RECENT_LOGIN_SECONDS } from "../account/removal/signInAge.ts";
@@ -62,12 +63,16 @@ export function pageServices(): PageServices {
       db: client.db,
       online,
       recentLoginSeconds: RECENT_LOGIN_SECONDS,
+      hold: () => services!.warden.hold(),
       forgetLocalData: () => {
         // The session key is the cloud client's: removing it would sign the
         // person out in the middle of the operation.
         clearLocalKeys([SESSION_KEY]);
         resetConversationStore();
         resetAccountState(account.store.get().userKey);
+        account.store.set((state) => ({
+          accountRecord: state.user ? recordFromUser(state.user) : null,
+        }));
       },
     }),
     runDiagnostics: () =>

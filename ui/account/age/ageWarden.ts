@@ -68,6 +68,7 @@ export class AgeWarden implements AgeSource {
   private readonly now: () => Date;
   private readonly storage: SafeStorage;
   private stopTimer: () => void = () => {};
+  private held = 0;
   private readonly stopFollowing: () => void;
 
   constructor(private readonly deps: AgeWardenDeps) {
@@ -90,6 +91,23 @@ export class AgeWarden implements AgeSource {
   stop(): void {
     this.stopFollowing();
     this.stopTimer();
+  }
+
+  /**
+   * Stops following the account until the returned function is called: a
+   * removal clears the keys and the record, and nothing may write them back
+   * or ask for the age meanwhile.
+   */
+  hold(): () => void {
+    this.held += 1;
+    this.set({ asking: false });
+    let released = false;
+    return () => {
+      if (released) return;
+      released = true;
+      this.held -= 1;
+      this.evaluate();
+    };
   }
 
   /** The dialog's button. Resolves with the refusal shown, or null when verified. */
@@ -160,6 +178,7 @@ export class AgeWarden implements AgeSource {
   }
 
   private evaluate() {
+    if (this.held > 0) return;
     const account: AccountState = this.deps.store.get();
     const user = account.user;
     if (account.authLoading || !user) {

@@ -47,6 +47,8 @@ export interface RemovalDeps {
   /** Clears the device's keys (never the cloud session) and the in-memory state. */
   readonly forgetLocalData: () => void;
   readonly recentLoginSeconds: number;
+  /** Holds whatever follows the account (the age gate) while a removal runs. */
+  readonly hold?: () => () => void;
   readonly pendingTimeoutMs?: number;
   readonly pause?: (ms: number) => Promise<void>;
 }
@@ -76,8 +78,13 @@ function signedInUid(deps: RemovalDeps): string {
 export async function deleteEverything(deps: RemovalDeps): Promise<void> {
   const uid = signedInUid(deps);
   await settleQueue(deps);
-  await purgeUserData(deps.db, uid);
-  deps.forgetLocalData();
+  const release = deps.hold?.();
+  try {
+    await purgeUserData(deps.db, uid);
+    deps.forgetLocalData();
+  } finally {
+    release?.();
+  }
 }
 
 /** The service would refuse the deletion: ask for a fresh sign-in first. */
@@ -102,8 +109,24 @@ export async function deleteAccount(
   await checkRecentSignIn(deps);
   progress("Deleting cloud data...");
   await settleQueue(deps);
+  const release = deps.hold?.();
+  try {
+    await removeAccount(deps, uid, progress);
+  } finally {
+    release?.();
+  }
+}
+
+async function removeAccount(
+  deps: RemovalDeps,
+  uid: string,
+  progress: (step: DeletionStep) => void,
+): Promise<void> {
   await purgeUserData(deps.db, uid);
   deps.forgetLocalData();
+  // The account's own syncs may have written again meanwhile: sweep once more.
+  await settleQueue(deps);
+  await purgeUserData(deps.db, uid);
   progress("Deleting account...");
   try {
     await deps.auth.deleteUser();
@@ -122,5 +145,7 @@ export async function deleteAccount(
   } catch (error) {
     console.log("Sign out during account deletion notice:", error);
   }
+  // Anything written back while the account was going is removed as well.
+  deps.forgetLocalData();
   progress("Completed.");
 }
