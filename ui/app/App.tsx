@@ -96,6 +96,7 @@ import { useAgeState } from "../account/age/pageAge.ts";
 import { deleteAccount } from "../account/removal/accountRemoval.ts";
 import { cloud } from "../foundation/cloud/index.ts";
 import type { PageServices } from "./pageServices.ts";
+import { IdentityCard } from "../sharing/IdentityCard.tsx";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
 const PublicScreen = lazy(() => import("../sharing/public/PublicScreen.tsx"));
@@ -183,6 +184,7 @@ export function App({
     setSettingsRequest((n) => n + 1);
   }, []);
   const [exitOpen, setExitOpen] = useState(false);
+  const [identityOpen, setIdentityOpen] = useState(false);
   const toggles: ToggleState = { neural, biometric, ghost };
   const dark = isDark(theme, systemDark);
   const administrator = isAdministrator(deploymentSettings, user?.email);
@@ -514,6 +516,15 @@ export function App({
                           session={account}
                           language={language}
                         />
+                        {services && user && !user.isAnonymous ? (
+                          <button
+                            type="button"
+                            className="btn-secondary"
+                            onClick={() => setIdentityOpen(true)}
+                          >
+                            🪲 View Identity Card
+                          </button>
+                        ) : null}
                         <Suspense fallback={null}>
                           <CalendarSettings language={language} />
                         </Suspense>
@@ -602,6 +613,14 @@ export function App({
           key={user.uid}
           initialDob={ageState.dob}
           onVerify={(dob) => services.warden.verifyAge(dob)}
+        />
+      ) : null}
+      {identityOpen && account && services ? (
+        <IdentityCard
+          account={account.store}
+          age={services.warden}
+          handle={services.handle}
+          onClose={() => setIdentityOpen(false)}
         />
       ) : null}
       {exitOpen ? (
