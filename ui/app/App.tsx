@@ -442,6 +442,9 @@ export function App({
                 openSettings={openSettings}
                 useGoogleMaps={useGoogleMaps}
                 petsCount={petsCount}
+                {...(services && !user.isAnonymous
+                  ? { onViewIdentity: () => setIdentityOpen(true) }
+                  : {})}
                 {...(account
                   ? {
                       revoltActive: revolt,
@@ -545,6 +548,7 @@ export function App({
                       <Suspense fallback={null}>
                         <MaintenanceTab
                           session={account}
+                          language={language}
                           warden={services.warden}
                           log={services.log}
                           administrator={administrator}

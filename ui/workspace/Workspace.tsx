@@ -48,6 +48,8 @@ export interface WorkspaceProps {
   revoltActive?: boolean;
   quickReplies?: readonly string[];
   onShareBox?: () => void;
+  /** Opens the identity card; members only. */
+  onViewIdentity?: () => void;
   seams?: ViewSeams;
   /** The "Use Google Maps data" flag; read from its local key when absent. */
   useGoogleMaps?: boolean;
@@ -191,6 +193,7 @@ export function Workspace(props: WorkspaceProps) {
             if (isNarrow()) closeSidebar();
           }}
           onOpenChat={openChat}
+          onViewIdentity={props.onViewIdentity}
         />
       ) : null}
       <main

@@ -39,6 +39,7 @@ export const DELETE_EVERYTHING_CONFIRM =
 
 export interface MaintenanceProps {
   readonly session: AccountSession;
+  readonly language: string;
   readonly warden: AgeWarden;
   readonly log: SystemLog;
   readonly administrator: boolean;
@@ -204,7 +205,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
         <h3 className="text-sm font-semibold tracking-wide text-red-600 uppercase">
           <span aria-hidden="true">🛑 </span>Danger Zone
         </h3>
-        <ReleaseAllPetsButton language="en" />
+        <ReleaseAllPetsButton language={props.language} />
         <button
           type="button"
           className="btn-secondary"
