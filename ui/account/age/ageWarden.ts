@@ -123,24 +123,30 @@ export class AgeWarden implements AgeSource {
     if (refusal) return refusal;
     const age = validAgeFromDob(dob, this.now())!;
     const key = userKeyOf(user);
+    // The account document changes before the device's keys are written:
+    // the gate waits, so it does not take this for another device's check.
+    const release = this.hold();
     try {
-      await db.setDoc(
-        `users/${user.uid}`,
-        { isAgeVerified: true, age, dob: dob || null },
-        { merge: true },
-      );
-    } catch (error) {
-      console.warn("Error saving age verification to Firestore:", error);
+      try {
+        await db.setDoc(
+          `users/${user.uid}`,
+          { isAgeVerified: true, age, dob: dob || null },
+          { merge: true },
+        );
+      } catch (error) {
+        console.warn("Error saving age verification to Firestore:", error);
+      }
+      // Another account may have signed in meanwhile: its keys stay untouched.
+      if (store.get().userKey !== key) return null;
+      this.writeLocal(user.uid, age, dob);
+      store.set((state) => ({
+        accountRecord: state.accountRecord
+          ? { ...state.accountRecord, isAgeVerified: true, age, dob }
+          : state.accountRecord,
+      }));
+    } finally {
+      release();
     }
-    // Another account may have signed in meanwhile: its keys stay untouched.
-    if (store.get().userKey !== key) return null;
-    this.writeLocal(user.uid, age, dob);
-    store.set((state) => ({
-      accountRecord: state.accountRecord
-        ? { ...state.accountRecord, isAgeVerified: true, age, dob }
-        : state.accountRecord,
-    }));
-    this.set({ asking: false });
     this.deps.notify({ kind: "success", text: VERIFIED_TOAST });
     return null;
   }

@@ -23,7 +23,7 @@ export const BATCH_LIMIT = 500;
 
 export type PurgeDb = Pick<
   CloudDatabase,
-  "getDocs" | "batch" | "waitForPendingWrites"
+  "getDoc" | "getDocs" | "batch" | "waitForPendingWrites"
 >;
 
 /** A purge that left something behind; `failed` names what. */
@@ -80,9 +80,14 @@ export async function purgeUserData(db: PurgeDb, uid: string): Promise<void> {
       { collection: `users/${uid}/shares` },
       "server",
     );
+    // A share already gone (an earlier, interrupted purge) is skipped: the
+    // service refuses to delete what does not exist.
+    const shares = await Promise.all(
+      pointers.docs.map((doc) => db.getDoc(`publicShares/${doc.id}`, "server")),
+    );
     await deleteInBatches(
       db,
-      pointers.docs.map((doc) => `publicShares/${doc.id}`),
+      shares.filter((share) => share.exists()).map((share) => share.path),
     );
   });
   for (const name of USER_SUBCOLLECTIONS)

@@ -112,7 +112,8 @@ describe("purging an account", { timeout: 60_000 }, () => {
     bodies.length = 0;
     await purgeUserData(client.db, member.uid);
     expect(await remaining(client, member.uid, member.chat)).toEqual([]);
-    expect(Math.max(...bodies)).toBeLessThanOrEqual(BATCH_LIMIT);
+    // 520 messages: one full batch of 500, never more.
+    expect(Math.max(...bodies)).toBe(BATCH_LIMIT);
     const stranger = cloud.keep(device(cloud.service.baseUrl).client());
     expect(
       (
