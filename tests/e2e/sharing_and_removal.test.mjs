@@ -10,7 +10,7 @@ import {
   closeProfile,
   fillSignUp,
   heading,
-  profilePastFirstStart,
+  passAgeGate,
   scriptProvider,
   servicePerFile,
   signUpThroughForm,
@@ -234,7 +234,7 @@ describe("diagnostics tab", () => {
         .waitFor({ timeout: 30_000 });
       await page
         .getByRole("region", { name: "Age Warden Protocol" })
-        .getByText("Age Warden Cleared")
+        .getByText("Age Warden Cleared", { exact: true })
         .waitFor();
     } finally {
       await close();
@@ -277,7 +277,7 @@ describe("age verification and account removal", () => {
       await openDiagnostics(page);
       await page
         .getByRole("region", { name: "Age Warden Protocol" })
-        .getByText("Restricted")
+        .getByText("Restricted", { exact: true })
         .waitFor();
     } finally {
       await close();
@@ -329,7 +329,9 @@ describe("age verification and account removal", () => {
       const afterErase = await remaining();
       assert.equal(afterErase.chats, 0);
       assert.equal(afterErase.share, false);
-      // Still signed in: the settings are still open on the workspace.
+      // Still signed in; the date of birth went with everything else, so
+      // the age gate asks again.
+      await passAgeGate(page);
       await page
         .getByRole("tab", { name: "System & Lab Diagnostics" })
         .waitFor();
