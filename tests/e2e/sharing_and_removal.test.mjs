@@ -121,9 +121,19 @@ describe("shared Boxes and public profiles", () => {
         });
         await cards.getByText("bold stays bold").waitFor();
         await stranger.page.getByText("🔒 Shared Box • Read Only").waitFor();
-        assert.equal(
-          await cards.locator("li").first().locator("p").first().textContent(),
-          "You",
+        // The prompt is the member's card; each reply is labelled by persona.
+        const labels = await cards
+          .locator("li > p:first-child")
+          .allTextContents();
+        assert.equal(labels.filter((label) => label === "You").length, 1);
+        assert.ok(labels.includes("Flash"), labels.join(", "));
+        assert.match(
+          await cards
+            .locator("li", { hasText: "bold stays bold" })
+            .locator("p")
+            .first()
+            .textContent(),
+          /^You$/,
         );
         assert.equal(
           await stranger.page.evaluate(() => window.__pwned),
