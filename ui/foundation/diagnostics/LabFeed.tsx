@@ -49,7 +49,7 @@ export function LabFeed(props: {
           type="button"
           className="btn-secondary text-xs"
           aria-expanded={overrideOpen}
-          onClick={() => setOverrideOpen((open) => !open)}
+          onClick={() => setOverrideOpen(true)}
         >
           Diagnostic Override
         </button>
