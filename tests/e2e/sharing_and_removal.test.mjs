@@ -171,7 +171,7 @@ describe("shared Boxes and public profiles", () => {
   });
 
   test("a member's public profile opens at /u/<handle> and agrees with the swarm index", async () => {
-    const { page, context, close } = await newProfile();
+    const { page, close } = await newProfile();
     const address = email("profile");
     try {
       await signUpThroughForm(page, running.service.url, {
@@ -185,11 +185,19 @@ describe("shared Boxes and public profiles", () => {
         .textContent();
       const index = line.match(/#(\d+)/)[1];
 
-      const own = await memberClient(context, address, PASSWORD);
-      const slug = await own.evaluate(async () => {
-        const { slug } = await window.member.functions.ensurePublicProfile();
-        return slug;
-      });
+      await page.getByRole("button", { name: "Back" }).click();
+
+      // The identity card shows the handle the profile upkeep was given.
+      await page.getByRole("button", { name: "🪲 View Identity" }).click();
+      const card = page.getByRole("dialog", { name: "Identity Card" });
+      const profileLink = card.getByRole("link", { name: /\/u\// });
+      await profileLink.waitFor();
+      const slug = decodeURIComponent(
+        (await profileLink.getAttribute("href")).split("/u/")[1],
+      );
+      assert.match(slug, /^[a-z0-9-]+$/);
+      await card.getByText("1990-05-17").waitFor();
+      await card.getByRole("button", { name: "Close Identity Card" }).click();
 
       const stranger = await strangerPage();
       try {
