@@ -254,6 +254,26 @@ describe("diagnostics tab", () => {
         .getByRole("region", { name: "Age Warden Protocol" })
         .getByText("Age Warden Cleared", { exact: true })
         .waitFor();
+
+      // The reset signs out and clears the device, but keeps feedback that
+      // was promised to sync.
+      await page.evaluate(() => {
+        localStorage.setItem("glimmet_den_pending_feedback", '[{"id":"f1"}]');
+        localStorage.setItem("glimmet_den_theme", "dark");
+      });
+      await Promise.all([
+        page.waitForEvent("load"),
+        page.getByRole("button", { name: "Force Sync & Clear Cache" }).click(),
+      ]);
+      await heading(page, "Join the Swarm").waitFor();
+      // The theme choice went (the fresh start writes its default again).
+      assert.deepEqual(
+        await page.evaluate(() => [
+          localStorage.getItem("glimmet_den_pending_feedback"),
+          localStorage.getItem("glimmet_den_theme"),
+        ]),
+        ['[{"id":"f1"}]', "system"],
+      );
     } finally {
       await close();
     }
