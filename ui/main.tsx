@@ -1,12 +1,7 @@
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
-import { pageAccount } from "./account/index.ts";
-import { App } from "./app/App.tsx";
-import { ErrorScreen } from "./app/ErrorScreen.tsx";
-import { wireFeatures } from "./app/featureWiring.ts";
 import { installBundleRejectionFilter } from "./foundation/boot/bundleRejectionFilter.ts";
 import { installGlobalErrorReporting } from "./foundation/startup/globalErrors.ts";
 import { relayPopupIfNeeded } from "./foundation/startup/popupRelay.ts";
+import { publicRoute } from "./sharing/public/publicRoute.ts";
 
 // The entry page already installed the narrow filter; this is the wider one.
 installBundleRejectionFilter(window);
@@ -17,12 +12,17 @@ if (!relayPopupIfNeeded(window)) {
     throw new Error("entry page has no #root element");
   }
   installGlobalErrorReporting(window);
-  wireFeatures();
-  createRoot(container).render(
-    <StrictMode>
-      <ErrorScreen>
-        <App account={pageAccount()} />
-      </ErrorScreen>
-    </StrictMode>,
-  );
+  // The public pages load alone: a shared Box opens without the workspace.
+  const started = publicRoute(window.location.pathname)
+    ? import("./sharing/public/publicEntry.tsx").then((m) =>
+        m.startPublicPages(container),
+      )
+    : import("./app/startWorkspace.tsx").then((m) =>
+        m.startWorkspace(container),
+      );
+  started.catch((error: unknown) => {
+    console.error("Failed to load the application:", error);
+    container.textContent =
+      "The Glimmet Den could not load. Check your connection and reload the page.";
+  });
 }

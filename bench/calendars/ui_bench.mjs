@@ -11,6 +11,7 @@ import { startCalendarServices } from "../../ui/calendars/testing/startCalendarS
 import {
   buildUiWith,
   fillSignUp,
+  passAgeGate,
   launchBrowser,
   profilePastFirstStart,
   terms,
@@ -117,6 +118,7 @@ try {
     password: "correct horse 42",
   });
   await workspace(page).waitFor();
+  await passAgeGate(page);
   await page.getByRole("button", { name: "Settings" }).click();
   const card = page.getByRole("group", { name: "Calendar Synchronization" });
   await card.getByRole("switch", { name: /Sync Calendar/ }).check();

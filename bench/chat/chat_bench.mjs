@@ -103,6 +103,7 @@ try {
     );
     await client.auth.updateProfile({ displayName: "Bench Member" });
     localStorage.setItem(`glimmet_den_age_verified_${user.uid}`, "true");
+    localStorage.setItem(`glimmet_den_user_dob_${user.uid}`, "1990-05-17");
     localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
     localStorage.setItem("glimmet_den_device_type", "laptop");
     localStorage.setItem("glimmet_den_single_mode", "false");

@@ -17,6 +17,7 @@ import {
   startSite,
   terms,
   workspace,
+  passAgeGate,
 } from "./support/index.mjs";
 
 const running = servicePerFile(startSite);
@@ -75,6 +76,7 @@ test("a member signs up, stays signed in, signs out and signs in again", async (
 
     await signUp(page, { name: "Neo", email, password: "secret1" });
     await workspace(page).waitFor();
+    await passAgeGate(page);
     // Today's visit is written once by the debounced sync.
     for (let i = 0; i < 100 && answeredSyncWrites() === 0; i++)
       await settle(100);

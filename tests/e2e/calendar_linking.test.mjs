@@ -20,6 +20,7 @@ import {
   servicePerFile,
   terms,
   workspace,
+  passAgeGate,
 } from "./support/index.mjs";
 
 const builtUi = path.join(root, "build/e2e-calendar-ui");
@@ -117,6 +118,7 @@ test("a member links two calendars, adds, deletes, loses one to a 401 and reconn
       password: "correct horse 42",
     });
     await workspace(page).waitFor();
+    await passAgeGate(page);
 
     // Settings, general tab: the toggle, then the accounts.
     await page.getByRole("button", { name: "Settings" }).click();

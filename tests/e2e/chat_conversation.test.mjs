@@ -100,6 +100,7 @@ test("a new member signs up and opens the workspace", async () => {
     await client.auth.updateProfile({ displayName: "Ada Lovelace" });
     // A verified adult who has seen the introduction, on a laptop.
     localStorage.setItem(`glimmet_den_age_verified_${user.uid}`, "true");
+    localStorage.setItem(`glimmet_den_user_dob_${user.uid}`, "1990-05-17");
     localStorage.setItem("glimmet_den_seen_onboarding_v3", "true");
     localStorage.setItem("glimmet_den_device_type", "laptop");
     localStorage.setItem("glimmet_den_single_mode", "false");

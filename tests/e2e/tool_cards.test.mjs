@@ -18,6 +18,7 @@ import {
   servicePerFile,
   startSite,
   terms,
+  passAgeGate,
 } from "./support/index.mjs";
 
 const artifacts = path.join(root, "build/test-artifacts");
@@ -105,6 +106,7 @@ test("a new member signs up through the form", async () => {
     email: "cards@example.test",
     password: "correct horse 42",
   });
+  await passAgeGate(page);
   await page.getByLabel("Message").waitFor();
   assert.match(await page.textContent("[data-area]"), /Welcome Ada/);
 });

@@ -118,9 +118,11 @@ test("a sign-in popup relays its result to the opener once and never starts the 
   await context.close();
 });
 
-test("a public profile path with a broken encoding shows an empty handle", async () => {
+test("a public profile path with a broken encoding names no profile", async () => {
   const page = await running.browser.newPage();
   await page.goto(`${running.service.url}/u/%E0%A4%A`);
-  await page.getByRole("heading", { level: 1, name: "@" }).waitFor();
+  await page
+    .getByRole("heading", { level: 1, name: "Profile not found" })
+    .waitFor();
   await page.close();
 });

@@ -19,6 +19,7 @@ import {
   servicePerFile,
   startSite,
   terms,
+  passAgeGate,
 } from "./support/index.mjs";
 
 const SLOW = { timeout: 60_000 };
@@ -93,6 +94,7 @@ test("a new member signs up through the form", async () => {
     email: "places@example.test",
     password: "correct horse 42",
   });
+  await passAgeGate(page);
   await page.getByLabel("Message").waitFor();
 });
 

@@ -95,8 +95,17 @@ import {
   pageVoteStore,
 } from "../conversation/feedback/index.ts";
 import { usePreference } from "../foundation/preferences/usePreference.ts";
+import { AgeDialog } from "../account/age/AgeDialog.tsx";
+import { NO_AGE_STATE, type AgeSource } from "../account/age/ageWarden.ts";
+import { useAgeState } from "../account/age/pageAge.ts";
+import { deleteAccount } from "../account/removal/accountRemoval.ts";
+import { cloud } from "../foundation/cloud/index.ts";
+import type { PageServices } from "./pageServices.ts";
+import { IdentityCard } from "../sharing/IdentityCard.tsx";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
+const PublicScreen = lazy(() => import("../sharing/public/PublicScreen.tsx"));
+const MaintenanceTab = lazy(() => import("./settings/MaintenanceTab.tsx"));
 const Workspace = lazy(() => import("./WorkspaceWithTools.tsx"));
 const FeedbackPage = lazy(
   () => import("../conversation/feedback/FeedbackPage.tsx"),
@@ -113,13 +122,21 @@ interface Props {
   /** The account session; without one the sign-in screen is a bare frame. */
   account?: AccountSession;
   auth?: AuthStatus;
+  /** The page's log, age warden and removal flows (started with the session). */
+  services?: PageServices;
 }
+
+const NO_AGE: AgeSource = {
+  get: () => NO_AGE_STATE,
+  subscribe: () => () => {},
+};
 
 const WIDE = 768;
 
 export function App({
   account,
   auth = account?.authStatus ?? noAccountService,
+  services,
 }: Props) {
   // Platform-derived facts, decided once.
   const paths = appPaths(platform);
@@ -175,6 +192,7 @@ export function App({
     setSettingsRequest((n) => n + 1);
   }, []);
   const [exitOpen, setExitOpen] = useState(false);
+  const [identityOpen, setIdentityOpen] = useState(false);
   const toggles: ToggleState = { neural, biometric, ghost };
   const dark = isDark(theme, systemDark);
   const administrator = isAdministrator(deploymentSettings, user?.email);
@@ -190,6 +208,8 @@ export function App({
     ),
   );
   useEffect(() => flushWhenOnline(feedbackDeps), [feedbackDeps]);
+  const ageState = useAgeState(services?.warden ?? NO_AGE);
+  useAdministratorLog(services, administrator, autoDiag);
   // The companions' revolt locks Home, Chaos Mode and the settings.
   const revolt = useRevoltState(account?.store).active;
   // Asked only once someone is signed in: the companions' session starts
@@ -359,7 +379,12 @@ export function App({
         deviceStoredAtStart,
         deviceChosen,
         onboardingSeen,
-        eligible: user !== null && passedAgeGate(user),
+        eligible:
+          user !== null &&
+          (services
+            ? user.isAnonymous ||
+              (ageState.kind === "member" && !ageState.asking)
+            : passedAgeGate(user)),
       })
     : null;
 
@@ -368,21 +393,9 @@ export function App({
     case "profile":
     case "shared":
       body = (
-        <main className="grid min-h-screen place-items-center p-6 text-center">
-          <div className="card space-y-3">
-            <h1 className="text-2xl font-bold">
-              {screen.kind === "profile"
-                ? `@${screen.handle}`
-                : "The Glimmet Den"}
-            </h1>
-            <a
-              className="btn-primary inline-block"
-              href={screen.kind === "profile" ? screen.appLink : paths.app}
-            >
-              The Glimmet Den
-            </a>
-          </div>
-        </main>
+        <Suspense fallback={null}>
+          <PublicScreen path={pathState} />
+        </Suspense>
       );
       break;
     case "loading":
@@ -452,6 +465,9 @@ export function App({
                 useGoogleMaps={useGoogleMaps}
                 petsCount={petsCount}
                 voteStore={voteStore}
+                {...(services && !user.isAnonymous
+                  ? { onViewIdentity: () => setIdentityOpen(true) }
+                  : {})}
                 {...(account
                   ? {
                       revoltActive: revolt,
@@ -499,7 +515,13 @@ export function App({
             toggles={toggles}
             setToggle={setToggle}
             autoDiag={autoDiag}
-            setAutoDiag={setAutoDiag}
+            setAutoDiag={(seconds) => {
+              setAutoDiag(seconds);
+              services?.log.add(
+                `CONFIG_SET: Auto-Diag Interval = ${seconds === 0 ? "OFF" : `${seconds}s`}`,
+                "info",
+              );
+            }}
             useGoogleMaps={useGoogleMaps}
             setUseGoogleMaps={setUseGoogleMaps}
             customApiUrl={customApiUrl}
@@ -520,6 +542,15 @@ export function App({
                           session={account}
                           language={language}
                         />
+                        {services && user && !user.isAnonymous ? (
+                          <button
+                            type="button"
+                            className="btn-secondary"
+                            onClick={() => setIdentityOpen(true)}
+                          >
+                            🪲 View Identity Card
+                          </button>
+                        ) : null}
                         <Suspense fallback={null}>
                           <CalendarSettings language={language} />
                         </Suspense>
@@ -538,6 +569,44 @@ export function App({
                           language={language}
                           accountEmail={user?.email ?? null}
                           deps={feedbackDeps}
+                        />
+                      </Suspense>
+                    ),
+                  }
+                : {}),
+              ...(account && services
+                ? {
+                    maintenance: (
+                      <Suspense fallback={null}>
+                        <MaintenanceTab
+                          session={account}
+                          language={language}
+                          warden={services.warden}
+                          log={services.log}
+                          administrator={administrator}
+                          releaseName={release}
+                          removal={services.removal}
+                          runDiagnostics={() =>
+                            void runAndAnnounce(services, administrator)
+                          }
+                          calendarCount={services.calendarCount}
+                          forceSync={() => void services.forceSync()}
+                          deleteAccount={(progress) =>
+                            deleteAccount(services.removal(), progress)
+                          }
+                          signInAgain={async (password) => {
+                            const email = account.store.get().user?.email;
+                            if (!email)
+                              throw new Error(
+                                "This account has no e-mail address to sign in with.",
+                              );
+                            await cloud().auth.signInWithEmail(email, password);
+                          }}
+                          onAccountDeleted={() => {
+                            setSettingsTab(null);
+                            window.location.replace(paths.signIn);
+                          }}
+                          closeSettings={() => setSettingsTab(null)}
                         />
                       </Suspense>
                     ),
@@ -575,6 +644,21 @@ export function App({
           }}
         />
       ) : null}
+      {inWorkspace && ageState.asking && services && user ? (
+        <AgeDialog
+          key={user.uid}
+          initialDob={ageState.dob}
+          onVerify={(dob) => services.warden.verifyAge(dob)}
+        />
+      ) : null}
+      {identityOpen && account && services ? (
+        <IdentityCard
+          account={account.store}
+          age={services.warden}
+          handle={services.handle}
+          onClose={() => setIdentityOpen(false)}
+        />
+      ) : null}
       {exitOpen ? (
         <ExitConfirm
           language={language}
@@ -587,7 +671,43 @@ export function App({
   );
 }
 
-/** A guest never meets the age gate; a member passes it once verified on this device. */
+/** Administrators hear the alarm at level 5 and get the automatic diagnosis. */
+function useAdministratorLog(
+  services: PageServices | undefined,
+  administrator: boolean,
+  autoDiag: number,
+) {
+  useEffect(() => {
+    if (!services || !administrator) return;
+    return services.log.onAlarm(() =>
+      notices.show({
+        kind: "error",
+        text: "SYSTEM ATTENTION NEEDED!",
+        icon: "🚨",
+        durationMs: 4_000,
+      }),
+    );
+  }, [services, administrator]);
+  useEffect(() => {
+    if (!services || !administrator || autoDiag <= 0) return;
+    const timer = setInterval(() => {
+      services.log.add(
+        `AUTO_DIAG: Executing scheduled check (${autoDiag}s)`,
+        "info",
+      );
+      void services.runDiagnostics();
+    }, autoDiag * 1000);
+    return () => clearInterval(timer);
+  }, [services, administrator, autoDiag]);
+}
+
+async function runAndAnnounce(services: PageServices, administrator: boolean) {
+  await services.runDiagnostics();
+  if (administrator)
+    notices.show({ kind: "success", text: "System diagnostic complete!" });
+}
+
+/** Without the page's warden (tests): a member passes once verified on this device. */
 function passedAgeGate(user: AuthUser): boolean {
   return user.isAnonymous || readKey(ACCOUNT_KEYS.ageVerified(user.uid));
 }

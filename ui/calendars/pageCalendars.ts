@@ -16,7 +16,12 @@ import { cloud } from "../foundation/cloud/index.ts";
 import { notices } from "../foundation/notices/notices.ts";
 import { desktopBridge } from "../foundation/platform/platform.ts";
 import { safeStorage } from "../foundation/storage/safeStorage.ts";
-import { consoleCalendarLog } from "./calendarLog.ts";
+import { systemLog } from "../foundation/diagnostics/systemLog.ts";
+import type { CalendarLog } from "./calendarLog.ts";
+
+// Calendar lines go to the page's system log (the diagnostics tab shows it).
+const pageCalendarLog: CalendarLog = (level, text, sensitive) =>
+  systemLog().add(text, level, sensitive);
 import { calendarSettings } from "./calendarSettings.ts";
 import { createCalendarStore, type CalendarStore } from "./calendarStore.ts";
 import { RELAY_PATH } from "./calendarTransport.ts";
@@ -61,7 +66,7 @@ export function pageCalendars(): CalendarStore {
     },
     storage: safeStorage,
     notices,
-    log: consoleCalendarLog,
+    log: pageCalendarLog,
     now: () => new Date(),
     nonce: newNonce,
     random: Math.random,

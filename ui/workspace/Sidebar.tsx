@@ -11,6 +11,8 @@ export function Sidebar(props: {
   newChatDisabled: boolean;
   onNewChat: () => void;
   onOpenChat: (chatId: string) => void;
+  /** Opens the member's identity card (members only). */
+  onViewIdentity?: (() => void) | undefined;
 }) {
   const { store, conversations } = props;
   // Chaos conversations are reached from the chaos tab, not listed here.
@@ -85,6 +87,15 @@ export function Sidebar(props: {
           />
         ))}
       </ul>
+      {props.onViewIdentity ? (
+        <button
+          type="button"
+          className="btn-secondary"
+          onClick={props.onViewIdentity}
+        >
+          🪲 View Identity
+        </button>
+      ) : null}
     </nav>
   );
 }

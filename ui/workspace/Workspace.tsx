@@ -31,6 +31,7 @@ import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
 import type { ViewSeams } from "../conversation/view/seams.ts";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
 import { useStateTrace } from "../foundation/startup/useStateTrace.ts";
+import { useShareBox } from "../sharing/useShareBox.ts";
 import { Sidebar } from "./Sidebar.tsx";
 import { useMenuEvents } from "./useMenuEvents.ts";
 import { useWorkspaceKeys } from "./useWorkspaceKeys.ts";
@@ -54,6 +55,8 @@ export interface WorkspaceProps {
   revoltActive?: boolean;
   quickReplies?: readonly string[];
   onShareBox?: () => void;
+  /** Opens the identity card; members only. */
+  onViewIdentity?: () => void;
   seams?: ViewSeams;
   /** The "Use Google Maps data" flag; read from its local key when absent. */
   useGoogleMaps?: boolean;
@@ -129,6 +132,23 @@ export function Workspace(props: WorkspaceProps) {
     closeDaily();
     void pipeline.createNewChat(undefined, false);
   };
+  const shareBox = useShareBox({
+    user: props.user,
+    administrator: props.administrator,
+    cloudOnline: props.cloudOnline ?? true,
+    conversation: () => {
+      const { activeChatId } = conversations.getState();
+      return {
+        temporary: send.temporaryMode,
+        chatId: activeChatId,
+        owned: activeChatId !== null && conversations.isOwned(activeChatId),
+        title: activeChatId ? conversations.chat(activeChatId)?.title : null,
+        messages,
+      };
+    },
+    closeChat: () => conversations.closeChat(),
+  });
+  const onShareBox = props.onShareBox ?? shareBox;
   useMenuEvents({ newChat, openSettings: props.openSettings });
   useWorkspaceKeys({
     typing: send.typing,
@@ -148,6 +168,7 @@ export function Workspace(props: WorkspaceProps) {
     toggleDaily: () => {
       if (props.dailyPage) setDailyOpen((open) => !open);
     },
+    share: onShareBox,
   });
 
   const openChat = (chatId: string) => {
@@ -211,6 +232,7 @@ export function Workspace(props: WorkspaceProps) {
             if (isNarrow()) closeSidebar();
           }}
           onOpenChat={openChat}
+          onViewIdentity={props.onViewIdentity}
         />
       ) : null}
       <main
@@ -234,7 +256,7 @@ export function Workspace(props: WorkspaceProps) {
           onToggleTemporary={() =>
             pipeline.setTemporaryMode(!send.temporaryMode)
           }
-          onShareBox={props.onShareBox}
+          onShareBox={onShareBox}
           cloudOnline={props.cloudOnline ?? true}
           quotaExceeded={store.quotaExceeded}
           {...(props.dailyPage

@@ -12,12 +12,14 @@ export interface WorkspaceKeyActions {
   openChaosTab(): void;
   /** Alt+D: opens or closes the daily page. */
   toggleDaily?(): void;
+  /** Alt+S: publish the open conversation. */
+  share(): void;
 }
 
 /**
  * The conversation's part of the window's shortcuts: Escape stops a running
- * send, Alt+N starts a new chat, Alt+H and Alt+C leave the conversation,
- * Alt+D opens or closes the daily page.
+ * send, Alt+N starts a new chat, Alt+S shares the open one, Alt+H and Alt+C leave the
+ * conversation, Alt+D opens or closes the daily page.
  * Tabs, settings and "/" are handled by the application frame.
  */
 export function useWorkspaceKeys(actions: WorkspaceKeyActions): void {
@@ -48,6 +50,10 @@ export function useWorkspaceKeys(actions: WorkspaceKeyActions): void {
         case "toggleDaily":
           event.preventDefault();
           now.toggleDaily?.();
+          break;
+        case "share":
+          event.preventDefault();
+          now.share();
           break;
         default:
           break;

@@ -17,9 +17,27 @@ export async function fillSignUp(page, { name, email, password }) {
   await page.getByRole("button", { name: "Get My First Pet" }).click();
 }
 
+export const ageDialog = (page) =>
+  page.getByRole("dialog", { name: "Welcome to Glimmet Den" });
+
+/**
+ * A new member states a date of birth once before the workspace opens to
+ * them: fills it in and waits until the dialog has gone.
+ */
+export async function passAgeGate(page, dob = "1990-05-17") {
+  const dialog = ageDialog(page);
+  await dialog.waitFor();
+  await dialog.getByLabel(/Date of Birth/).fill(dob);
+  await dialog
+    .getByRole("button", { name: "Verify & Enter Glimmet Den" })
+    .click();
+  await dialog.waitFor({ state: "detached" });
+}
+
 /**
  * Signs a new member up through the form at `url`/app and waits until the
- * sign-up has finished: the home screen greets them by name (the name is
+ * sign-up has finished: the age gate is passed (with `member.dob` when
+ * given), and the home screen greets them by name (the name is
  * written after the workspace opens, and the sign-up then goes to Home, so a
  * tab chosen before that would be left again).
  */
@@ -29,6 +47,7 @@ export async function signUpThroughForm(page, url, member) {
   await terms(page).check();
   await fillSignUp(page, member);
   await workspace(page).waitFor();
+  await passAgeGate(page, member.dob);
   const firstName = member.name.trim().split(" ")[0];
   await page
     .getByRole("heading", { name: new RegExp(`^Welcome ${firstName}\\b`) })

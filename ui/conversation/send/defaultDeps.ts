@@ -5,6 +5,7 @@
 import { reportFirestoreError } from "../../account/cloudReachability.ts";
 import { authorizedApiFetch } from "../../foundation/platform/runtime.ts";
 import { cloud } from "../../foundation/cloud/index.ts";
+import { systemLog } from "../../foundation/diagnostics/systemLog.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { generatePersonaResponse } from "../routing/generatePersonaResponse.ts";
 import type { ConversationStore } from "../store/storeApi.ts";
@@ -31,6 +32,8 @@ export function defaultPipelineDeps(
     workspace,
     seams,
     notify: (notice) => void notices.show(notice),
+    systemLog: (level, text, sensitive) =>
+      systemLog().add(text, level, sensitive),
     reportFirestoreError: (error, operation, path) =>
       reportFirestoreError(
         error,

@@ -1,0 +1,75 @@
+import { useEffect, useRef, useState } from "react";
+import {
+  FIGURES_MS,
+  START_FIGURES,
+  nextFigures,
+  type StatusFigures,
+} from "./statusFigures.ts";
+import type { SystemLog } from "./systemLog.ts";
+
+/** "System Status": the simulated figures, recomputed every 3 seconds while shown. */
+export function SystemStatus(props: {
+  log: SystemLog;
+  online: () => boolean;
+  typing?: () => boolean;
+}) {
+  const latest = useRef(props);
+  latest.current = props;
+  const [figures, setFigures] = useState<StatusFigures>(START_FIGURES);
+  const [online, setOnline] = useState(props.online);
+  useEffect(() => {
+    const timer = setInterval(() => {
+      const props = latest.current;
+      const now = props.online();
+      setOnline(now);
+      setFigures((previous) =>
+        nextFigures(previous, {
+          online: now,
+          typing: props.typing?.() ?? false,
+          problemLevel: props.log.get().problemLevel,
+        }),
+      );
+    }, FIGURES_MS);
+    return () => clearInterval(timer);
+  }, []);
+  const rows: [string, string][] = [
+    ["Network Node", online ? "Connected" : "Offline"],
+    ["Neural Latency", online ? `${figures.latency}ms` : "---"],
+    ["Thinking Core", figures.coreStatus],
+    ["Process Load", figures.load],
+  ];
+  return (
+    <section aria-label="System Status" className="card space-y-2">
+      <h3 className="text-sm font-semibold tracking-wide uppercase">
+        System Status
+      </h3>
+      <dl className="grid grid-cols-2 gap-2">
+        {rows.map(([name, value]) => (
+          <div key={name}>
+            <dt className="text-xs text-slate-500">{name}</dt>
+            <dd className="font-semibold">{value}</dd>
+          </div>
+        ))}
+      </dl>
+      <p className="text-xs text-slate-500">Node Distribution</p>
+      <div className="space-y-1">
+        {figures.distribution.map((share, i) => (
+          <div
+            key={i}
+            role="meter"
+            aria-label={`Node ${i + 1}`}
+            aria-valuemin={0}
+            aria-valuemax={100}
+            aria-valuenow={Math.round(share)}
+            className="h-2 rounded bg-slate-200 dark:bg-slate-800"
+          >
+            <div
+              className="h-2 rounded bg-indigo-500"
+              style={{ width: `${share}%` }}
+            />
+          </div>
+        ))}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,106 @@
+// The public pages' rules: card labels, what of a stored profile is shown,
+// and addresses that read nothing at all.
+import { cleanup, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, test } from "vitest";
+import { PublicProfileScreen } from "./PublicProfileScreen.tsx";
+import {
+  badgeLabel,
+  cardLabel,
+  initialOf,
+  publicProfile,
+  sharedBox,
+} from "./publicDocuments.ts";
+import { LORE_NOTES, RARE_NOTE, pickLoreNote } from "./loreNotes.ts";
+import { SharedChatScreen } from "./SharedChatScreen.tsx";
+
+afterEach(cleanup);
+
+describe("shared Box cards", () => {
+  test.each([
+    ["user", null, "You"],
+    ["ai", "flash", "Flash"],
+    ["assistant", null, "AI"],
+    ["ai", "mystery", "mystery"],
+    ["ai", "", "AI"],
+  ])("role %s, persona %s → %s", (role, persona, label) => {
+    expect(cardLabel(role, persona)).toBe(label);
+  });
+
+  test("a stored Box with odd entries still draws, with the default title", () => {
+    expect(
+      sharedBox({ title: "", messages: [null, { role: "user", content: 7 }] }),
+    ).toEqual({
+      title: "Shared Glimmet Den",
+      cards: [{ label: "You", content: "" }],
+    });
+  });
+});
+
+describe("public profile", () => {
+  test("only web photos, finite indexes and text badges are shown", () => {
+    expect(
+      publicProfile({
+        displayName: "Ada",
+        photoURL: "javascript:alert(1)",
+        swarmIndex: "12",
+        badges: ["weekly_hero", 3],
+      }),
+    ).toEqual({
+      displayName: "Ada",
+      photoURL: null,
+      swarmIndex: null,
+      badges: ["weekly_hero"],
+    });
+    expect(badgeLabel("weekly_hero")).toBe("weekly hero");
+    expect([initialOf("ada"), initialOf("")]).toEqual(["A", "G"]);
+  });
+
+  test("the rare lore note comes only below its chance", () => {
+    expect(pickLoreNote(() => 0.00007)).toBe(RARE_NOTE);
+    expect(pickLoreNote(() => 0.5)).toBe(LORE_NOTES[9]);
+    expect(pickLoreNote(() => 0.9999999)).toBe(LORE_NOTES[17]);
+    expect(new Set(LORE_NOTES.map((n) => n.id)).size).toBe(18);
+  });
+});
+
+describe("addresses that name no document", () => {
+  test("are not found at once, without a read", () => {
+    const reads: string[] = [];
+    const read = async (path: string) => {
+      reads.push(path);
+      return null;
+    };
+    render(<SharedChatScreen shareId={null} read={read} />);
+    expect(
+      screen.getByRole("heading", { name: "Box not found 📦" }),
+    ).toBeTruthy();
+    cleanup();
+    render(
+      <PublicProfileScreen handle={null} appLink="/home-guest" read={read} />,
+    );
+    expect(
+      screen.getByRole("heading", { name: "Profile not found" }),
+    ).toBeTruthy();
+    expect(reads).toEqual([]);
+  });
+
+  test("a failed read ends in not found, never a spinner", async () => {
+    const read = () => Promise.reject(new Error("offline"));
+    const errors = console.error;
+    console.error = () => {};
+    try {
+      render(
+        <SharedChatScreen
+          shareId="0b7c6f7e-3f4a-4c1d-9e2b-5a6d7c8e9f01"
+          read={read}
+        />,
+      );
+      expect(
+        await screen.findByRole("heading", { name: "Box not found 📦" }),
+      ).toBeTruthy();
+      expect(screen.queryByText("Opening shared Box...")).toBeNull();
+    } finally {
+      console.error = errors;
+    }
+  });
+});
