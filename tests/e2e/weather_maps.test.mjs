@@ -83,7 +83,21 @@ async function lastReplies() {
   return done.jsonValue();
 }
 
-const lastCard = (type) => page.locator(`[data-smart-card="${type}"]`).last();
+const cards = (type) => page.locator(`[data-smart-card="${type}"]`);
+const lastCard = (type) => cards(type).last();
+
+/**
+ * Sends `prompt` and answers the card of `type` it draws: the one after the
+ * cards already on the page, so an earlier card with the same text never
+ * stands in for it.
+ */
+async function sendForCard(prompt, type) {
+  const before = await cards(type).count();
+  await send(prompt);
+  const card = cards(type).nth(before);
+  await card.waitFor(SLOW);
+  return card;
+}
 
 test("a new member signs up through the form", async () => {
   await page.goto(`${services.url}/app`);
@@ -136,8 +150,7 @@ test("place questions lead through the permission box to the switch, then reach 
 });
 
 test("weather paris shows the place's forecast in three tabs", async () => {
-  await send("weather paris");
-  const card = lastCard("Weather");
+  const card = await sendForCard("weather paris", "Weather");
   await card.getByText("Paris, Île-de-France").waitFor(SLOW);
   // The fake's Paris: 10.63 °C now, WMO 53 (drizzle).
   assert.match(await card.textContent(), /11°C\s*Drizzle/);
@@ -153,8 +166,7 @@ test("weather paris shows the place's forecast in three tabs", async () => {
 });
 
 test("weather tomorrow asks about here, not about a place named tomorrow", async () => {
-  await send("weather tomorrow");
-  const card = lastCard("Weather");
+  const card = await sendForCard("weather tomorrow", "Weather");
   await card
     .locator("[data-weather-place]", { hasText: "Current Location" })
     .waitFor(SLOW);
@@ -168,8 +180,7 @@ test("weather tomorrow asks about here, not about a place named tomorrow", async
 });
 
 test("map nearest pharmacy lists the nearby pharmacies and routes to the nearest", async () => {
-  await send("map nearest pharmacy");
-  const card = lastCard("Maps");
+  const card = await sendForCard("map nearest pharmacy", "Maps");
   await card.getByText("Nearby places for: pharmacy").waitFor(SLOW);
   // The card follows the device position once the location context knows it.
   await card.getByText(/Start: Rue de Rivoli/).waitFor(SLOW);
@@ -186,8 +197,7 @@ test("map nearest pharmacy lists the nearby pharmacies and routes to the nearest
 });
 
 test("map route to louvre routes from the device position through the route service", async () => {
-  await send("map route to louvre");
-  const card = lastCard("Maps");
+  const card = await sendForCard("map route to louvre", "Maps");
   // The route fake's summary of these coordinates: 7,295.9 m, a negative duration.
   await card
     .getByText("7.3 km (Under 1 min) • Start: Rue de Rivoli")
@@ -232,8 +242,7 @@ test("a failing forecast service ends in Weather Uplink Offline", async () => {
     error: true,
     reason: "Internal Server Error",
   });
-  await send("weather london");
-  const card = lastCard("Weather");
+  const card = await sendForCard("weather london", "Weather");
   await card.getByText("Weather Uplink Offline").waitFor(SLOW);
   assert.match(await card.textContent(), /Unable to contact weather service\./);
   await card.getByRole("button", { name: "Retry Connection" }).waitFor();
@@ -243,13 +252,15 @@ test("a failing forecast service ends in Weather Uplink Offline", async () => {
     current: { temperature_2m: 1 },
     daily: { time: [] },
   });
-  await send("weather tokyo");
-  await lastCard("Weather")
+  await (
+    await sendForCard("weather tokyo", "Weather")
+  )
     .getByText("Invalid response format from weather service.")
     .waitFor(SLOW);
 
-  await send("weather atlantis");
-  await lastCard("Weather")
+  await (
+    await sendForCard("weather atlantis", "Weather")
+  )
     .getByText('City "atlantis" not found')
     .waitFor(SLOW);
 });
