@@ -7,6 +7,7 @@ import {
   useRef,
   useState,
 } from "react";
+import { systemLog } from "../foundation/diagnostics/systemLog.ts";
 import { initialCustomApiUrl } from "../foundation/api/apiUrl.ts";
 import { interceptOutsideLink } from "../foundation/api/externalUrl.ts";
 import { translator } from "../foundation/i18n/translate.ts";
@@ -366,7 +367,7 @@ export function App({
   const setToggle = (id: keyof ToggleState, on: boolean) => {
     const toggle = VISUAL_TOGGLES.find((t) => t.id === id)!;
     ({ neural: setNeural, biometric: setBiometric, ghost: setGhost })[id](on);
-    console.log(on ? toggle.logOn : toggle.logOff);
+    systemLog().add(on ? toggle.logOn : toggle.logOff, "info");
   };
 
   const classes = useMemo(
