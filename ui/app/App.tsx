@@ -75,8 +75,10 @@ import {
   AccountIdentityPanel,
   GuestLeaveButton,
   SignInScreen,
+  useCloudOnline,
   type AccountSession,
 } from "../account/index.ts";
+import { useNetworkOnline } from "../foundation/platform/networkState.ts";
 import {
   BadgeBountySettings,
   ChaosScreen,
@@ -216,6 +218,9 @@ export function App({
   // Asked only once someone is signed in: the companions' session starts
   // with the workspace, not on the sign-in screen.
   const petsCount = usePetCount(account !== undefined && user !== null);
+  // "Offline Mode" while the cloud cannot be reached or the device is offline.
+  const cloudReachable = useCloudOnline(account?.store);
+  const networkOnline = useNetworkOnline();
 
   // The override is written on every change, the first render included.
   useEffect(() => {
@@ -465,6 +470,7 @@ export function App({
                 openSettings={openSettings}
                 useGoogleMaps={useGoogleMaps}
                 petsCount={petsCount}
+                cloudOnline={cloudReachable && networkOnline}
                 voteStore={voteStore}
                 {...(services && !user.isAnonymous
                   ? { onViewIdentity: () => setIdentityOpen(true) }
