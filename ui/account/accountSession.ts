@@ -4,6 +4,10 @@
  * the visit log, the reachability retry and the start-up sign-ins (a
  * pending redirect result, "/home-guest").
  */
+import {
+  networkState,
+  type NetworkState,
+} from "../foundation/platform/networkState.ts";
 import type { CloudClient, CloudUser } from "../foundation/cloud/index.ts";
 import type {
   DesktopBridge,
@@ -48,6 +52,8 @@ export interface AccountSessionOptions {
   readonly showRedirectButton: boolean;
   /** The location path at start ("/home-guest" signs a guest in). */
   readonly startPath: string;
+  /** The device's network flag; the page's own when absent. */
+  readonly network?: NetworkState;
 }
 
 export interface AccountSession {
@@ -154,6 +160,11 @@ export function startAccountSession(
     }
   };
   const stopReachability = store.subscribe(followReachability);
+  // Back on the network: ask the cloud again now rather than at the next retry.
+  const network = options.network ?? networkState();
+  const stopNetwork = network.subscribe(() => {
+    if (network.online()) probe();
+  });
 
   if (options.platform() !== "desktop") void actions.completeRedirectSignIn();
 
@@ -201,6 +212,7 @@ export function startAccountSession(
       stopSync();
       stopVisits();
       stopReachability();
+      stopNetwork();
       stopGuestStart();
       if (retry) clearInterval(retry);
       profileSync.stop();

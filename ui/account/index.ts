@@ -23,5 +23,6 @@ export {
   type SyncedField,
   type SyncedFields,
 } from "./syncedFields.ts";
-export { useAccountState } from "./useAccount.ts";
+export { useAccountState, useCloudOnline } from "./useAccount.ts";
 export { userKeyOf, type UserKey } from "./userKey.ts";
+export { probeCloudConnection } from "./cloudReachability.ts";

@@ -6,14 +6,19 @@ import {
   initialShowRedirectButton,
   type PlatformWindow,
 } from "../foundation/platform/platform.ts";
+import { networkState } from "../foundation/platform/networkState.ts";
+import { deploymentSettings } from "../foundation/settings/deployment.ts";
 import { accountSettings } from "./accountSettings.ts";
+import { isAdministrator } from "./administrator.ts";
+import { startApiSync } from "./apiSync.ts";
 import { startAccountSession, type AccountSession } from "./accountSession.ts";
 import { mobileShellAccount } from "./mobileShellAccount.ts";
 
 let session: AccountSession | null = null;
 
 export function pageAccount(): AccountSession {
-  session ??= startAccountSession({
+  if (session) return session;
+  session = startAccountSession({
     client: cloud(),
     platform: () => detectPlatform(),
     desktopBridge: () => desktopBridge(),
@@ -24,6 +29,15 @@ export function pageAccount(): AccountSession {
       window as unknown as PlatformWindow,
     ),
     startPath: window.location.pathname,
+  });
+  startApiSync({
+    store: session.store,
+    network: networkState(),
+    db: cloud().db,
+    platform: detectPlatform(),
+    origin: window.location.origin,
+    hostingSuffix: deploymentSettings.cloud.hostingDomainSuffix,
+    mayPublish: isAdministrator,
   });
   return session;
 }

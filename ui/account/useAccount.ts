@@ -5,3 +5,13 @@ import type { AccountState, AccountStore } from "./accountState.ts";
 export function useAccountState(store: AccountStore): AccountState {
   return useSyncExternalStore(store.subscribe, store.get, store.get);
 }
+
+const noChanges = () => () => {};
+
+/** The last reachability result of the cloud; true without an account. */
+export function useCloudOnline(store: AccountStore | undefined): boolean {
+  return useSyncExternalStore(
+    store ? store.subscribe : noChanges,
+    () => store?.get().cloudOnline ?? true,
+  );
+}

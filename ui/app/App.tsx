@@ -7,6 +7,7 @@ import {
   useRef,
   useState,
 } from "react";
+import { systemLog } from "../foundation/diagnostics/systemLog.ts";
 import { initialCustomApiUrl } from "../foundation/api/apiUrl.ts";
 import { interceptOutsideLink } from "../foundation/api/externalUrl.ts";
 import { translator } from "../foundation/i18n/translate.ts";
@@ -74,8 +75,10 @@ import {
   AccountIdentityPanel,
   GuestLeaveButton,
   SignInScreen,
+  useCloudOnline,
   type AccountSession,
 } from "../account/index.ts";
+import { useNetworkOnline } from "../foundation/platform/networkState.ts";
 import {
   BadgeBountySettings,
   ChaosScreen,
@@ -215,6 +218,9 @@ export function App({
   // Asked only once someone is signed in: the companions' session starts
   // with the workspace, not on the sign-in screen.
   const petsCount = usePetCount(account !== undefined && user !== null);
+  // "Offline Mode" while the cloud cannot be reached or the device is offline.
+  const cloudReachable = useCloudOnline(account?.store);
+  const networkOnline = useNetworkOnline();
 
   // The override is written on every change, the first render included.
   useEffect(() => {
@@ -366,7 +372,7 @@ export function App({
   const setToggle = (id: keyof ToggleState, on: boolean) => {
     const toggle = VISUAL_TOGGLES.find((t) => t.id === id)!;
     ({ neural: setNeural, biometric: setBiometric, ghost: setGhost })[id](on);
-    console.log(on ? toggle.logOn : toggle.logOff);
+    systemLog().add(on ? toggle.logOn : toggle.logOff, "info");
   };
 
   const classes = useMemo(
@@ -464,6 +470,7 @@ export function App({
                 openSettings={openSettings}
                 useGoogleMaps={useGoogleMaps}
                 petsCount={petsCount}
+                cloudOnline={cloudReachable && networkOnline}
                 voteStore={voteStore}
                 {...(services && !user.isAnonymous
                   ? { onViewIdentity: () => setIdentityOpen(true) }

@@ -3,6 +3,7 @@
  * the system log with its watchers, the age warden, the public profile
  * upkeep, and the removal flows over the page's cloud client.
  */
+import { networkState } from "../foundation/platform/networkState.ts";
 import { pageAccount, resetAccountState } from "../account/index.ts";
 import { pageAgeWarden } from "../account/age/pageAge.ts";
 import { recordFromUser } from "../account/accountRecord.ts";
@@ -53,7 +54,8 @@ export function pageServices(): PageServices {
   });
   const account = pageAccount();
   const client = cloud();
-  const online = () => account.store.get().cloudOnline && navigator.onLine;
+  const network = networkState();
+  const online = () => account.store.get().cloudOnline && network.online();
   services = {
     log,
     warden: pageAgeWarden(),
@@ -78,7 +80,7 @@ export function pageServices(): PageServices {
     runDiagnostics: () =>
       runDiagnostics({
         add: (msg, type, sensitive) => log.add(msg, type, sensitive),
-        online: () => navigator.onLine,
+        online: () => network.online(),
         uid: () => account.store.get().user?.uid ?? null,
         db: client.db,
         reportFirestoreError: (error, operation, path) =>

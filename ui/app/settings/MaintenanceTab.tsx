@@ -4,6 +4,7 @@
  * administrators' lab feed and the Danger Zone. Log entries and timers
  * re-render only this tab.
  */
+import { networkState } from "../../foundation/platform/networkState.ts";
 import { useState, useSyncExternalStore } from "react";
 import type { AccountSession } from "../../account/index.ts";
 import { AgeStatusCard } from "../../account/age/AgeStatusCard.tsx";
@@ -138,7 +139,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
         </dl>
       </section>
       <AgeStatusCard state={age} />
-      <SystemStatus log={props.log} online={() => navigator.onLine} />
+      <SystemStatus log={props.log} online={() => networkState().online()} />
       <HealthPanel
         fetchHealth={(path, init) => fetch(getApiUrl(path), init)}
         notify={(notice) => void notices.show(notice)}

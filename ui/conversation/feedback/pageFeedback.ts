@@ -1,4 +1,5 @@
 /** The feedback stores of the running page, over the shared cloud client. */
+import { networkState } from "../../foundation/platform/networkState.ts";
 import { cloud } from "../../foundation/cloud/index.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { authorizedApiFetch } from "../../foundation/platform/runtime.ts";
@@ -17,7 +18,7 @@ export interface CloudReach {
   readonly quotaExceeded: boolean;
 }
 
-export const deviceOnline = () => globalThis.navigator?.onLine !== false;
+export const deviceOnline = () => networkState().online();
 
 export function pageVoteStore(reach: () => CloudReach): VoteStore {
   // The client is reached on first use, not when the page draws.

@@ -138,6 +138,13 @@ export function createConversationStore(
 
   // The message subscription follows the account and the open conversation.
   function syncMessageSubscription() {
+    if (state.quotaExceeded) {
+      // No live updates once the quota is spent; nothing retries them.
+      stopMessages?.();
+      stopMessages = null;
+      messagesFor = null;
+      return;
+    }
     const key = accountKey();
     const chatId = state.activeChatId;
     const wanted = key && chatId ? `${key}/${chatId}` : null;
@@ -526,6 +533,12 @@ export function createConversationStore(
     getState: () => state,
     subscribe: subscribeTo(listeners),
     setAccount,
+    quotaExhausted() {
+      if (state.quotaExceeded) return;
+      stopList?.();
+      stopList = null;
+      set({ quotaExceeded: true });
+    },
     onAccountReset: subscribeTo(resetListeners),
     onGoHome: subscribeTo(homeListeners),
     reset,

@@ -5,10 +5,12 @@
  * empties it.
  */
 import { registerAccountReset } from "../../account/accountReset.ts";
+import { pageAccount } from "../../account/pageAccount.ts";
 import { reportFirestoreError } from "../../account/cloudReachability.ts";
 import { cloud, type CloudUser } from "../../foundation/cloud/index.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { createConversationStore } from "./conversationStore.ts";
+import { shareQuotaFlag } from "./sharedQuota.ts";
 import type { ConversationStore } from "./storeApi.ts";
 import type { StoreAccount } from "./types.ts";
 
@@ -32,6 +34,7 @@ export function conversationStore(): ConversationStore {
   client.auth.onUserChanged(follow);
   // Setting the same account again changes nothing, so both paths may run.
   registerAccountReset("conversations", follow);
+  shareQuotaFlag(pageAccount().store, store);
   shared = store;
   return store;
 }

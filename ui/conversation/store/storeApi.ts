@@ -24,6 +24,11 @@ export interface ConversationStore {
 
   /** The signed-in account (null when signed out). A new user key resets everything. */
   setAccount(account: StoreAccount | null): void;
+  /**
+   * The database quota ran out elsewhere (the account's profile stream):
+   * live updates stop and stay stopped, as after a quota failure of our own.
+   */
+  quotaExhausted(): void;
   /** Called after every reset caused by an account change (the send pipeline joins). */
   onAccountReset(listener: () => void): Unsubscribe;
   /** Clears the whole local layer of the current account. */

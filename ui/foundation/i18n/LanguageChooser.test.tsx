@@ -6,6 +6,7 @@ import {
   screen,
 } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { systemLog } from "../diagnostics/systemLog";
 import { Toasts } from "../notices/Toasts";
 import { notices } from "../notices/notices";
 import { LanguageChooser } from "./LanguageChooser";
@@ -19,7 +20,6 @@ function setup(options: {
   navigator?: { language?: string };
 }) {
   const installs: [string, string[]][] = [];
-  const logs: string[] = [];
   render(
     <>
       <LanguageChooser
@@ -27,18 +27,25 @@ function setup(options: {
         installed={options.installed ?? ["en"]}
         onInstalled={(code, list) => installs.push([code, list])}
         navigator={options.navigator ?? {}}
-        log={(line) => logs.push(line)}
       />
       <Toasts />
     </>,
   );
+  // The chooser writes to the page's system log.
+  const logs = () =>
+    systemLog()
+      .get()
+      .entries.map((entry) => entry.msg);
   return { installs, logs };
 }
 
 const toast = (id: string) =>
   document.querySelector(`[data-notice-id="${id}"]`)?.textContent;
 
-beforeEach(() => vi.useFakeTimers());
+beforeEach(() => {
+  vi.useFakeTimers();
+  systemLog().clear();
+});
 afterEach(() => {
   cleanup();
   notices.list().forEach((n) => notices.dismiss(n.id));
@@ -61,7 +68,7 @@ describe("LanguageChooser", () => {
     expect(toast("habitat-installed")).toBe(
       "🌍 Habitat linguistique French installé !",
     );
-    expect(logs).toEqual([
+    expect(logs()).toEqual([
       "SYSTEM: Terrarium Language Habitat installed/switched to [FR]",
     ]);
   });

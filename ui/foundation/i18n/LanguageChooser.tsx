@@ -1,4 +1,5 @@
 import { useEffect, useId, useRef, useState } from "react";
+import { systemLog } from "../diagnostics/systemLog.ts";
 import { notices } from "../notices/notices.ts";
 import { browserScheduler, type Scheduler } from "../startup/screen.ts";
 import {
@@ -92,7 +93,9 @@ export function LanguageChooser(props: Props) {
               name: habitat.displayName,
             }),
           });
-          (log ?? console.log)(installLogLine(code));
+          const line = installLogLine(code);
+          if (log) log(line);
+          else systemLog().add(line, "info");
         },
       },
       scheduler,
