@@ -70,9 +70,11 @@ void add_function_routes(Routes& routes, CloudContext& context) {
                                "Guest accounts have no public profile.");
         auto pending_lookup = c.auth.lookup(*caller);
         const auto account = co_await std::move(pending_lookup);
-        const auto name = account.display_name.value_or(
-            account.email ? account.email->substr(0, account.email->find('@'))
-                          : std::string("Swarm Member"));
+        // Without a chosen name the profile says "Swarm Member": the part of
+        // the e-mail before the at-sign would publish the address.
+        const auto name = account.display_name && !account.display_name->empty()
+                              ? *account.display_name
+                              : std::string("Swarm Member");
         auto pending_write = c.database.write([uid = caller->uid, name](storage::Connection& db) {
           return assign_slug(db, uid, name);
         });

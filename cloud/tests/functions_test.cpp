@@ -56,6 +56,16 @@ TEST(EnsurePublicProfile, PublishesAStableUniqueHandle) {
   EXPECT_EQ(cloud.read("", "publicProfiles/" + slug).json_body()["document"]["exists"], false);
 }
 
+TEST(EnsurePublicProfile, NeverPublishesTheAddressOfAMemberWithoutAName) {
+  CloudHarness cloud;
+  const auto quiet = cloud.sign_up("grace.private@example.test");
+  const auto slug = ensure(cloud, quiet);
+  EXPECT_EQ(slug.find("grace"), std::string::npos) << slug;
+  const auto profile = cloud.read("", "publicProfiles/" + slug).json_body()["document"]["data"];
+  EXPECT_EQ(profile["displayName"], "Swarm Member");
+  EXPECT_EQ(profile.dump().find("grace"), std::string::npos) << profile.dump();
+}
+
 TEST(EnsurePublicProfile, IsForSignedInFullAccounts) {
   CloudHarness cloud;
   const auto guest = cloud.anonymous();

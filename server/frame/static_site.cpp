@@ -72,6 +72,23 @@ std::optional<StaticFile> StaticSite::describe(const fs::path& file) const {
   return out;
 }
 
+namespace {
+
+// A link inside the folder could lead anywhere on the machine: any link
+// below the root refuses the path (the root itself may be a link).
+bool passes_a_link(const fs::path& root, const fs::path& relative) {
+  fs::path at = root;
+  for (const auto& part : relative) {
+    at /= part;
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) return false;  // missing: nothing to serve
+    if (S_ISLNK(info.st_mode)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<StaticFile> StaticSite::resolve(std::string_view url_path) const {
   const auto decoded = net::url_decode(url_path, false);
   if (!decoded || decoded->empty() || decoded->front() != '/') return std::nullopt;
@@ -90,8 +107,10 @@ std::optional<StaticFile> StaticSite::resolve(std::string_view url_path) const {
     relative /= std::string(segment);
   }
   if (relative.empty()) return index();
+  if (passes_a_link(root_, relative)) return std::nullopt;
   auto file = describe(root_ / relative);
-  if (!file && decoded->back() == '/') file = describe(root_ / relative / "index.html");
+  if (!file && decoded->back() == '/' && !passes_a_link(root_, relative / "index.html"))
+    file = describe(root_ / relative / "index.html");
   if (file) file->immutable = relative.begin()->string() == "assets";
   return file;
 }

@@ -21,6 +21,9 @@ class StaticUi : public ::testing::Test {
     write("dist/icons/icon-any.svg", "<svg/>");
     write("dist/.env", "SECRET=1");
     write("secret.txt", "outside");
+    // Links inside the folder that lead out of it, to a file and a folder.
+    fs::create_symlink(root_ / "secret.txt", root_ / "dist/linked.txt");
+    fs::create_directory_symlink(root_, root_ / "dist/linked");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -59,6 +62,8 @@ TEST_F(StaticUi, ServesFilesAndFallsBackToThePage) {
       {"/assets/%2e%2e/%2e%2e/secret.txt", "<!doctype html><div id=root></div>",
        "text/html; charset=utf-8"},
       {"/.env", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+      {"/linked.txt", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
+      {"/linked/secret.txt", "<!doctype html><div id=root></div>", "text/html; charset=utf-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
