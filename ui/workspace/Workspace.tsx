@@ -177,6 +177,10 @@ export function Workspace(props: WorkspaceProps) {
     "sidebar",
     () => isNarrow() && sidebarOpen && (closeSidebar(), true),
   );
+  useBackStep(
+    "chatSelection",
+    () => store.selectionMode && (conversations.leaveSelectionMode(), true),
+  );
   useBackStep("daily", () => dailyOpen && (closeDaily(), true));
   useBackStep("workspaceView", () => {
     if (store.activeChatId === null && !send.temporaryMode) return false;
