@@ -64,6 +64,14 @@ import {
   shortcutFor,
 } from "../foundation/startup/shortcuts.ts";
 import { ExitConfirm } from "./ExitConfirm.tsx";
+import {
+  pageBackButton,
+  useBackStep,
+} from "../foundation/platform/backButton.ts";
+import {
+  mobileShellApp,
+  onShellBackButton,
+} from "../foundation/platform/mobileShellApp.ts";
 import { LoadingScreen } from "./LoadingScreen.tsx";
 import {
   hostedApiOrigin,
@@ -394,6 +402,39 @@ export function App({
       })
     : null;
 
+  const blockingDialog =
+    firstStart === "device" ||
+    (inWorkspace && ageState.asking && services !== undefined && user !== null);
+  useMobileBackButton();
+  useBackStep("exitConfirm", () => exitOpen && (setExitOpen(false), true));
+  useBackStep(
+    "identityCard",
+    () => identityOpen && (setIdentityOpen(false), true),
+  );
+  useBackStep(
+    "blockingDialog",
+    () => blockingDialog && (setExitOpen(true), true),
+  );
+  useBackStep("onboarding", () => {
+    if (firstStart !== "onboarding") return false;
+    writeKey(LOCAL_KEYS.seenOnboarding, true);
+    setOnboardingSeen(true);
+    return true;
+  });
+  useBackStep("appPath", () => {
+    if (window.location.pathname === paths.app) return false;
+    window.history.replaceState(null, "", paths.app);
+    setPathState(paths.app);
+    return true;
+  });
+  useBackStep("workspaceView", () => {
+    if (!settingsTab && activeTab === "home") return false;
+    setSettingsTab(null);
+    setActiveTab("home");
+    return true;
+  });
+  useBackStep("exit", () => (setExitOpen(true), true));
+
   let body;
   switch (screen.kind) {
     case "profile":
@@ -670,11 +711,32 @@ export function App({
         <ExitConfirm
           language={language}
           onNo={() => setExitOpen(false)}
-          onYes={() => window.close()}
+          onYes={exitApplication}
         />
       ) : null}
       <Toasts />
     </>
+  );
+}
+
+/** Presses of the mobile shell's back button go to the page's back button. */
+function useMobileBackButton() {
+  useEffect(() => {
+    const shell = mobileShellApp();
+    if (!shell) return;
+    return onShellBackButton(shell, () => void pageBackButton.press());
+  }, []);
+}
+
+/** Ends the application on the mobile shell; elsewhere closes the window. */
+function exitApplication() {
+  const shell = mobileShellApp();
+  if (!shell) {
+    window.close();
+    return;
+  }
+  Promise.resolve(shell.exitApp()).catch((error: unknown) =>
+    console.error("Failed to exit the application:", error),
   );
 }
 

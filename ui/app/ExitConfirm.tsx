@@ -11,7 +11,7 @@ export function ExitConfirm({ language, onYes, onNo }: Props) {
   const no = useRef<HTMLButtonElement>(null);
   useEffect(() => no.current?.focus(), []);
   return (
-    <div className="fixed inset-0 z-40 grid place-items-center bg-black/50 p-4">
+    <div className="fixed inset-0 z-[60] grid place-items-center bg-black/50 p-4">
       <div
         role="alertdialog"
         aria-modal="true"

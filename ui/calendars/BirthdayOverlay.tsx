@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import { translator } from "../foundation/i18n/translate.ts";
 import { Modal } from "./Modal.tsx";
 import "./calendars.css";
+import { useBackStep } from "../foundation/platform/backButton.ts";
 
 const CONFETTI_COLOURS = [
   "#f43f5e",
@@ -45,6 +46,7 @@ export function BirthdayOverlay({
 }) {
   const t = translator(language);
   const pieces = useMemo(() => confetti(random), [random]);
+  useBackStep("birthday", () => (onClose(), true));
   return (
     <Modal
       layer="celebration"

@@ -15,6 +15,7 @@ import {
 import type { CalendarEvent } from "./types.ts";
 import "./calendars.css";
 import type { CalendarViewProps } from "./useCalendar.ts";
+import { useBackStep } from "../foundation/platform/backButton.ts";
 
 /**
  * "Your Calendar Events": today's events of every linked calendar, the add
@@ -33,6 +34,7 @@ export function CalendarPanel({
 }) {
   const t = translator(language);
   const [adding, setAdding] = useState(false);
+  useBackStep("calendarInput", () => adding && (setAdding(false), true));
   const today = localDateText(now());
   const linked = state.accounts.length > 0;
   const events = todaysEvents(state.events, today);

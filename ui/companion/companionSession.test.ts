@@ -3,12 +3,15 @@
 // anger and revolt that wake-ups cause.
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { AccountStore } from "../account/accountState.ts";
+import type { CloudUser } from "../foundation/cloud/index.ts";
 import type { NoticeInput } from "../foundation/notices/notices.ts";
 import { ANGER_DECAY_MS, WAKE_WINDOW_MS } from "./anger.ts";
 import { companionAccount } from "./companionAccount.ts";
 import { NAP_MS } from "./companionController.ts";
 import { CompanionSession } from "./companionSession.ts";
 import { LOVE_WRITE_GAP_MS } from "./petWriter.ts";
+import { fakeShellWindow } from "./testing/fakeShell.ts";
+import { widgetShell } from "./widgetMirror.ts";
 import { memberWithPets } from "./testing/member.ts";
 import {
   memoryPets,
@@ -303,5 +306,45 @@ describe("the list", () => {
       id: "pets-quota-toast",
       text: "Database quota exceeded. Real-time pet state sync stopped.",
     });
+  });
+});
+
+describe("the mobile shell's widget", () => {
+  test("follows the signed-in user, the companion list and the visit days", async () => {
+    vi.setSystemTime(new Date(2026, 2, 20, 9));
+    const shell = fakeShellWindow();
+    pets.seed(UID, 2);
+    session = new CompanionSession({
+      account: companionAccount(store),
+      db: pets.db,
+      page,
+      notify: (n) => void notices.push(n),
+      widget: () => widgetShell(shell.win),
+    });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(shell.prefs.get("glimmetden_active_owner")).toBe(UID);
+    expect(shell.prefs.get("glimmetden_pets_owner")).toBe(UID);
+    expect(JSON.parse(shell.prefs.get("glimmetden_pets")!)).toHaveLength(2);
+    expect(shell.prefs.get("glimmetden_visits")).toBe('["2026-03-20"]');
+    expect(shell.calls).toContain("refresh");
+
+    // Signed out: the widget forgets the owner and the companions.
+    store.set({ user: null, userKey: null });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(shell.prefs.get("glimmetden_active_owner")).toBe("");
+    expect(shell.prefs.get("glimmetden_pets")).toBe("[]");
+
+    // The next day another member signs in: the day is added once.
+    vi.setSystemTime(new Date(2026, 2, 21, 9));
+    store.set({
+      user: { uid: "u2", isAnonymous: false } as CloudUser,
+      userKey: "u2:full",
+    });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(shell.prefs.get("glimmetden_active_owner")).toBe("u2");
+    expect(JSON.parse(shell.prefs.get("glimmetden_visits")!)).toEqual([
+      "2026-03-20",
+      "2026-03-21",
+    ]);
   });
 });

@@ -22,7 +22,11 @@ import {
 import { ThrottledPetWriter, cloudPetWrite } from "./petWriter.ts";
 import { SPECIES, speciesOf, type SpeciesKey } from "./species.ts";
 import { TimerGroup, browserClock, type Clock } from "./timers.ts";
-import { mirrorToWidget, type WidgetShell } from "./widgetMirror.ts";
+import {
+  mirrorToWidget,
+  recordVisit,
+  type WidgetShell,
+} from "./widgetMirror.ts";
 
 export const LEGACY_PETS_KEY = "glimmet_den_pets";
 
@@ -223,6 +227,7 @@ export class CompanionSession {
       for (const id of [...this.controllers.keys()]) this.drop(id);
       this.pets.follow(account.uid());
       this.mirror();
+      if (account.uid()) this.recordVisit();
     }
     this.anger.sync();
   }
@@ -291,6 +296,11 @@ export class CompanionSession {
     if (!shell) return;
     const { uid, pets } = this.pets.get();
     void mirrorToWidget(shell, uid, pets);
+  }
+
+  private recordVisit(): void {
+    const shell = this.options.widget?.();
+    if (shell) void recordVisit(shell, new Date(this.clock.now()));
   }
 
   private emit(): void {

@@ -35,6 +35,7 @@ import { useShareBox } from "../sharing/useShareBox.ts";
 import { Sidebar } from "./Sidebar.tsx";
 import { useMenuEvents } from "./useMenuEvents.ts";
 import { useWorkspaceKeys } from "./useWorkspaceKeys.ts";
+import { useBackStep } from "../foundation/platform/backButton.ts";
 import { WorkspaceHeader } from "./WorkspaceHeader.tsx";
 
 const NARROW_PX = 768;
@@ -169,6 +170,22 @@ export function Workspace(props: WorkspaceProps) {
       if (props.dailyPage) setDailyOpen((open) => !open);
     },
     share: onShareBox,
+  });
+
+  // The mobile back button closes these, each in its turn.
+  useBackStep(
+    "sidebar",
+    () => isNarrow() && sidebarOpen && (closeSidebar(), true),
+  );
+  useBackStep(
+    "chatSelection",
+    () => store.selectionMode && (conversations.leaveSelectionMode(), true),
+  );
+  useBackStep("daily", () => dailyOpen && (closeDaily(), true));
+  useBackStep("workspaceView", () => {
+    if (store.activeChatId === null && !send.temporaryMode) return false;
+    pipeline.goHome();
+    return true;
   });
 
   const openChat = (chatId: string) => {

@@ -1,5 +1,6 @@
 import { useId, useRef, useState } from "react";
 import { RemovalRefused, type DeletionStep } from "./accountRemoval.ts";
+import { useBackStep } from "../../foundation/platform/backButton.ts";
 
 const REMOVED = [
   "Chats",
@@ -37,6 +38,12 @@ export function DeleteAccountDialog(props: {
   const [password, setPassword] = useState("");
   const [note, setNote] = useState<string | null>(null);
   const running = useRef(false);
+  useBackStep("accountDeletion", () => {
+    if (running.current)
+      props.onFailure("Account deletion is still in progress.");
+    else props.onCancel();
+    return true;
+  });
 
   const start = async () => {
     if (running.current) return;

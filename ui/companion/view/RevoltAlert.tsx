@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef } from "react";
 import { translator } from "../../foundation/i18n/translate.ts";
 import { SPECIES } from "../species.ts";
+import { useBackStep } from "../../foundation/platform/backButton.ts";
 
 const ARMY_SIZE = 40;
 
@@ -25,6 +26,7 @@ export function RevoltAlert(props: {
   );
   useEffect(() => button.current?.focus(), []);
   const { onHide } = props;
+  useBackStep("revoltAlert", () => (onHide(), true));
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape") onHide();

@@ -333,6 +333,22 @@ describe("send pipeline", { timeout: 30_000 }, () => {
     expect(w.pipeline.getState().temporaryMessages).toEqual([]);
   });
 
+  test("going home closes a chaos conversation and leaves Ghost mode", async () => {
+    const w = await workspace();
+    await w.pipeline.createNewChat(undefined, true);
+    expect(w.pipeline.getState().chaosMode).toBe(true);
+    w.pipeline.goHome();
+    expect(w.tabs.at(-1)).toBe("home");
+    expect(w.store.getState().activeChatId).toBeNull();
+    expect(w.pipeline.getState().chaosMode).toBe(false);
+
+    await w.pipeline.createNewChat();
+    w.pipeline.setTemporaryMode(true);
+    w.pipeline.goHome();
+    expect(w.pipeline.getState().temporaryMode).toBe(false);
+    expect(w.store.getState().activeChatId).toBeNull();
+  });
+
   test("a location prompt without map permission asks no model and stores the permission answer", async () => {
     const w = await workspace();
     w.maps.allowed = false;

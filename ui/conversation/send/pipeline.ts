@@ -202,6 +202,12 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
       beforeGhost = null;
       rt.update({ temporaryMode: false });
     },
+    goHome() {
+      workspace.setActiveTab("home");
+      store.closeChat();
+      beforeGhost = null;
+      rt.update({ temporaryMode: false, chaosMode: false });
+    },
     openChaosTab() {
       workspace.setActiveTab("chaos");
       store.closeChat();

@@ -64,6 +64,8 @@ export interface SendPipeline {
   leaveConversation(): void;
   /** Alt+C: the chaos tab, no conversation, Ghost and chaos mode off. */
   openChaosTab(): void;
+  /** The mobile back button: Home, no conversation, Ghost and chaos mode off. */
+  goHome(): void;
 
   /** The list the view draws: the Ghost list in Ghost mode, else the open conversation's. */
   displayedMessages(): readonly MessageRecord[];

@@ -15,6 +15,7 @@ import type {
   AttachmentSlot,
   ChipAttachment,
 } from "./seams.ts";
+import { useBackStep } from "../../foundation/platform/backButton.ts";
 
 export const MESSAGE_INPUT_ID = "message-input";
 
@@ -44,6 +45,10 @@ export interface ComposerProps {
 export function Composer(props: ComposerProps) {
   const { flags } = props;
   const [attachOpen, setAttachOpen] = useState(false);
+  useBackStep(
+    "attachmentMenu",
+    () => attachOpen && (setAttachOpen(false), true),
+  );
   const pill = composerPill(flags);
   const button = sendButton({
     typing: flags.typing,

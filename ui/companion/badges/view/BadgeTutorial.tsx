@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { translator } from "../../../foundation/i18n/translate.ts";
+import { useBackStep } from "../../../foundation/platform/backButton.ts";
 
 const SLIDES: readonly { title: string; text: string | null }[] = [
   { title: "Badge Bounty System", text: null },
@@ -20,6 +21,7 @@ export function BadgeTutorial(props: {
 }) {
   const t = translator(props.language);
   const [at, setAt] = useState(0);
+  useBackStep("badgesTutorial", () => (props.onClose(), true));
   const next = useRef<HTMLButtonElement>(null);
   useEffect(() => next.current?.focus(), []);
   const slide = SLIDES[at]!;

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useSyncExternalStore } from "react";
 import { translator } from "../../../foundation/i18n/translate.ts";
 import { DISCOVERY_LINES, type Discoveries } from "../discoveries.ts";
+import { useBackStep } from "../../../foundation/platform/backButton.ts";
 
 /** The announcement of a new discovery. */
 export function DiscoveryDialog(props: {
@@ -16,6 +17,10 @@ export function DiscoveryDialog(props: {
   useEffect(() => {
     if (announcing) accept.current?.focus();
   }, [announcing]);
+  useBackStep(
+    "discovery",
+    () => announcing !== null && (discoveries.closeAnnouncement(), true),
+  );
   if (!announcing) return null;
   const t = translator(props.language);
   const close = () => discoveries.closeAnnouncement();
