@@ -45,7 +45,9 @@ function draw(
 
 const card = (id: string) =>
   document.querySelector(`[data-reply-card="${id}"]`) as HTMLElement;
-const actionBar = (id: string) => card(id).querySelector("[data-action-bar]");
+/** The card's action bar while it is shown (it keeps its place while hidden). */
+const actionBar = (id: string) =>
+  card(id).querySelector('[data-action-bar][data-shown="true"]');
 
 describe("reply cards", () => {
   it("draws a turn in persona order with the loading card's retry", () => {
@@ -93,6 +95,10 @@ describe("reply cards", () => {
       reply("f", "flash", "fast"),
       reply("g", "grok", "", "loading"),
     ]);
+    // Hidden, the bar still takes its room and nothing in it is reachable.
+    const hidden = card("f").querySelector("[data-action-bar]") as HTMLElement;
+    expect(hidden.style.visibility).toBe("hidden");
+    expect(screen.queryByRole("button", { name: "Copy Response" })).toBeNull();
     fireEvent.mouseEnter(card("f"));
     expect(actionBar("f")).not.toBeNull();
     fireEvent.mouseLeave(card("f"));
@@ -173,6 +179,57 @@ describe("reply cards", () => {
     expect(card("c").textContent).not.toContain("isDevDebug");
     expect(card("f").querySelector("script")).toBeNull();
     expect(card("f").querySelector("img")?.getAttribute("onerror")).toBeNull();
+  });
+
+  it.each([
+    [
+      "both the provider and the stand-in failed",
+      JSON.stringify({
+        isDevDebug: true,
+        persona: "claude",
+        errorMessage:
+          "claude Primary Error: Overloaded | Fallback Error: Gemini proxy error: 503",
+        funnyFallback: "Claude is choosing words.",
+      }),
+      "Claude could not answer: Overloaded. The stand-in model failed too: Google servers are busy.",
+    ],
+    [
+      "the send broke off",
+      "Critical Link Failure: Persona session terminated unexpectedly. (Network down)",
+      "Claude stopped unexpectedly: Network down.",
+    ],
+    [
+      "the person stopped it",
+      "Response cancelled.",
+      "The reply was stopped before it arrived.",
+    ],
+  ])(
+    "a failed reply (%s) shows why and a Retry without hovering",
+    (_case, content, reason) => {
+      const props = draw([prompt, reply("c", "claude", content)]);
+      const notice = card("c").querySelector("[data-failure-notice]")!;
+      expect(notice.textContent).toContain(reason);
+      // One Retry per card: the hidden bar does not repeat it.
+      const retry = screen.getAllByRole("button", { name: "Retry Response" });
+      expect(retry).toHaveLength(1);
+      fireEvent.click(retry[0]!);
+      expect(props.onRetry).toHaveBeenCalledWith("c", "claude");
+      fireEvent.pointerDown(card("c"));
+      expect(
+        screen.getAllByRole("button", { name: "Retry Response" }),
+      ).toHaveLength(1);
+    },
+  );
+
+  it("shows no failure for an answer, even one a stand-in gave", () => {
+    const standIn = JSON.stringify({
+      isDevDebug: true,
+      persona: "claude",
+      errorMessage: "Overloaded",
+      funnyFallback: "A real answer from the stand-in.",
+    });
+    draw([prompt, reply("c", "claude", standIn), reply("f", "flash", "ok")]);
+    expect(document.querySelector("[data-failure-notice]")).toBeNull();
   });
 
   it("shows the permission box with its way to the settings", () => {

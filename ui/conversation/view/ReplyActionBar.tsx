@@ -1,8 +1,14 @@
 import { copyReply, shareReply } from "./replyActions.ts";
 import type { Vote } from "./seams.ts";
 
-/** Vote, retry, copy and share under a finished reply. */
+/**
+ * Vote, retry, copy and share under a finished reply. The bar keeps its
+ * place while hidden, so the cards of a turn never move when it appears.
+ */
 export function ReplyActionBar(props: {
+  shown: boolean;
+  /** False when the card already shows its own Retry button. */
+  withRetry: boolean;
   messageId: string;
   personaName: string;
   text: string;
@@ -19,6 +25,10 @@ export function ReplyActionBar(props: {
       role="toolbar"
       aria-label={`Actions for ${props.personaName}`}
       data-action-bar=""
+      data-shown={props.shown ? "true" : "false"}
+      aria-hidden={props.shown ? undefined : true}
+      inert={!props.shown}
+      style={props.shown ? undefined : { visibility: "hidden" }}
       className="flex flex-wrap items-center gap-1 border-t border-slate-200 pt-2 dark:border-slate-700"
     >
       <button
@@ -43,21 +53,23 @@ export function ReplyActionBar(props: {
       >
         👎
       </button>
-      <button
-        type="button"
-        className={button}
-        title="Retry Response"
-        aria-label="Retry Response"
-        disabled={props.typing}
-        onClick={props.onRetry}
-      >
-        <span
-          aria-hidden="true"
-          className={`inline-block ${props.typing ? "animate-spin" : ""}`}
+      {props.withRetry ? (
+        <button
+          type="button"
+          className={button}
+          title="Retry Response"
+          aria-label="Retry Response"
+          disabled={props.typing}
+          onClick={props.onRetry}
         >
-          🔄
-        </span>
-      </button>
+          <span
+            aria-hidden="true"
+            className={`inline-block ${props.typing ? "animate-spin" : ""}`}
+          >
+            🔄
+          </span>
+        </button>
+      ) : null}
       <button
         type="button"
         className={button}

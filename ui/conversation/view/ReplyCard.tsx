@@ -1,5 +1,6 @@
 import { useRef } from "react";
 import { ReplyDiagnosticsPanel } from "../reply/ReplyDiagnosticsPanel.tsx";
+import { replyFailure } from "../reply/replyFailure.ts";
 import { readStoredReply } from "../reply/storedReply.ts";
 import { PersonaIcon } from "../personas/PersonaIcon.tsx";
 import { PERSONAS, type PersonaKey } from "../personas/personaTable.ts";
@@ -8,6 +9,7 @@ import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
 import { LoadingBackdrop } from "./LoadingBackdrop.tsx";
 import { ReplyActionBar } from "./ReplyActionBar.tsx";
 import { ReplyBody } from "./ReplyBody.tsx";
+import { FailureNotice } from "./FailureNotice.tsx";
 import { isKeyError } from "./replyText.ts";
 import type { VoteContext, VoteSeam } from "./seams.ts";
 import type { ShownMessage } from "./viewTypes.ts";
@@ -39,6 +41,7 @@ export function ReplyCard(props: ReplyCardProps) {
   const persona = PERSONAS[message.persona];
   const loading = message.status === "loading";
   const shown = readStoredReply(message.content, props.administrator);
+  const failure = loading ? null : replyFailure(message.content, persona.name);
   const vote = props.votes?.voteOf(message) ?? null;
   const voteContext = props.voteContext ?? { chatId: null, prompt: null };
   const card = useRef<HTMLElement>(null);
@@ -51,6 +54,7 @@ export function ReplyCard(props: ReplyCardProps) {
       data-reply-card={message.id}
       data-persona={message.persona}
       data-status={loading ? "loading" : "done"}
+      data-failed={failure ? "true" : undefined}
       aria-label={persona.name}
       aria-busy={loading}
       className="reply-card-in relative flex min-w-0 flex-col gap-2 rounded-2xl border-2 bg-white p-3 shadow-sm dark:bg-slate-900"
@@ -94,6 +98,13 @@ export function ReplyCard(props: ReplyCardProps) {
             thinkingLayout={message.persona === "thinking"}
             onExpand={() => props.onPreview(shown.markdown)}
           />
+          {failure ? (
+            <FailureNotice
+              reason={failure.reason}
+              typing={props.typing}
+              onRetry={props.onRetry}
+            />
+          ) : null}
           {shown.failure ? (
             <ReplyDiagnosticsPanel
               failure={shown.failure}
@@ -150,8 +161,10 @@ export function ReplyCard(props: ReplyCardProps) {
         >
           Retry Response
         </button>
-      ) : props.actionsShown ? (
+      ) : (
         <ReplyActionBar
+          shown={props.actionsShown}
+          withRetry={failure === null}
           messageId={message.id}
           personaName={persona.name}
           text={shown.markdown}
@@ -165,7 +178,7 @@ export function ReplyCard(props: ReplyCardProps) {
           }}
           onRetry={props.onRetry}
         />
-      ) : null}
+      )}
     </article>
   );
 }

@@ -1,0 +1,26 @@
+/** Under a failed reply: why it failed and a Retry that is always in view. */
+export function FailureNotice(props: {
+  reason: string;
+  typing: boolean;
+  onRetry: () => void;
+}) {
+  return (
+    <div
+      data-failure-notice=""
+      className="flex flex-wrap items-center gap-2 rounded-xl border border-amber-300 bg-amber-50 p-2 text-sm text-amber-900 dark:border-amber-700 dark:bg-amber-950 dark:text-amber-100"
+    >
+      <p className="min-w-0 flex-1 break-words">
+        <span className="font-semibold">Why: </span>
+        {props.reason}
+      </p>
+      <button
+        type="button"
+        className="btn-secondary"
+        disabled={props.typing}
+        onClick={props.onRetry}
+      >
+        Retry Response
+      </button>
+    </div>
+  );
+}
