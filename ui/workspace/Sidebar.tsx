@@ -1,6 +1,8 @@
 import { translate } from "../foundation/i18n/translate.ts";
 import type { ConversationStore } from "../conversation/store/storeApi.ts";
 import type { ConversationStoreState } from "../conversation/store/types.ts";
+import { notices } from "../foundation/notices/notices.ts";
+import { deleteWithUndo } from "../conversation/store/undoableDelete.ts";
 import { ChatRow } from "./ChatRow.tsx";
 
 /** The conversation list with New Chat, and the selection for deleting several. */
@@ -83,7 +85,9 @@ export function Sidebar(props: {
             onSaveRename={(text) =>
               void conversations.saveRename(chat.id, text)
             }
-            onDelete={() => conversations.deleteChat(chat.id)}
+            onDelete={() =>
+              deleteWithUndo(conversations, chat.id, (n) => notices.show(n))
+            }
           />
         ))}
       </ul>

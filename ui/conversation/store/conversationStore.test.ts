@@ -71,10 +71,11 @@ describe("conversation store", { timeout: 30_000 }, () => {
 
     // Deleting the open conversation closes it and goes home; its messages stay.
     w.store.openChat(other);
-    w.store.deleteChat(other);
+    expect(w.store.deleteChat(other)).toBe(true);
     expect(w.store.getState().activeChatId).toBeNull();
     expect(w.tabs).toContain("home");
     expect(titles(w)).toEqual(["Trip plans"]);
+    w.store.commitDeletes(other);
     await w.client.db.waitForPendingWrites();
     const removed = await w.client.db.getDoc(`chats/${other}`, "server").then(
       (doc) => doc.exists(),

@@ -14,6 +14,7 @@ import type { NoticeInput } from "../../foundation/notices/notices.ts";
 import {
   ACCOUNT_KEYS,
   LEGACY_KEYS,
+  readKey,
   readStored,
   removeKey,
   writeKey,
@@ -97,6 +98,13 @@ export function createConversationStore(
   >();
   /** undefined: nothing to reopen; otherwise applied at the first list delivery. */
   let reopen: string | null | undefined;
+
+  /**
+   * Deleted conversations whose delete is not sent yet (undo is still
+   * possible), with whether each was open. Their ids are also kept on the
+   * device, so a window closed in the meantime sends them at the next start.
+   */
+  const held = new Map<string, { chat: ChatRecord; wasOpen: boolean }>();
 
   /** Creation writes of conversations made in this window, until stored. */
   const chatWrites = new Map<string, Promise<unknown>>();
@@ -218,7 +226,9 @@ export function createConversationStore(
       },
       (snapshot) => {
         if (!still(key)) return;
-        const delivered = snapshot.docs.map(chatFromDocument);
+        const delivered = snapshot.docs
+          .map(chatFromDocument)
+          .filter((chat) => !held.has(chat.id));
         const merged = mergeChatList(delivered, pendingChats);
         pendingChats = merged.pending;
         const changes: {
@@ -258,6 +268,7 @@ export function createConversationStore(
   }
 
   function clearLocalLayer(account: StoreAccount | null) {
+    commitDeletes();
     stopList?.();
     stopList = null;
     stopMessages?.();
@@ -286,6 +297,7 @@ export function createConversationStore(
       reopen =
         readStored(ACCOUNT_KEYS.activeChat(account.uid), storage) ?? undefined;
       removeKey(LEGACY_ACTIVE_CHAT_KEY, storage);
+      sendRememberedDeletes(account.uid);
       startList(account);
     }
     emit();
@@ -437,15 +449,62 @@ export function createConversationStore(
     return true;
   }
 
-  function deleteChat(chatId: string) {
-    if (!isOwned(chatId)) {
-      unavailable();
-      return;
-    }
-    removeChats(new Set([chatId]));
-    db.deleteDoc(chatPath(chatId)).catch((error: unknown) =>
-      log("Error deleting chat:", error),
+  const heldKey = (owner: string) => ACCOUNT_KEYS.heldDeletes(owner);
+
+  const rememberHeld = (owner: string, update: (ids: string[]) => string[]) =>
+    writeKey(heldKey(owner), update(readKey(heldKey(owner), storage)), storage);
+
+  function sendDelete(owner: string, chatId: string) {
+    db.deleteDoc(chatPath(chatId)).then(
+      () => rememberHeld(owner, (ids) => ids.filter((id) => id !== chatId)),
+      (error: unknown) => log("Error deleting chat:", error),
     );
+  }
+
+  /** Deletes a window closed before sending are sent now. */
+  function sendRememberedDeletes(owner: string) {
+    for (const chatId of readKey(heldKey(owner), storage))
+      sendDelete(owner, chatId);
+  }
+
+  function deleteChat(chatId: string): boolean {
+    const chat = state.chats.find((c) => c.id === chatId);
+    const owner = uid();
+    if (!chat || !owner || !isOwned(chatId)) {
+      unavailable();
+      return false;
+    }
+    held.set(chatId, { chat, wasOpen: state.activeChatId === chatId });
+    rememberHeld(owner, (ids) => [
+      ...ids.filter((id) => id !== chatId),
+      chatId,
+    ]);
+    removeChats(new Set([chatId]));
+    return true;
+  }
+
+  function undoDelete(chatId: string) {
+    const entry = held.get(chatId);
+    const owner = uid();
+    if (!entry || !owner) return;
+    held.delete(chatId);
+    rememberHeld(owner, (ids) => ids.filter((id) => id !== chatId));
+    set({
+      chats: sortChats([
+        entry.chat,
+        ...state.chats.filter((chat) => chat.id !== chatId),
+      ]),
+    });
+    if (entry.wasOpen && state.activeChatId === null) setActive(chatId);
+  }
+
+  function commitDeletes(chatId?: string) {
+    const owner = uid();
+    const ids = chatId === undefined ? [...held.keys()] : [chatId];
+    for (const id of ids) {
+      if (!held.delete(id) || !owner) continue;
+      sendDelete(owner, id);
+    }
   }
 
   async function deleteSelected() {
@@ -559,6 +618,8 @@ export function createConversationStore(
     cancelRename: () => set({ renamingChatId: null }),
     saveRename,
     deleteChat,
+    undoDelete,
+    commitDeletes: (chatId) => commitDeletes(chatId),
     enterSelectionMode: () => set({ selectionMode: true, selectedChatIds: [] }),
     leaveSelectionMode: () =>
       set({ selectionMode: false, selectedChatIds: [] }),

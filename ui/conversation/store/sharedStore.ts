@@ -13,6 +13,7 @@ import { createConversationStore } from "./conversationStore.ts";
 import { shareQuotaFlag } from "./sharedQuota.ts";
 import type { ConversationStore } from "./storeApi.ts";
 import type { StoreAccount } from "./types.ts";
+import { commitDeletesOnPageHide } from "./undoableDelete.ts";
 
 let shared: ConversationStore | null = null;
 
@@ -35,6 +36,7 @@ export function conversationStore(): ConversationStore {
   // Setting the same account again changes nothing, so both paths may run.
   registerAccountReset("conversations", follow);
   shareQuotaFlag(pageAccount().store, store);
+  commitDeletesOnPageHide(store, window);
   shared = store;
   return store;
 }

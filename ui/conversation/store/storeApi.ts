@@ -73,7 +73,15 @@ export interface ConversationStore {
   /** True when saved (the editor closes); false keeps the editor open. */
   saveRename(chatId: string, text: string): Promise<boolean>;
 
-  deleteChat(chatId: string): void;
+  /**
+   * Takes a conversation off the list at once and holds its delete until
+   * `commitDeletes` (or `undoDelete`). True when the conversation is held.
+   */
+  deleteChat(chatId: string): boolean;
+  /** Puts a held conversation back (and reopens it when it was open). */
+  undoDelete(chatId: string): void;
+  /** Sends the held deletes: of one conversation, or all of them. */
+  commitDeletes(chatId?: string): void;
   enterSelectionMode(): void;
   leaveSelectionMode(): void;
   toggleSelected(chatId: string): void;

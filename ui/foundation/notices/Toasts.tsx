@@ -31,6 +31,15 @@ export function Toasts({ store = notices }: { store?: NoticeStore }) {
         >
           {notice.icon ? <span aria-hidden="true">{notice.icon}</span> : null}
           <span>{notice.text}</span>
+          {notice.action ? (
+            <button
+              type="button"
+              className="ml-2 rounded-lg border border-current px-2 py-0.5 font-semibold"
+              onClick={() => store.act(notice.id)}
+            >
+              {notice.action.label}
+            </button>
+          ) : null}
         </div>
       ))}
     </div>

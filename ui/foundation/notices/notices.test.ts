@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createNoticeStore } from "./notices";
+import { createNoticeStore, type NoticeStore } from "./notices";
 
 afterEach(() => vi.useRealTimers());
 
@@ -57,4 +57,42 @@ describe("notices", () => {
     store.dismiss(expected[0]!);
     expect(store.list().map((n) => n.id)).toEqual(expected.slice(1));
   });
+
+  it.each([
+    [
+      "its time runs out",
+      (): void => void vi.advanceTimersByTime(3_000),
+      "timeout",
+      0,
+    ],
+    ["it is dismissed", (s: NoticeStore) => s.dismiss("undo"), "dismissed", 0],
+    ["its action is pressed", (s: NoticeStore) => s.act("undo"), "action", 1],
+    [
+      "another notice takes its id",
+      (s: NoticeStore): void => void s.show({ id: "undo", text: "again" }),
+      "dismissed",
+      0,
+    ],
+  ] as const)(
+    "tells once how a notice with an action closed when %s",
+    (_case, close, how, runs) => {
+      vi.useFakeTimers();
+      const store = createNoticeStore();
+      const run = vi.fn();
+      const onClose = vi.fn();
+      store.show({
+        id: "undo",
+        text: "Chat deleted.",
+        durationMs: 3_000,
+        action: { label: "Undo", run },
+        onClose,
+      });
+      close(store);
+      vi.advanceTimersByTime(10_000);
+      store.dismiss("undo");
+      store.act("undo");
+      expect(onClose.mock.calls).toEqual([[how]]);
+      expect(run).toHaveBeenCalledTimes(runs);
+    },
+  );
 });

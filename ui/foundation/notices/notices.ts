@@ -1,13 +1,21 @@
 /**
  * Notices: transient messages (success, error, plain) with an optional id,
- * icon, duration and style. Showing a notice with the id of one on screen replaces
- * it in place and restarts its time.
+ * icon, duration, style and one action button. Showing a notice with the id
+ * of one on screen replaces it in place and restarts its time. `onClose`
+ * learns how a notice went: its action was pressed, its time ran out, or it
+ * was dismissed or replaced.
  */
 import { browserScheduler, type Scheduler } from "../startup/screen.ts";
 
 export type NoticeKind = "success" | "error" | "plain";
 /** "dark": the badges' and the captcha's own look, whatever the kind. */
 export type NoticeStyle = "dark";
+export type NoticeClose = "action" | "timeout" | "dismissed";
+
+export interface NoticeAction {
+  readonly label: string;
+  readonly run: () => void;
+}
 
 export interface NoticeInput {
   readonly kind?: NoticeKind;
@@ -16,6 +24,8 @@ export interface NoticeInput {
   readonly icon?: string;
   readonly durationMs?: number;
   readonly style?: NoticeStyle;
+  readonly action?: NoticeAction;
+  readonly onClose?: (how: NoticeClose) => void;
 }
 
 export interface Notice {
@@ -24,6 +34,7 @@ export interface Notice {
   readonly text: string;
   readonly icon?: string;
   readonly style?: NoticeStyle;
+  readonly action?: NoticeAction;
 }
 
 export const DEFAULT_NOTICE_MS = 4_000;
@@ -31,6 +42,8 @@ export const DEFAULT_NOTICE_MS = 4_000;
 export interface NoticeStore {
   show(input: NoticeInput): string;
   dismiss(id: string): void;
+  /** Runs a notice's action and closes it. */
+  act(id: string): void;
   list(): readonly Notice[];
   subscribe(listener: () => void): () => void;
 }
@@ -41,19 +54,24 @@ export function createNoticeStore(
   let notices: readonly Notice[] = [];
   let counter = 0;
   const timers = new Map<string, unknown>();
+  const closers = new Map<string, (how: NoticeClose) => void>();
   const listeners = new Set<() => void>();
   const emit = () => listeners.forEach((listener) => listener());
 
-  const dismiss = (id: string) => {
+  const close = (id: string, how: NoticeClose) => {
     const timer = timers.get(id);
     if (timer !== undefined) scheduler.clear(timer);
     timers.delete(id);
+    const closer = closers.get(id);
+    closers.delete(id);
     const remaining = notices.filter((notice) => notice.id !== id);
     if (remaining.length !== notices.length) {
       notices = remaining;
       emit();
     }
+    closer?.(how);
   };
+  const dismiss = (id: string) => close(id, "dismissed");
 
   return {
     show(input) {
@@ -64,7 +82,12 @@ export function createNoticeStore(
         text: input.text,
         ...(input.icon !== undefined ? { icon: input.icon } : {}),
         ...(input.style !== undefined ? { style: input.style } : {}),
+        ...(input.action !== undefined ? { action: input.action } : {}),
       };
+      // The notice it replaces is closed for whoever waits on it.
+      const replaced = closers.get(id);
+      closers.delete(id);
+      if (input.onClose) closers.set(id, input.onClose);
       const at = notices.findIndex((n) => n.id === id);
       notices =
         at === -1
@@ -74,12 +97,22 @@ export function createNoticeStore(
       if (previous !== undefined) scheduler.clear(previous);
       timers.set(
         id,
-        scheduler.set(() => dismiss(id), input.durationMs ?? DEFAULT_NOTICE_MS),
+        scheduler.set(
+          () => close(id, "timeout"),
+          input.durationMs ?? DEFAULT_NOTICE_MS,
+        ),
       );
       emit();
+      replaced?.("dismissed");
       return id;
     },
     dismiss,
+    act(id) {
+      const action = notices.find((notice) => notice.id === id)?.action;
+      if (!action) return;
+      close(id, "action");
+      action.run();
+    },
     list: () => notices,
     subscribe(listener) {
       listeners.add(listener);

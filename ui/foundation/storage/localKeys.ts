@@ -211,6 +211,8 @@ export const ACCOUNT_KEYS = {
     ),
   activeChat: (uid: string) =>
     key<string | null>(`glimmet_den_active_chat_${uid}`, () => null, nonEmpty),
+  /** Conversations deleted in a window that closed before the delete was sent. */
+  heldDeletes: (uid: string) => listKey(`glimmet_den_held_deletes_${uid}`),
   syncedAccounts: (uid: string) =>
     key(
       `glimmet_den_synced_accounts_${uid}`,

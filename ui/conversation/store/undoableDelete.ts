@@ -1,0 +1,47 @@
+/**
+ * Deleting a conversation from the sidebar: it leaves the list at once and a
+ * notice offers Undo for a few seconds; the delete is sent when the notice
+ * closes without Undo, or when the page is hidden for good before that.
+ */
+import type { NoticeInput } from "../../foundation/notices/notices.ts";
+import type { ConversationStore } from "./storeApi.ts";
+
+export const UNDO_WINDOW_MS = 6_000;
+export const CHAT_DELETED = "Chat deleted.";
+
+type DeleteStore = Pick<
+  ConversationStore,
+  "deleteChat" | "undoDelete" | "commitDeletes"
+>;
+
+export function deleteWithUndo(
+  store: DeleteStore,
+  chatId: string,
+  show: (notice: NoticeInput) => unknown,
+): void {
+  if (!store.deleteChat(chatId)) return;
+  show({
+    id: `chat-deleted-${chatId}`,
+    kind: "plain",
+    text: CHAT_DELETED,
+    durationMs: UNDO_WINDOW_MS,
+    action: { label: "Undo", run: () => store.undoDelete(chatId) },
+    onClose: (how) => {
+      if (how !== "action") store.commitDeletes(chatId);
+    },
+  });
+}
+
+/**
+ * "pagehide" is the last event a closing or navigating page is sure to get;
+ * the held deletes go out then (the write queue keeps them across the
+ * unload, and the store's device-local list covers the rest).
+ */
+export function commitDeletesOnPageHide(
+  store: Pick<ConversationStore, "commitDeletes">,
+  target: Pick<Window, "addEventListener" | "removeEventListener">,
+): () => void {
+  const hide = () => store.commitDeletes();
+  target.addEventListener("pagehide", hide);
+  return () => target.removeEventListener("pagehide", hide);
+}
