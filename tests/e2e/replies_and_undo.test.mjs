@@ -1,6 +1,7 @@
 // A new member sees why a reply failed and asks again with the Retry that is
 // always in view, then deletes a conversation from the sidebar: Undo brings
-// it back, and a delete left to run out is still final after a reload.
+// it back, and a delete left to run out is still final after a reload; the
+// identity panel shows their initials as the avatar.
 // Against the real API service and cloud, with the provider fakes.
 import assert from "node:assert/strict";
 import { test } from "node:test";
@@ -76,6 +77,12 @@ test("a failed reply says why and is asked again with its visible Retry", async 
   // In view without hovering, and reached from the card with the keyboard.
   const retry = card.getByRole("button", { name: "Retry Response" });
   assert.equal(await retry.isVisible(), true);
+  // It is usable once the send that failed has finished.
+  await page.waitForFunction(
+    () =>
+      document.querySelector("[data-failure-notice] button")?.disabled ===
+      false,
+  );
   await page.mouse.move(0, 0);
   await card.focus();
   await page.keyboard.press("Tab");
@@ -134,4 +141,13 @@ test("a deleted conversation comes back with Undo and stays gone once the notice
     .getByRole("button", { name: "Something else entirely.", exact: true })
     .waitFor();
   assert.equal(await first.count(), 0);
+});
+
+test("the identity panel shows the member's initials as their avatar", async () => {
+  await page.getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("tab", { name: "User Node & Identity" }).click();
+  const avatar = page
+    .getByRole("region", { name: "Identity" })
+    .getByRole("img", { name: `${MEMBER.name}'s avatar` });
+  assert.equal(await avatar.textContent(), "RR");
 });

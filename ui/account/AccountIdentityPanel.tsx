@@ -1,6 +1,8 @@
 import { translator } from "../foundation/i18n/translate.ts";
 import type { AccountSession } from "./accountSession.ts";
 import { isAdministrator } from "./administrator.ts";
+import { photoOf } from "./accountRecord.ts";
+import { Avatar } from "./Avatar.tsx";
 import { useAccountState } from "./useAccount.ts";
 
 // Shown through the readable-key fallback: the key has no table entry.
@@ -18,10 +20,16 @@ export function AccountIdentityPanel({
   const t = translator(language);
   if (!user) return null;
   const email = accountRecord?.email ?? user.email;
+  const name = accountRecord?.displayName ?? user.displayName ?? "";
   return (
     <section aria-label="Identity" className="card space-y-2">
       <p className="flex items-center gap-2 font-semibold">
-        <span>{accountRecord?.displayName ?? user.displayName ?? ""}</span>
+        <Avatar
+          photoURL={accountRecord?.photoURL ?? photoOf(user)}
+          displayName={name}
+          email={email}
+        />
+        <span>{name}</span>
         {isAdministrator(email) ? (
           <span className="rounded-full bg-indigo-600 px-2 py-0.5 text-xs text-white">
             Developer
