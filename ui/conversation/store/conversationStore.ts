@@ -455,10 +455,14 @@ export function createConversationStore(
     writeKey(heldKey(owner), update(readKey(heldKey(owner), storage)), storage);
 
   function sendDelete(owner: string, chatId: string) {
-    db.deleteDoc(chatPath(chatId)).then(
-      () => rememberHeld(owner, (ids) => ids.filter((id) => id !== chatId)),
-      (error: unknown) => log("Error deleting chat:", error),
-    );
+    // Once the write queue has settled it (it keeps unsent writes across
+    // reloads itself), the device list has nothing more to remember.
+    const forget = () =>
+      rememberHeld(owner, (ids) => ids.filter((id) => id !== chatId));
+    db.deleteDoc(chatPath(chatId)).then(forget, (error: unknown) => {
+      forget();
+      log("Error deleting chat:", error);
+    });
   }
 
   /** Deletes a window closed before sending are sent now. */
@@ -558,6 +562,9 @@ export function createConversationStore(
       }
       for (const id of ids) await deleteConversationData(db, owner, id);
       if (!still(key)) return;
+      // Held deletes were among them (the query lists them): nothing left to send.
+      held.clear();
+      writeKey(heldKey(owner), [], storage);
       pendingChats = [];
       rememberActive(null);
       set({
