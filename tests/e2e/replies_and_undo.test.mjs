@@ -4,9 +4,12 @@
 // identity panel shows their initials as the avatar.
 // Against the real API service and cloud, with the provider fakes.
 import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
 import { test } from "node:test";
 
 import {
+  root,
   scriptProvider,
   servicePerFile,
   signUpThroughForm,
@@ -32,6 +35,8 @@ servicePerFile(
     }));
   },
 );
+
+const artifacts = path.join(root, "build/test-artifacts");
 
 const sidebar = () => page.getByRole("navigation", { name: "Conversations" });
 const claudeCard = () =>
@@ -65,6 +70,11 @@ test("a failed reply says why and is asked again with its visible Retry", async 
   const card = claudeCard();
   await card.and(page.locator('[data-failed="true"]')).waitFor();
 
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({
+    path: path.join(artifacts, "failed-reply.png"),
+    animations: "disabled",
+  });
   const notice = card.locator("[data-failure-notice]");
   const reason = await notice.textContent();
   assert.match(reason, /Claude could not answer: .*Overloaded/);
@@ -120,7 +130,11 @@ test("a deleted conversation comes back with Undo and stays gone once the notice
   await remove.click();
   await first.waitFor({ state: "detached" });
   const toast = page.locator('[data-notice-id^="chat-deleted-"]');
-  await toast.getByText("Chat deleted.").waitFor();
+  await toast.getByText('Deleted "Are you there?".').waitFor();
+  await page.screenshot({
+    path: path.join(artifacts, "chat-deleted-undo.png"),
+    animations: "disabled",
+  });
   const undo = toast.getByRole("button", { name: "Undo" });
   await undo.focus();
   await page.keyboard.press("Enter");

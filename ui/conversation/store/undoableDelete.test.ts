@@ -17,7 +17,7 @@ import {
 } from "../send/testing/harness.ts";
 import { createConversationStore } from "./conversationStore.ts";
 import {
-  CHAT_DELETED,
+  chatDeletedText,
   commitDeletesOnPageHide,
   deleteWithUndo,
   UNDO_WINDOW_MS,
@@ -107,7 +107,7 @@ describe("deleting a conversation with Undo", { timeout: 30_000 }, () => {
     expect(listed(w, chatId)).toBe(false);
     expect(w.store.getState().activeChatId).toBeNull();
     expect(notices.list().map((n) => [n.text, n.action?.label])).toEqual([
-      [CHAT_DELETED, "Undo"],
+      [chatDeletedText("Holiday"), "Undo"],
     ]);
     expect(heldOnDevice(w)).toEqual([chatId]);
     await w.client.db.waitForPendingWrites();

@@ -7,11 +7,13 @@ import type { NoticeInput } from "../../foundation/notices/notices.ts";
 import type { ConversationStore } from "./storeApi.ts";
 
 export const UNDO_WINDOW_MS = 6_000;
-export const CHAT_DELETED = "Chat deleted.";
+/** The notice names the conversation, so several deletes stay apart. */
+export const chatDeletedText = (title: string) =>
+  `Deleted "${title.trim() || "Untitled Chat"}".`;
 
 type DeleteStore = Pick<
   ConversationStore,
-  "deleteChat" | "undoDelete" | "commitDeletes"
+  "chat" | "deleteChat" | "undoDelete" | "commitDeletes"
 >;
 
 export function deleteWithUndo(
@@ -19,11 +21,12 @@ export function deleteWithUndo(
   chatId: string,
   show: (notice: NoticeInput) => unknown,
 ): void {
+  const title = store.chat(chatId)?.title ?? "";
   if (!store.deleteChat(chatId)) return;
   show({
     id: `chat-deleted-${chatId}`,
     kind: "plain",
-    text: CHAT_DELETED,
+    text: chatDeletedText(title),
     durationMs: UNDO_WINDOW_MS,
     action: { label: "Undo", run: () => store.undoDelete(chatId) },
     onClose: (how) => {
