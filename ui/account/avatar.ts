@@ -4,11 +4,11 @@
  * never put into an image), else up to two initials of the name, or of the
  * e-mail address when there is no name.
  */
-export type AvatarView =
+type AvatarView =
   | { readonly kind: "photo"; readonly src: string }
   | { readonly kind: "initials"; readonly text: string };
 
-export function photoAddress(value: string | null | undefined): string | null {
+function photoAddress(value: string | null | undefined): string | null {
   if (!value) return null;
   try {
     const url = new URL(value.trim());
