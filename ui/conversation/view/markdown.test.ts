@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { renderMarkdown } from "./markdown.ts";
+import { REMOTE_SRC, renderMarkdown } from "./markdown.ts";
 
 /** Renders into a detached element, as the page would show it. */
 function rendered(text: string): HTMLElement {
@@ -60,5 +60,39 @@ describe("reply Markdown", () => {
     expect(link.getAttribute("href")).toBe("https://example.test/a");
     expect(link.getAttribute("target")).toBe("_blank");
     expect(link.getAttribute("rel")).toBe("noopener noreferrer");
+  });
+});
+
+describe("images in replies", () => {
+  it.each([
+    [
+      "markdown image elsewhere",
+      "![chart](https://evil.example/c.png?q=secret)",
+      null,
+      "https://evil.example/c.png?q=secret",
+    ],
+    [
+      "html image elsewhere",
+      '<img src="//evil.example/x.gif" alt="x">',
+      null,
+      "//evil.example/x.gif",
+    ],
+    [
+      "image carried in the reply",
+      "![dot](data:image/png;base64,iVBORw0KGgo=)",
+      "data:image/png;base64,iVBORw0KGgo=",
+      null,
+    ],
+    [
+      "image of this site",
+      "![logo](/icons/icon-any.svg)",
+      "/icons/icon-any.svg",
+      null,
+    ],
+  ])("%s", (_label, text, src, held) => {
+    const image = rendered(text).querySelector("img")!;
+    expect(image.getAttribute("src")).toBe(src);
+    expect(image.getAttribute(REMOTE_SRC)).toBe(held);
+    expect(image.hasAttribute("srcset")).toBe(false);
   });
 });
