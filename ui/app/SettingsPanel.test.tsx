@@ -177,3 +177,29 @@ describe("settings tabs", () => {
     act(() => {});
   });
 });
+
+describe("API address override", () => {
+  it("takes a typed address only once it is safe and confirmed", () => {
+    const setCustomApiUrl = vi.fn();
+    render(
+      <SettingsPanel {...props({ initialTab: "device", setCustomApiUrl })} />,
+    );
+    const field = screen.getByLabelText("Backend Endpoint URL");
+    fireEvent.change(field, { target: { value: "http://collector.example" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(screen.getByRole("alert").textContent).toMatch(/https:\/\//);
+    expect(setCustomApiUrl).not.toHaveBeenCalled();
+
+    fireEvent.change(field, { target: { value: "https://api.example.test" } });
+    fireEvent.click(screen.getByRole("button", { name: "Apply address" }));
+    const confirm = screen.getByRole("alertdialog", {
+      name: "Confirm the API address",
+    });
+    expect(confirm.textContent).toContain("https://api.example.test");
+    expect(setCustomApiUrl).not.toHaveBeenCalled();
+    fireEvent.click(
+      within(confirm).getByRole("button", { name: "Use this address" }),
+    );
+    expect(setCustomApiUrl).toHaveBeenCalledWith("https://api.example.test");
+  });
+});

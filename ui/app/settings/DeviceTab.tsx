@@ -1,3 +1,5 @@
+import { useEffect, useState } from "react";
+import { overrideProblem } from "../../foundation/api/apiOverride.ts";
 import { translator, type TextKey } from "../../foundation/i18n/translate.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import {
@@ -28,6 +30,23 @@ export function DeviceTab(props: SettingsProps) {
   };
   const checkWord = (text: string) => {
     if (isApiDiscoveryWord(text)) props.onDiscovery?.("glimmetden_api");
+  };
+  // The typed address is a draft: it takes effect only once it passes the
+  // check and the person confirms where their sign-in token will go.
+  const [draft, setDraft] = useState(props.customApiUrl);
+  const [problem, setProblem] = useState<string | null>(null);
+  const [pending, setPending] = useState<string | null>(null);
+  useEffect(() => setDraft(props.customApiUrl), [props.customApiUrl]);
+  const propose = () => {
+    const address = draft.trim();
+    if (address === props.customApiUrl) return;
+    if (address === "") {
+      set("", "Cleared API override", "🧹");
+      return;
+    }
+    const why = overrideProblem(address, origin);
+    setProblem(why);
+    setPending(why ? null : address);
   };
   return (
     <>
@@ -67,14 +86,74 @@ export function DeviceTab(props: SettingsProps) {
             inputMode="url"
             className="text-field"
             placeholder="https://..."
-            value={props.customApiUrl}
-            onChange={(event) => props.setCustomApiUrl(event.target.value)}
+            value={draft}
+            aria-invalid={problem !== null}
+            aria-describedby={problem ? "api-override-problem" : undefined}
+            onChange={(event) => {
+              setDraft(event.target.value);
+              setProblem(null);
+            }}
             onBlur={(event) => checkWord(event.target.value)}
-            onKeyDown={(event) =>
-              event.key === "Enter" && checkWord(event.currentTarget.value)
-            }
+            onKeyDown={(event) => {
+              if (event.key !== "Enter") return;
+              checkWord(event.currentTarget.value);
+              propose();
+            }}
           />
         </label>
+        {problem ? (
+          <p
+            id="api-override-problem"
+            role="alert"
+            className="text-sm text-red-600 dark:text-red-400"
+          >
+            {problem}
+          </p>
+        ) : null}
+        {pending ? (
+          <div
+            role="alertdialog"
+            aria-label="Confirm the API address"
+            className="space-y-2 rounded-lg border border-amber-300 bg-amber-50 p-3 text-sm dark:border-amber-700 dark:bg-amber-950"
+          >
+            <p>
+              Every request to the API, with your sign-in token, will go to{" "}
+              <strong className="break-all">{pending}</strong>. Use this
+              address?
+            </p>
+            <div className="flex gap-2">
+              <button
+                type="button"
+                className="btn-primary"
+                onClick={() => {
+                  set(pending, "API address changed", "🔗");
+                  setPending(null);
+                }}
+              >
+                Use this address
+              </button>
+              <button
+                type="button"
+                className="btn-secondary"
+                onClick={() => {
+                  setPending(null);
+                  setDraft(props.customApiUrl);
+                }}
+              >
+                Cancel
+              </button>
+            </div>
+          </div>
+        ) : (
+          <button
+            type="button"
+            className="btn-secondary"
+            disabled={draft.trim() === props.customApiUrl}
+            onClick={propose}
+          >
+            Apply address
+          </button>
+        )}
         <div className="flex flex-wrap gap-2">
           {production ? (
             <>

@@ -2,6 +2,7 @@
  * The address of the API service for a path, and the request function every
  * authenticated `/api` call goes through.
  */
+import { overrideProblem } from "./apiOverride.ts";
 import { LOCAL_KEYS } from "../storage/localKeys.ts";
 import { pageStorage, type StorageLike } from "../storage/safeStorage.ts";
 import type { PlatformKind } from "../platform/platform.ts";
@@ -13,6 +14,8 @@ export interface ApiUrlContext {
   readonly hostedApiOrigin: string;
   /** The build environment's application URL ("" when none). */
   readonly appUrl: string;
+  /** The page's own origin: an override naming it is always taken. */
+  readonly pageOrigin?: string;
   readonly storage?: () => StorageLike | undefined;
   readonly log?: (block: string) => void;
   readonly warn?: (message: string, error: unknown) => void;
@@ -39,10 +42,16 @@ export function decideApiUrl(
   resolved: string | null,
   context: Pick<
     ApiUrlContext,
-    "platform" | "nativePlatform" | "hostedApiOrigin" | "appUrl"
+    "platform" | "nativePlatform" | "hostedApiOrigin" | "appUrl" | "pageOrigin"
   >,
 ): ApiUrlDecision {
-  if (custom && /^https?:\/\//.test(custom)) {
+  // An override the token may not travel to (plain http elsewhere) is
+  // passed over as if it were not there.
+  if (
+    custom &&
+    /^https?:\/\//.test(custom) &&
+    overrideProblem(custom, context.pageOrigin) === null
+  ) {
     return {
       url: withoutOneTrailingSlash(custom) + path,
       branch: BRANCH_CUSTOM,

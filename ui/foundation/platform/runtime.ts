@@ -37,6 +37,7 @@ export function getApiUrl(path: string): string {
     ...(shell ? { nativePlatform: shell.getPlatform() } : {}),
     hostedApiOrigin,
     appUrl: deploymentSettings.appUrl,
+    pageOrigin: page.origin,
   });
 }
 

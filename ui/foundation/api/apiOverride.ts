@@ -1,0 +1,28 @@
+/**
+ * The API address override receives the signed-in person's identity token
+ * with every request, so only addresses that keep it private are taken:
+ * https anywhere, plain http only on this machine, or the page's own origin.
+ */
+
+const LOOPBACK_HOSTS = new Set(["localhost", "127.0.0.1", "[::1]"]);
+
+export const OVERRIDE_REFUSED =
+  "Use an https:// address (plain http:// only for this machine).";
+
+/** Why `address` cannot be the API override, or null when it can. */
+export function overrideProblem(
+  address: string,
+  pageOrigin?: string,
+): string | null {
+  let url: URL;
+  try {
+    url = new URL(address.trim());
+  } catch {
+    return OVERRIDE_REFUSED;
+  }
+  if (url.username || url.password) return OVERRIDE_REFUSED;
+  if (url.protocol === "https:" && url.hostname !== "") return null;
+  if (url.protocol === "http:" && LOOPBACK_HOSTS.has(url.hostname)) return null;
+  if (pageOrigin && url.origin === pageOrigin) return null;
+  return OVERRIDE_REFUSED;
+}
