@@ -8,6 +8,7 @@ import {
   eventually,
   storedMessages,
   workspacesOn,
+  writeChatRecord,
   type Workspace,
 } from "../send/testing/harness.ts";
 import { createConversationStore } from "./conversationStore.ts";
@@ -22,14 +23,7 @@ const stored = async (w: Workspace, chatId: string) =>
 
 /** A conversation with one message, written straight to the database. */
 async function seedChat(w: Workspace, title: string) {
-  const path = await w.client.db.addDoc("chats", {
-    userId: w.uid,
-    isChaos: false,
-    title,
-    createdAt: serverTimestamp(),
-    updatedAt: serverTimestamp(),
-  });
-  const chatId = path.slice(path.lastIndexOf("/") + 1);
+  const chatId = await writeChatRecord(w, title);
   await w.client.db.addDoc(`chats/${chatId}/messages`, {
     role: "user",
     content: `hello from ${title}`,

@@ -7,9 +7,12 @@ import {
   initialAccountState,
 } from "../../account/accountState.ts";
 import { cloudPerFile } from "../../foundation/cloud/testing/cloudPerFile.ts";
-import { serverTimestamp } from "../../foundation/cloud/index.ts";
 import { memoryStorage } from "../../foundation/cloud/testing/fixtures.ts";
-import { eventually, workspacesOn } from "../send/testing/harness.ts";
+import {
+  eventually,
+  workspacesOn,
+  writeChatRecord,
+} from "../send/testing/harness.ts";
 import { createConversationStore } from "./conversationStore.ts";
 import { shareQuotaFlag } from "./sharedQuota.ts";
 
@@ -21,14 +24,7 @@ describe("shared quota flag", { timeout: 30_000 }, () => {
     const w = await workspace();
     const account = createAccountStore(initialAccountState(false));
     const stop = shareQuotaFlag(account, w.store);
-    const addChat = (title: string) =>
-      w.client.db.addDoc("chats", {
-        userId: w.uid,
-        isChaos: false,
-        title,
-        createdAt: serverTimestamp(),
-        updatedAt: serverTimestamp(),
-      });
+    const addChat = (title: string) => writeChatRecord(w, title);
     const titles = () => w.store.getState().chats.map((c) => c.title);
 
     await addChat("before");

@@ -14,6 +14,7 @@ import {
   eventually,
   workspacesOn,
   type Workspace,
+  writeChatRecord,
 } from "../send/testing/harness.ts";
 import { createConversationStore } from "./conversationStore.ts";
 import {
@@ -50,14 +51,7 @@ function manualClock() {
 }
 
 async function seedChat(w: Workspace, title: string) {
-  const path = await w.client.db.addDoc("chats", {
-    userId: w.uid,
-    isChaos: false,
-    title,
-    createdAt: serverTimestamp(),
-    updatedAt: serverTimestamp(),
-  });
-  const chatId = path.slice(path.lastIndexOf("/") + 1);
+  const chatId = await writeChatRecord(w, title);
   await eventually(() => w.store.isOwned(chatId), "listed");
   return chatId;
 }

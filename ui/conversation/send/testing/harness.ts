@@ -11,7 +11,10 @@ import {
   uniqueEmail,
   type Device,
 } from "../../../foundation/cloud/testing/fixtures.ts";
-import type { CloudClient } from "../../../foundation/cloud/index.ts";
+import {
+  serverTimestamp,
+  type CloudClient,
+} from "../../../foundation/cloud/index.ts";
 import type { PersonaKey } from "../../personas/personaTable.ts";
 import {
   applySelection,
@@ -207,3 +210,18 @@ export async function storedMessages(client: CloudClient, chatId: string) {
 }
 
 export { eventually };
+
+/** A conversation of `w`'s account written straight to the database; its id. */
+export async function writeChatRecord(
+  w: Pick<Workspace, "client" | "uid">,
+  title: string,
+): Promise<string> {
+  const path = await w.client.db.addDoc("chats", {
+    userId: w.uid,
+    isChaos: false,
+    title,
+    createdAt: serverTimestamp(),
+    updatedAt: serverTimestamp(),
+  });
+  return path.slice(path.lastIndexOf("/") + 1);
+}
