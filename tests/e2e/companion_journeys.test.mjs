@@ -135,7 +135,8 @@ describe("companions", { timeout: 240_000 }, () => {
   test("adopt, pet, feed, drag (kept across a reload), a chaos shortcut, leave", async () => {
     const { close, page } = await newProfile({ reducedMotion: "reduce" });
     try {
-      await signUp(page, `keeper-${Date.now()}@example.test`);
+      const email = `keeper-${Date.now()}@example.test`;
+      await signUp(page, email);
       await openChaos(page);
       await page.getByText("0 / 15 Active Friends").waitFor();
 
@@ -181,7 +182,21 @@ describe("companions", { timeout: 240_000 }, () => {
         JSON.stringify({ start, dropped }),
       );
       assert.equal(await sparky.getAttribute("data-dragging"), "false");
-      await page.waitForTimeout(1_500); // the drop's write leaves the queue
+      // The drop is stored before the reload reads it back.
+      const device = await otherDevice(email);
+      try {
+        const uid = await uidOf(page);
+        const id = await sparky.getAttribute("data-companion");
+        await eventually(async () => {
+          const stored = await device.read(`users/${uid}/pets/${id}`);
+          return (
+            Math.abs((stored?.x ?? -1) - dropped.x) < 0.01 &&
+            Math.abs((stored?.y ?? -1) - dropped.y) < 0.01
+          );
+        });
+      } finally {
+        await device.close();
+      }
       await page.reload();
       await companions(page).first().waitFor();
       const reloaded = await positionOf(companions(page).first());

@@ -9,9 +9,11 @@ import {
 } from "../../../ui/foundation/testing/program.mjs";
 
 export async function buildUiWith(outDir, settings) {
+  // Test files build side by side into folders of their own; Vite's
+  // one-build-per-project lock would refuse every build but the first.
   const { code, output } = await runProgram(
     "npx",
-    ["vite", "build", "--outDir", outDir, "--emptyOutDir"],
+    ["vite", "build", "--outDir", outDir, "--emptyOutDir", "--bypass-lock"],
     {
       cwd: path.join(repoRoot, "ui"),
       env: { ...process.env, ...settings },
