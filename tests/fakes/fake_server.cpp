@@ -18,8 +18,10 @@ FakeResponse FakeResponse::json(int status, std::string body) {
 }
 
 struct FakeServer::Impl {
+  Impl(const std::string& address, unsigned short port)
+      : acceptor(io, {asio::ip::make_address(address), port}) {}
   asio::io_context io{1};
-  tcp::acceptor acceptor{io, {asio::ip::make_address("127.0.0.1"), 0}};
+  tcp::acceptor acceptor;
 };
 
 namespace {
@@ -63,7 +65,10 @@ awaitable<void> serve(tcp::socket socket,
 
 }  // namespace
 
-FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
+FakeServer::FakeServer() : FakeServer("127.0.0.1", 0) {}
+
+FakeServer::FakeServer(const std::string& address, unsigned short port)
+    : impl_(std::make_unique<Impl>(address, port)), address_(address) {
   port_ = impl_->acceptor.local_endpoint().port();
   asio::co_spawn(
       impl_->io,
@@ -85,7 +90,9 @@ FakeServer::~FakeServer() {
   thread_.join();
 }
 
-std::string FakeServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeServer::base_url() const {
+  return "http://" + address_ + ":" + std::to_string(port_);
+}
 
 void FakeServer::route(std::string method, std::string path, Handler handler) {
   std::lock_guard lock(mutex_);

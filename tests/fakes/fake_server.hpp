@@ -1,5 +1,5 @@
 #pragma once
-// A scripted HTTP server on 127.0.0.1 with its own thread. Each fake service
+// A scripted HTTP server on the loopback with its own thread. Each fake service
 // registers handlers for the exact method and path its real peer serves, and
 // tests read back what was asked of it.
 
@@ -38,7 +38,10 @@ class FakeServer {
  public:
   using Handler = std::function<FakeResponse(const FakeRequest&)>;
 
+  // On 127.0.0.1, at a port the system picks.
   FakeServer();
+  // At a fixed loopback address and port, for a client built to call it there.
+  FakeServer(const std::string& address, unsigned short port);
   ~FakeServer();
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
@@ -59,6 +62,7 @@ class FakeServer {
 
   std::unique_ptr<Impl> impl_;
   unsigned short port_ = 0;
+  std::string address_;
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, Handler> routes_;
   std::vector<std::pair<std::pair<std::string, std::string>, Handler>> prefixes_;

@@ -160,7 +160,10 @@ json FakeOpenMeteo::forecast_for(double latitude, double longitude, std::time_t 
   };
 }
 
-FakeOpenMeteo::FakeOpenMeteo() {
+FakeOpenMeteo::FakeOpenMeteo() : FakeOpenMeteo("127.0.0.1", 0) {}
+
+FakeOpenMeteo::FakeOpenMeteo(const std::string& address, unsigned short port)
+    : server_(address, port) {
   serve_with_cors(server_, "GET", "/v1/forecast", [this](const FakeRequest& request) {
     if (auto scripted = forecast_script_.next()) return *scripted;
     const auto latitude = number(query_value(request.target, "latitude"));

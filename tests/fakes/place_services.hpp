@@ -20,6 +20,8 @@ namespace glimmet::fakes {
 class FakeOpenMeteo {
  public:
   FakeOpenMeteo();
+  // At a fixed loopback address and port (see FakeServer).
+  FakeOpenMeteo(const std::string& address, unsigned short port);
   std::string base_url() const { return server_.base_url(); }
   FakeServer& server() { return server_; }
   Script& forecast_script() { return forecast_script_; }

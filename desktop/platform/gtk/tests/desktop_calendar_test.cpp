@@ -11,13 +11,10 @@
 #include <map>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 
-#include "assets/asset_table.hpp"
-#include "lib/startup.hpp"
-#include "platform/gtk/gtk_platform.hpp"
 #include "platform/gtk/tests/chat_services.hpp"
+#include "platform/gtk/tests/sign_up_steps.hpp"
 #include "platform/gtk/tests/window_script.hpp"
 #include "tests/fakes/google_consent.hpp"
 
@@ -79,42 +76,11 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   setenv("GLIMMET_GOOGLE_JWKS_URL", google.jwks_url().c_str(), 1);
 
   Script script;
-  PageProbe flags, sign_up_form, signed_up, workspace, settings, linking, linked;
+  SignUpSteps sign_up;
+  PageProbe workspace, settings, linking, linked;
   std::optional<std::string> shot;
 
-  script.step("window with a web view", web_view_shown(script));
-  script.step("app.html loaded", [&] {
-    const char* uri = webkit_web_view_get_uri(script.view);
-    return uri && std::string(uri) == "glimmet://localhost/app.html" &&
-           !webkit_web_view_is_loading(script.view);
-  });
-  script.step("first-start flags stored",
-              flags.until(script,
-                          "localStorage.setItem('glimmet_den_device_type', 'laptop');"
-                          "localStorage.setItem('glimmet_den_seen_onboarding_v3', 'true');"
-                          "return true;"),
-              [&] {
-                gtk_window_resize(GTK_WINDOW(script.window), 1280, 1000);
-                webkit_web_view_reload(script.view);
-              });
-  script.step("sign-up screen", sign_up_form.until(script, R"JS(
-                return document.querySelector('h1')?.textContent === 'Join the Swarm';
-              )JS"));
-  script.step("signed up on the sign-in screen",
-              signed_up.until(script, std::string(kPageHelpers) + R"JS(
-                if (window.__signUpSent) return true;
-                type(labelled('Trainer Name'), 'Cal');
-                type(labelled('Email Address'), 'desk-calendar@example.test');
-                type(labelled('Password'), 'correct horse 42');
-                const terms = labelled('I agree to the');
-                if (!terms.checked) terms.click();
-                const submit = Array.from(document.querySelectorAll('button[type="submit"]'))
-                  .find((b) => b.textContent.includes('Get My First Pet'));
-                if (!(await enabled(submit))) return false;
-                submit.click();
-                window.__signUpSent = true;
-                return true;
-              )JS"));
+  sign_up.add_to(script, {.name = "Cal", .email = "desk-calendar@example.test"});
   script.step("workspace", workspace.until(script, R"JS(
                 return !!document.querySelector('nav[aria-label="Workspace"]');
               )JS"));
@@ -156,19 +122,14 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   });
   script.start();
 
-  glimmet::platform::GtkPlatform platform;
-  auto inputs = glimmet::host::built_in_inputs();
-  inputs.api_origin = origin;
-  std::ostringstream errors;
-  int status =
-      glimmet::host::run_application(platform, inputs, glimmet::assets::built_in_assets(), errors);
+  const auto [status, errors] = run_host(origin);
 
   ASSERT_TRUE(script.failures.empty())
       << script.failures.front() << "\nlast answer: " << linked.answer.value_or("-")
       << "\nserver:\n"
       << server.output();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(errors.str(), "");
+  EXPECT_EQ(errors, "");
   EXPECT_EQ(shot.value_or("none"), "saved");
   EXPECT_EQ(linked.answer.value_or(""),
             R"J({"expired":false,"count":"Currently Synced Accounts (1/5)"})J");

@@ -6,14 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 
-#include "assets/asset_table.hpp"
-#include "lib/startup.hpp"
-#include "platform/gtk/gtk_platform.hpp"
 #include "platform/gtk/tests/chat_services.hpp"
+#include "platform/gtk/tests/sign_up_steps.hpp"
 #include "platform/gtk/tests/window_script.hpp"
 
 namespace {
@@ -49,23 +46,6 @@ const std::string kShownChat = R"JS(
                                std::string(kPrompt).substr(0, 30) + R"JS(...'),
   };
 )JS";
-
-// Types `prompt` into the composer and sends it, once per page.
-std::string send_once(const std::string& prompt) {
-  return std::string(kPageHelpers) + R"JS(
-    window.__sent = window.__sent || {};
-    const prompt = ')JS" +
-         prompt + R"JS(';
-    if (window.__sent[prompt]) return true;
-    type(document.querySelector('input[aria-label="Message"]'), prompt);
-    // While the last turn is stored the button is a stop button.
-    const send = document.querySelector('button[aria-label="Send"]');
-    if (!send || !(await enabled(send))) return false;
-    send.click();
-    window.__sent[prompt] = true;
-    return true;
-  )JS";
-}
 
 // The tool cards drawn once the calculator's result and the clock's city show.
 const std::string kCardsShown = R"JS(
@@ -108,48 +88,17 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   ChatServices services;
 
   Script script;
-  PageProbe flags, sign_up_form, signed_up, workspace, sent, replies, chat_drawn, new_chat,
-      new_chat_drawn, calc_sent, clock_sent, cards, cards_drawn;
+  SignUpSteps sign_up;
+  PageProbe workspace, sent, replies, chat_drawn, new_chat, new_chat_drawn, calc_sent, clock_sent,
+      cards, cards_drawn;
   std::optional<std::string> chat_shot_saved;
 
-  script.step("window with a web view", web_view_shown(script));
-  script.step("app.html loaded", [&] {
-    const char* uri = webkit_web_view_get_uri(script.view);
-    return uri && std::string(uri) == "glimmet://localhost/app.html" &&
-           !webkit_web_view_is_loading(script.view);
-  });
-  // Past the first-start dialogs, in multi-persona mode; the page reads
-  // these when it starts, hence the reload.
-  script.step("first-start flags stored",
-              flags.until(script,
-                          "localStorage.setItem('glimmet_den_device_type', 'laptop');"
-                          "localStorage.setItem('glimmet_den_seen_onboarding_v3', 'true');"
-                          "localStorage.setItem('glimmet_den_single_mode', 'false');"
-                          "return true;"),
-              [&] {
-                gtk_window_resize(GTK_WINDOW(script.window), 1280, 1000);
-                webkit_web_view_reload(script.view);
-              });
-  script.step("sign-up screen",
-              sign_up_form.until(script,
-                                 "return document.querySelector('h1')?.textContent === "
-                                 "'Join the Swarm' && glimmetDesktop.apiOrigin === '" +
-                                     services.origin() + "';"));
-  script.step("signed up on the sign-in screen",
-              signed_up.until(script, std::string(kPageHelpers) + R"JS(
-                if (window.__signUpSent) return true;
-                type(labelled('Trainer Name'), 'Ada Lovelace');
-                type(labelled('Email Address'), 'desktop@example.test');
-                type(labelled('Password'), 'correct horse 42');
-                const terms = labelled('I agree to the');
-                if (!terms.checked) terms.click();
-                const submit = Array.from(document.querySelectorAll('button[type="submit"]'))
-                  .find((b) => b.textContent.includes('Get My First Pet'));
-                if (!(await enabled(submit))) return false;
-                submit.click();
-                window.__signUpSent = true;
-                return true;
-              )JS"));
+  // In multi-persona mode, the page talking to this test's API service.
+  sign_up.add_to(script,
+                 {.name = "Ada Lovelace",
+                  .email = "desktop@example.test",
+                  .more_flags = "localStorage.setItem('glimmet_den_single_mode', 'false');",
+                  .screen_check = "glimmetDesktop.apiOrigin === '" + services.origin() + "'"});
   script.step("workspace with the message field", workspace.until(script, R"JS(
                 const input = document.querySelector('input[aria-label="Message"]');
                 return !!document.querySelector('nav[aria-label="Workspace"]') &&
@@ -183,12 +132,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   });
   script.start();
 
-  glimmet::platform::GtkPlatform platform;
-  auto inputs = glimmet::host::built_in_inputs();
-  inputs.api_origin = services.origin();
-  std::ostringstream errors;
-  int status =
-      glimmet::host::run_application(platform, inputs, glimmet::assets::built_in_assets(), errors);
+  const auto [status, errors] = run_host(services.origin());
 
   ASSERT_TRUE(script.failures.empty())
       << script.failures.front() << "\nlast answers: replies=" << replies.answer.value_or("-")
@@ -196,7 +140,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
       << "\nserver:\n"
       << services.server_output();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(errors.str(), "");
+  EXPECT_EQ(errors, "");
   EXPECT_EQ(chat_shot_saved.value_or("none"), "saved");
 
   // Every persona answered in its own card, in the workspace's order.

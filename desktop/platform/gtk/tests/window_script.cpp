@@ -88,6 +88,29 @@ std::function<bool()> after_polls(int polls) {
   return [left = polls]() mutable { return --left <= 0; };
 }
 
+void provide_position(WebKitWebView* view, double latitude, double longitude) {
+  struct Fix {
+    WebKitGeolocationManager* manager;
+    double latitude, longitude;
+  };
+  auto* manager = webkit_web_context_get_geolocation_manager(webkit_web_view_get_context(view));
+  auto* fix = new Fix{manager, latitude, longitude};
+  g_signal_connect_data(
+      manager, "start", G_CALLBACK(+[](WebKitGeolocationManager*, gpointer data) {
+        g_idle_add(
+            [](gpointer data) {
+              auto* fix = static_cast<Fix*>(data);
+              auto* position = webkit_geolocation_position_new(fix->latitude, fix->longitude, 10);
+              webkit_geolocation_manager_update_position(fix->manager, position);
+              webkit_geolocation_position_free(position);
+              return G_SOURCE_REMOVE;
+            },
+            data);
+        return TRUE;
+      }),
+      fix, [](gpointer data, GClosure*) { delete static_cast<Fix*>(data); }, GConnectFlags{});
+}
+
 bool save_screenshot(GtkWidget* window, const std::string& path) {
   auto xid = gdk_x11_window_get_xid(gtk_widget_get_window(window));
   std::ostringstream command;

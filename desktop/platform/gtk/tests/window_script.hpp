@@ -36,6 +36,10 @@ GtkWidget* main_window();
 // window would show an empty page. Call before GTK starts.
 void paint_pages_into_the_window();
 
+// Stands in for the system's location service: `view`'s pages read this
+// position once WebKit starts watching.
+void provide_position(WebKitWebView* view, double latitude, double longitude);
+
 // Saves the window's contents as a PNG file; true when that worked.
 bool save_screenshot(GtkWidget* window, const std::string& path);
 

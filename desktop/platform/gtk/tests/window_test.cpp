@@ -24,25 +24,6 @@ constexpr const char* kAskForPosition =
     "  (e) => done(e.code === e.PERMISSION_DENIED ? 'denied' : 'unavailable'),"
     "  { timeout: 5000 }));";
 
-// Stands in for the system's location service: the position of the Louvre,
-// given once WebKit starts watching.
-void provide_position(WebKitWebView* view) {
-  auto* manager = webkit_web_context_get_geolocation_manager(webkit_web_view_get_context(view));
-  g_signal_connect(manager, "start", G_CALLBACK(+[](WebKitGeolocationManager* m, gpointer) {
-                     g_idle_add(
-                         [](gpointer data) {
-                           auto* position = webkit_geolocation_position_new(48.8606, 2.3376, 10);
-                           webkit_geolocation_manager_update_position(
-                               static_cast<WebKitGeolocationManager*>(data), position);
-                           webkit_geolocation_position_free(position);
-                           return G_SOURCE_REMOVE;
-                         },
-                         m);
-                     return TRUE;
-                   }),
-                   nullptr);
-}
-
 // The microphone answer is the error's name: NotAllowedError is a refusal,
 // NotFoundError only says this machine has no microphone.
 constexpr const char* kAskForDevices =
@@ -144,7 +125,7 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
         return marker && *marker == "\"gone\"";
       },
       [&] {
-        provide_position(script.view);
+        provide_position(script.view, 48.8606, 2.3376);  // the Louvre
         script.call(kAskForDevices, own_devices);
       });
   script.step(
