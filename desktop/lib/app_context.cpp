@@ -1,5 +1,8 @@
 #include "lib/app_context.hpp"
 
+#include <charconv>
+#include <optional>
+
 #include "bridge/commands.hpp"
 #include "core/base64.hpp"
 #include "core/env.hpp"
@@ -40,6 +43,15 @@ bool is_minisign_key(const std::string& text) {
          newline + 1 < file.size();
 }
 
+// 1 to 1 TiB worth of MiB, digits only.
+std::optional<std::uint64_t> whole_mebibytes(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || value < 1 || value > (1u << 20))
+    return std::nullopt;
+  return value;
+}
+
 bool is_http_origin(const std::string& origin) {
   std::string_view rest = origin;
   if (rest.starts_with("http://"))
@@ -57,7 +69,8 @@ ContextInputs built_in_inputs() {
   // The update settings may be replaced from the environment, so that tests
   // can point a built host at a release service of their own.
   return {core::env_or("GLIMMET_UPDATE_ENDPOINT", build::kUpdateEndpoint),
-          core::env_or("GLIMMET_UPDATE_PUBLIC_KEY", build::kUpdatePublicKey), build::kApiOrigin};
+          core::env_or("GLIMMET_UPDATE_PUBLIC_KEY", build::kUpdatePublicKey), build::kApiOrigin,
+          core::env_or("GLIMMET_UPDATE_MAX_DOWNLOAD_MIB", build::kUpdateMaxDownloadMib)};
 }
 
 core::Result<AppContext, std::string> build_context(const ContextInputs& inputs) {
@@ -69,6 +82,10 @@ core::Result<AppContext, std::string> build_context(const ContextInputs& inputs)
   if (!inputs.update_public_key.empty() && !is_minisign_key(inputs.update_public_key))
     return core::Failure(std::string(
         "the update public key must be 152 Base64 characters of a minisign public-key file"));
+  const auto max_download_mib = whole_mebibytes(inputs.update_max_download_mib);
+  if (!max_download_mib)
+    return core::Failure(std::string(
+        "the update download limit must be a whole number of MiB between 1 and 1048576"));
   if (!is_http_origin(inputs.api_origin))
     return core::Failure(std::string("the API origin must be an http or https origin"));
 
@@ -86,7 +103,7 @@ core::Result<AppContext, std::string> build_context(const ContextInputs& inputs)
   context.main_window.inner_height = 600;
   context.main_window.start_path = "/app.html";
   context.permitted_commands = bridge::permitted_commands();
-  context.updates = {inputs.update_endpoint, inputs.update_public_key};
+  context.updates = {inputs.update_endpoint, inputs.update_public_key, *max_download_mib << 20};
   context.api_origin = inputs.api_origin;
   return context;
 }

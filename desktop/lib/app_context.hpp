@@ -1,6 +1,7 @@
 #pragma once
 // Everything the host is configured with before its window opens.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct UpdateSettings {
   std::string endpoint;
   // Base64 of a minisign public-key file; empty when updates are not set up.
   std::string public_key;
+  std::uint64_t max_download_bytes = 0;
 };
 
 struct AppContext {
@@ -38,6 +40,8 @@ struct ContextInputs {
   std::string update_endpoint;
   std::string update_public_key;
   std::string api_origin;
+  // The largest installer downloaded, in MiB (whole number, at least 1).
+  std::string update_max_download_mib = "1024";
 };
 
 // The inputs this executable was built with.

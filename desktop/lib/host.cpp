@@ -21,7 +21,8 @@ Host::Host(platform::Platform& platform, const AppContext& context, assets::Asse
                                      .public_key = context.updates.public_key,
                                      .current_version = context.identity.version,
                                      .target = {platform.installer_target().platform_key,
-                                                platform.installer_target().installer_kind}}}) {}
+                                                platform.installer_target().installer_kind},
+                                     .max_download_bytes = context.updates.max_download_bytes}}) {}
 
 platform::RunSettings Host::run_settings() const {
   platform::RunSettings settings;

@@ -32,6 +32,7 @@ TEST(AppContext, CarriesTheIdentityWindowAndCommands) {
   EXPECT_FALSE(context->main_window.centered);
   EXPECT_EQ(context->permitted_commands.size(), 11u);
   EXPECT_EQ(context->updates.endpoint, kEndpoint);
+  EXPECT_EQ(context->updates.max_download_bytes, std::uint64_t{1} << 30) << "1 GiB by default";
 }
 
 TEST(AppContext, RefusesBadBuildSettings) {
@@ -44,6 +45,9 @@ TEST(AppContext, RefusesBadBuildSettings) {
       {{kEndpoint, std::string(152, 'A'), "http://localhost:3000"}, "public key"},
       {{kEndpoint, "", "localhost:3000"}, "API origin"},
       {{kEndpoint, "", "http://localhost:3000/api"}, "API origin"},
+      {{kEndpoint, "", "http://localhost:3000", "0"}, "download limit"},
+      {{kEndpoint, "", "http://localhost:3000", "1 GiB"}, "download limit"},
+      {{kEndpoint, "", "http://localhost:3000", "-5"}, "download limit"},
   };
   for (const auto& [inputs, named] : cases) {
     auto context = build_context(inputs);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "minisign_tool.hpp"
 #include "tests/fakes/release_service.hpp"
@@ -57,6 +58,17 @@ class Updates : public ::testing::Test {
  protected:
   UpdateConfig config(std::string public_key) {
     return {releases.endpoint(), std::move(public_key), "1.1.7", {"linux-x86_64", "run"}};
+  }
+  // A new service's check that finds the release `manifest` names.
+  std::uint64_t found_release(UpdateService& service) {
+    auto checked = check(service);
+    EXPECT_TRUE(checked.ok()) << checked.error();
+    return checked.ok() && checked->is_object() ? checked->at("rid").get<std::uint64_t>() : 0;
+  }
+  void redirect(const std::string& from, const std::string& location, int status = 302) {
+    server.route("GET", from, [location, status](const glimmet::fakes::FakeRequest&) {
+      return FakeResponse{status, {{"Location", location}}, ""};
+    });
   }
   Checked check(UpdateService& service,
                 std::chrono::milliseconds timeout = std::chrono::milliseconds(15000)) {
@@ -193,6 +205,118 @@ TEST_F(Updates, DownloadsVerifiesAndWritesTheInstaller) {
                                    [](auto& r) { return r.path.starts_with("/downloads/"); });
   ASSERT_NE(file_request, downloads.end());
   EXPECT_EQ(file_request->header("Accept"), "application/octet-stream");
+}
+
+// Update folders are made in a temporary folder of the test's own.
+class ScratchTemp {
+ public:
+  ScratchTemp() : before_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
+    setenv("TMPDIR", folder_.path().c_str(), 1);
+  }
+  ~ScratchTemp() {
+    if (before_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", before_.c_str(), 1);
+  }
+  // Update folders left in it.
+  std::size_t entries() const {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+      count += entry.path().filename().string().starts_with("glimmet-den-update-");
+    return count;
+  }
+
+ private:
+  glimmet::testing::TempFolder folder_;
+  std::string before_;
+};
+
+TEST_F(Updates, FollowsAtMostThreeRedirectsAndNeverToPlainHttpElsewhere) {
+  const auto base = server.base_url();
+  const auto published = manifest("1.2.0", base + "/get/a.run", "sig");
+  server.route("GET", "/moved/final.json",
+               [published](const auto&) { return FakeResponse::json(200, published.dump()); });
+  // Relative, absolute and folder-relative addresses, three hops in all.
+  redirect("/desktop-updates/latest.json", "/moved/one", 301);
+  redirect("/moved/one", base + "/moved/two", 302);
+  redirect("/moved/two", "final.json", 307);
+  UpdateService service(config(keys().public_key_base64()));
+  auto checked = check(service);
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  EXPECT_EQ(checked->at("version"), "1.2.0");
+
+  const std::pair<const char*, std::string> refused[] = {
+      {"a fourth redirect", "/desktop-updates/latest.json"},
+      {"plain http to another host", "http://updates.example.com/desktop-updates/latest.json"},
+      {"another scheme", "ftp://127.0.0.1/latest.json"},
+  };
+  for (const auto& [name, location] : refused) {
+    redirect("/moved/two", location, 308);
+    auto failed = check(service);
+    ASSERT_FALSE(failed.ok()) << name;
+    EXPECT_FALSE(reads_as_not_configured(failed.error())) << name << ": " << failed.error();
+  }
+  // No request ever left for the refused addresses: only this server was asked.
+  EXPECT_EQ(server.count("GET", "/moved/final.json"), 1u);
+}
+
+TEST_F(Updates, DownloadsThroughRedirectsAndRefusesTooMany) {
+  ScratchTemp temp;
+  const auto payload = installer_payload(90 * 1024);
+  auto url = releases.publish_file("glimmet.run", payload);
+  redirect("/get/one", "/get/two");
+  redirect("/get/two", "/get/three");
+  redirect("/get/three", url);
+  redirect("/get/zero", "/get/one");
+  const auto signature = keys().sign_base64(payload);
+
+  releases.publish_manifest(manifest("1.2.0", server.base_url() + "/get/one", signature));
+  UpdateService service(config(keys().public_key_base64()));
+  Events events;
+  auto sink = events.sink();
+  auto rid = found_release(service);
+  auto downloaded = run_on_loop<Downloaded>([&] { return service.download(rid, sink); });
+  ASSERT_TRUE(downloaded.ok()) << downloaded.error();
+  EXPECT_EQ(events.log, (std::vector<std::string>{"Started " + std::to_string(payload.size()),
+                                                  "Progress", "Finished"}))
+      << "the redirects themselves send no events";
+  EXPECT_EQ(read_file(downloaded->path), payload);
+
+  releases.publish_manifest(manifest("1.2.0", server.base_url() + "/get/zero", signature));
+  Events refused;
+  auto refused_sink = refused.sink();
+  rid = found_release(service);
+  auto failed = run_on_loop<Downloaded>([&] { return service.download(rid, refused_sink); });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(refused.log.empty());
+  EXPECT_EQ(temp.entries(), 1u) << "only the first download's folder is left";
+}
+
+TEST_F(Updates, RefusesInstallersOverTheSizeLimitBeforeTheyAreWhole) {
+  ScratchTemp temp;
+  const auto payload = installer_payload(300 * 1024);
+  for (bool announce_length : {true, false}) {
+    SCOPED_TRACE(announce_length ? "with length" : "chunked");
+    auto url = releases.publish_file("big.run", payload, announce_length);
+    releases.publish_manifest(manifest("1.2.0", url, keys().sign_base64(payload)));
+    auto limited = config(keys().public_key_base64());
+    limited.max_download_bytes = 100 * 1024;
+    UpdateService service(limited);
+    Events events;
+    auto sink = events.sink();
+    auto rid = found_release(service);
+    auto downloaded = run_on_loop<Downloaded>([&] { return service.download(rid, sink); });
+    ASSERT_FALSE(downloaded.ok());
+    EXPECT_NE(downloaded.error().find("size limit"), std::string::npos) << downloaded.error();
+    EXPECT_FALSE(reads_as_not_configured(downloaded.error())) << downloaded.error();
+    if (announce_length)
+      EXPECT_TRUE(events.log.empty()) << "refused on the announced length alone";
+    else
+      EXPECT_EQ(events.log, (std::vector<std::string>{"Started null", "Progress"}));
+    EXPECT_LE(events.received, limited.max_download_bytes);
+    EXPECT_EQ(temp.entries(), 0u) << "nothing of the download is left on disk";
+  }
 }
 
 std::string zip_holding(const std::string& name, const std::string& bytes) {

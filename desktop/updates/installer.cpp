@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace glimmet::host::updates {
 
@@ -15,7 +16,14 @@ using core::Failure;
 namespace fs = std::filesystem;
 using Written = core::Result<fs::path, std::string>;
 
-bool is_zip(std::string_view bytes) { return bytes.starts_with(std::string_view("PK\x03\x04", 4)); }
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+bool is_zip(const fs::path& file) {
+  char magic[4] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(magic, sizeof magic);
+  return in.gcount() == 4 && std::string_view(magic, 4) == std::string_view("PK\x03\x04", 4);
+}
 
 bool ends_with_case_blind(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) return false;
@@ -23,19 +31,7 @@ bool ends_with_case_blind(std::string_view text, std::string_view ending) {
                     [](char a, char b) { return std::tolower(a) == std::tolower(b); });
 }
 
-core::Result<fs::path, std::string> new_temporary_folder() {
-  auto pattern = (fs::temp_directory_path() / "glimmet-den-update-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    return Failure{std::string("a temporary folder for the installer could not be made")};
-  return fs::path(pattern);
-}
-
-Written write_file(const fs::path& path, std::string_view bytes, bool executable) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return Failure{std::string("the installer could not be written")};
-  }
+Written make_executable(const fs::path& path, bool executable) {
   if (executable) {
     std::error_code ec;
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, ec);
@@ -51,20 +47,13 @@ struct ZipFileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-// The first entry ending in `extension`: its base name and bytes.
-core::Result<std::pair<std::string, std::string>, std::string> installer_from_zip(
-    std::string_view archive_bytes, const std::string& extension) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source =
-      zip_source_buffer_create(archive_bytes.data(), archive_bytes.size(), 0, &error);
-  if (!source) return Failure{std::string("the update archive could not be read")};
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-  zip_error_fini(&error);
-  if (!archive) {
-    zip_source_free(source);
-    return Failure{std::string("the update archive could not be read")};
-  }
+// Copies the first entry ending in `extension` out of the archive into
+// `folder`, under its base name, piece by piece.
+Written installer_from_zip(const fs::path& archive_path, const fs::path& folder,
+                           const std::string& extension) {
+  int error = 0;
+  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(archive_path.c_str(), ZIP_RDONLY, &error));
+  if (!archive) return Failure{std::string("the update archive could not be read")};
   auto entries = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < entries; ++i) {
     zip_stat_t stat;
@@ -79,16 +68,33 @@ core::Result<std::pair<std::string, std::string>, std::string> installer_from_zi
     std::unique_ptr<zip_file_t, ZipFileCloser> file(
         zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0));
     if (!file) return Failure{std::string("the update archive could not be read")};
-    std::string bytes(stat.size, '\0');
-    auto read = zip_fread(file.get(), bytes.data(), bytes.size());
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
-      return Failure{std::string("the update archive could not be read")};
-    return std::pair{std::move(base), std::move(bytes)};
+    const auto target = folder / base;
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    std::vector<char> piece(kPieceBytes);
+    zip_uint64_t copied = 0;
+    for (;;) {
+      auto read = zip_fread(file.get(), piece.data(), piece.size());
+      if (read < 0) return Failure{std::string("the update archive could not be read")};
+      if (read == 0) break;
+      out.write(piece.data(), static_cast<std::streamsize>(read));
+      copied += static_cast<zip_uint64_t>(read);
+    }
+    out.close();
+    if (!out) return Failure{std::string("the installer could not be written")};
+    if (copied != stat.size) return Failure{std::string("the update archive could not be read")};
+    return target;
   }
   return Failure{"the update archive holds no " + extension + " installer"};
 }
 
 }  // namespace
+
+Written new_update_folder() {
+  auto pattern = (fs::temp_directory_path() / "glimmet-den-update-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return Failure{std::string("a temporary folder for the installer could not be made")};
+  return fs::path(pattern);
+}
 
 std::string installer_extension(std::string_view kind) {
   if (kind == "nsis") return ".exe";
@@ -96,19 +102,22 @@ std::string installer_extension(std::string_view kind) {
   return ".run";
 }
 
-Written write_installer(std::string_view download, std::string_view kind,
-                        std::string_view version) {
+Written unpack_installer(const fs::path& download, std::string_view kind,
+                         std::string_view version) {
   const auto extension = installer_extension(kind);
   const bool executable = kind == "run";
-  auto folder = new_temporary_folder();
-  if (!folder) return Failure{folder.error()};
+  const auto folder = download.parent_path();
+  std::error_code ec;
   if (!is_zip(download)) {
-    auto name = "glimmet-den-" + std::string(version) + "-installer" + extension;
-    return write_file(*folder / name, download, executable);
+    const auto target = folder / ("glimmet-den-" + std::string(version) + "-installer" + extension);
+    fs::rename(download, target, ec);
+    if (ec) return Failure{std::string("the installer could not be written")};
+    return make_executable(target, executable);
   }
-  auto entry = installer_from_zip(download, extension);
-  if (!entry) return Failure{entry.error()};
-  return write_file(*folder / entry->first, entry->second, executable);
+  auto entry = installer_from_zip(download, folder, extension);
+  fs::remove(download, ec);
+  if (!entry) return entry;
+  return make_executable(*entry, executable);
 }
 
 InstallerCommand installer_command(std::string_view kind, const fs::path& installer) {

@@ -14,12 +14,16 @@ namespace glimmet::host::updates {
 // ".run" (run: a self-contained installer executable).
 std::string installer_extension(std::string_view kind);
 
-// Writes the installer into a new temporary folder: `download` itself, or,
-// when it is a ZIP archive, the first entry with the kind's ending (by its
-// base name only). A "run" installer is made executable for its owner.
-core::Result<std::filesystem::path, std::string> write_installer(std::string_view download,
-                                                                 std::string_view kind,
-                                                                 std::string_view version);
+// A new temporary folder for one update's download and installer.
+core::Result<std::filesystem::path, std::string> new_update_folder();
+
+// Turns a verified download into the installer beside it, in the same
+// folder: the download itself, renamed, or, when it is a ZIP archive, the
+// first entry with the kind's ending (by its base name only), which replaces
+// the archive. Both are copied piece by piece. A "run" installer is made
+// executable for its owner.
+core::Result<std::filesystem::path, std::string> unpack_installer(
+    const std::filesystem::path& download, std::string_view kind, std::string_view version);
 
 struct InstallerCommand {
   std::string program;

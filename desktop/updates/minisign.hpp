@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,10 +41,19 @@ core::Result<bool, std::string> minisign_verify(std::string_view data,
                                                 const MinisignSignature& signature,
                                                 const MinisignPublicKey& key);
 
-// Verifies `data` against a Base64 signature file, as a release manifest
-// carries it, and a Base64 public-key file.
+// The same for a file on disk, read piece by piece (prehashed) or mapped
+// (legacy), never loaded whole into memory.
+core::Result<bool, std::string> minisign_verify_file(const std::filesystem::path& file,
+                                                     const MinisignSignature& signature,
+                                                     const MinisignPublicKey& key);
+
+// Verifies `data` (or a file) against a Base64 signature file, as a release
+// manifest carries it, and a Base64 public-key file.
 core::Result<bool, std::string> minisign_verify_base64(std::string_view data,
                                                        std::string_view signature_base64,
                                                        std::string_view public_key_base64);
+core::Result<bool, std::string> minisign_verify_file_base64(const std::filesystem::path& file,
+                                                            std::string_view signature_base64,
+                                                            std::string_view public_key_base64);
 
 }  // namespace glimmet::host::updates

@@ -18,12 +18,16 @@
 
 namespace glimmet::host::updates {
 
+inline constexpr std::uint64_t kDefaultMaxDownloadBytes = std::uint64_t{1} << 30;  // 1 GiB
+
 struct UpdateConfig {
   std::string endpoint;
   // Base64 of the minisign public-key file; empty when this build has none.
   std::string public_key;
   std::string current_version;
   UpdateTarget target;
+  // A larger installer is refused before it is downloaded further.
+  std::uint64_t max_download_bytes = kDefaultMaxDownloadBytes;
 };
 
 struct ReadyInstaller {
@@ -40,9 +44,9 @@ class UpdateService {
   net::awaitable<core::Result<nlohmann::json, std::string>> check(
       std::chrono::milliseconds timeout);
 
-  // Downloads the held release's installer, reporting progress, verifies its
-  // signature and writes it to a new temporary folder. `events` must outlive
-  // the awaitable.
+  // Downloads the held release's installer into a new temporary folder,
+  // reporting progress, verifies its signature there and unpacks it. A
+  // failure removes the folder. `events` must outlive the awaitable.
   net::awaitable<core::Result<ReadyInstaller, std::string>> download(std::uint64_t rid,
                                                                      const DownloadEvents& events);
 
@@ -56,6 +60,9 @@ class UpdateService {
     DownloadEntry entry;
   };
   std::optional<HeldRelease> held(std::uint64_t rid) const;
+  // The endpoint's answer, after at most kMaxRedirects redirects.
+  net::awaitable<core::Result<net::HttpResponse, std::string>> fetch_manifest(
+      std::chrono::milliseconds timeout);
 
   const UpdateConfig config_;
   net::HttpClient http_;

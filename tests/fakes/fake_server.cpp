@@ -17,6 +17,34 @@ FakeResponse FakeResponse::json(int status, std::string body) {
   return {status, {{"Content-Type", "application/json"}}, std::move(body)};
 }
 
+void FakeGate::open() {
+  std::vector<std::function<void()>> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    waiting.swap(waiters_);
+  }
+  for (auto& wake : waiting) wake();
+}
+
+bool FakeGate::is_open() const {
+  std::lock_guard lock(mutex_);
+  return open_;
+}
+
+awaitable<void> FakeGate::wait() {
+  auto executor = co_await asio::this_coro::executor;
+  auto timer =
+      std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
+  {
+    std::lock_guard lock(mutex_);
+    if (open_) co_return;
+    waiters_.push_back([executor, timer] { asio::post(executor, [timer] { timer->cancel(); }); });
+  }
+  boost::system::error_code ec;
+  co_await timer->async_wait(asio::redirect_error(asio::use_awaitable, ec));
+}
+
 struct FakeServer::Impl {
   Impl(const std::string& address, unsigned short port)
       : acceptor(io, {asio::ip::make_address(address), port}) {}
@@ -25,6 +53,28 @@ struct FakeServer::Impl {
 };
 
 namespace {
+
+// The head and the body up to the gate, then the rest once it opens.
+awaitable<void> write_held(beast::tcp_stream& stream, const FakeResponse& reply) {
+  http::response<http::empty_body> head{static_cast<http::status>(reply.status), 11};
+  for (const auto& [name, value] : reply.headers) head.set(name, value);
+  head.content_length(reply.body.size());
+  head.keep_alive(false);
+  http::response_serializer<http::empty_body> serializer(head);
+  boost::system::error_code ec;
+  co_await http::async_write_header(stream, serializer,
+                                    asio::redirect_error(asio::use_awaitable, ec));
+  const auto first = std::min(reply.gate_after, reply.body.size());
+  if (!ec)
+    co_await asio::async_write(stream, asio::buffer(reply.body.data(), first),
+                               asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return;
+  co_await reply.gate->wait();
+  co_await asio::async_write(stream,
+                             asio::buffer(reply.body.data() + first, reply.body.size() - first),
+                             asio::redirect_error(asio::use_awaitable, ec));
+  stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+}
 
 awaitable<void> serve(tcp::socket socket,
                       std::function<FakeResponse(const FakeRequest&)> dispatch) {
@@ -48,6 +98,10 @@ awaitable<void> serve(tcp::socket socket,
     if (reply.delay.count() > 0) {
       asio::steady_timer wait(stream.get_executor(), reply.delay);
       co_await wait.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    }
+    if (reply.gate) {
+      co_await write_held(stream, reply);
+      co_return;
     }
     http::response<http::string_body> res{static_cast<http::status>(reply.status), 11};
     for (const auto& [name, value] : reply.headers) res.set(name, value);

@@ -25,12 +25,32 @@ struct FakeRequest {
   std::string_view header(std::string_view name) const;
 };
 
+// Holds answers back until the test opens it: a slow network the test
+// controls. Open it before the server it is used with goes away.
+class FakeGate {
+ public:
+  void open();
+  bool is_open() const;
+  // Resumes once the gate is open (at once when it already is).
+  net::awaitable<void> wait();
+
+ private:
+  mutable std::mutex mutex_;
+  bool open_ = false;
+  std::vector<std::function<void()>> waiters_;
+};
+
 struct FakeResponse {
   int status = 200;
   net::Headers headers;
   std::string body;
   // Answer only after this long, without holding up other requests.
   std::chrono::milliseconds delay{0};
+  // With a gate: the head and the first `gate_after` bytes of the body go
+  // out at once (with the body's full Content-Length), the rest once the
+  // gate opens; the connection closes after it.
+  std::shared_ptr<FakeGate> gate;
+  std::size_t gate_after = 0;
   static FakeResponse json(int status, std::string body);
 };
 

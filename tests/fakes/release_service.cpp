@@ -28,4 +28,15 @@ std::string FakeReleaseService::publish_file(const std::string& name, std::strin
   return server_.base_url() + path;
 }
 
+std::string FakeReleaseService::publish_held_file(const std::string& name, std::string bytes,
+                                                  std::shared_ptr<FakeGate> gate,
+                                                  std::size_t sent_at_once) {
+  FakeResponse file{200, {{"Content-Type", "application/octet-stream"}}, std::move(bytes)};
+  file.gate = std::move(gate);
+  file.gate_after = sent_at_once;
+  auto path = "/downloads/" + name;
+  server_.route("GET", path, [file = std::move(file)](const FakeRequest&) { return file; });
+  return server_.base_url() + path;
+}
+
 }  // namespace glimmet::fakes

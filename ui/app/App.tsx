@@ -100,6 +100,7 @@ import {
   useRevoltState,
 } from "../companion/index.ts";
 import { Toasts } from "../foundation/notices/Toasts.tsx";
+import { DesktopUpdates } from "../foundation/desktop/DesktopUpdates.tsx";
 import {
   flushWhenOnline,
   pageFeedbackDeps,
@@ -714,6 +715,7 @@ export function App({
           onYes={exitApplication}
         />
       ) : null}
+      <DesktopUpdates authLoading={authLoading} inWorkspace={inWorkspace} />
       <Toasts />
     </>
   );

@@ -24,6 +24,7 @@ import { conversationStore } from "../../conversation/store/sharedStore.ts";
 import { HealthPanel } from "../../foundation/diagnostics/HealthPanel.tsx";
 import { LabFeed } from "../../foundation/diagnostics/LabFeed.tsx";
 import { SystemStatus } from "../../foundation/diagnostics/SystemStatus.tsx";
+import { UpdateChannel } from "../../foundation/desktop/UpdateChannel.tsx";
 import type { SystemLog } from "../../foundation/diagnostics/systemLog.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
@@ -138,6 +139,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
           </dd>
         </dl>
       </section>
+      <UpdateChannel />
       <AgeStatusCard state={age} />
       <SystemStatus log={props.log} online={() => networkState().online()} />
       <HealthPanel
