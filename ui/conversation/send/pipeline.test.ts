@@ -45,7 +45,11 @@ describe("send pipeline", { timeout: 30_000 }, () => {
       content: "How do rainbows form?",
     });
     expect(user!.requestId).toMatch(/^GD-\d{4}$/);
-    expect(placeholders.map((m) => m.persona)).toEqual(PERSONA_ORDER);
+    // One placeholder per persona; their order in the store follows the
+    // stored time stamps, which tie within a turn (the view orders by persona).
+    expect(placeholders.map((m) => m.persona).sort()).toEqual(
+      [...PERSONA_ORDER].sort(),
+    );
     expect(
       placeholders.every(
         (m) => m.status === "loading" && m.requestId === user!.requestId,
