@@ -166,6 +166,12 @@ export function startAccountSession(
     if (network.online()) probe();
   });
 
+  // The live queries notice first when the service goes away or comes back.
+  const stopLive =
+    client.db.onReachabilityChange?.((reachable) => {
+      if (store.get().user) store.set({ cloudOnline: reachable });
+    }) ?? (() => {});
+
   if (options.platform() !== "desktop") void actions.completeRedirectSignIn();
 
   // "/home-guest" signs a guest in once the sign-in state is known to be empty.
@@ -213,6 +219,7 @@ export function startAccountSession(
       stopVisits();
       stopReachability();
       stopNetwork();
+      stopLive();
       stopGuestStart();
       if (retry) clearInterval(retry);
       profileSync.stop();

@@ -114,6 +114,9 @@ import { deleteAccount } from "../account/removal/accountRemoval.ts";
 import { cloud } from "../foundation/cloud/index.ts";
 import type { PageServices } from "./pageServices.ts";
 import { IdentityCard } from "../sharing/IdentityCard.tsx";
+import { conversationSettingsTabs } from "../conversation/conversationSettingsTabs.tsx";
+import { useAnimationPreferences } from "../conversation/personas/useAnimationPreferences.ts";
+import { useAccountPersonaSettings } from "../conversation/prompt/syncedPersonaSettings.ts";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
 const PublicScreen = lazy(() => import("../sharing/public/PublicScreen.tsx"));
@@ -229,6 +232,8 @@ export function App({
   const petsCount = usePetCount(account !== undefined && user !== null);
   // "Offline Mode" while the cloud cannot be reached or the device is offline.
   const cloudReachable = useCloudOnline(account?.store);
+  const personaSettings = useAccountPersonaSettings(account?.store);
+  const [animations, chooseAnimation] = useAnimationPreferences();
   const networkOnline = useNetworkOnline();
 
   // The override is written on every change, the first render included.
@@ -512,6 +517,7 @@ export function App({
                 openSettings={openSettings}
                 useGoogleMaps={useGoogleMaps}
                 petsCount={petsCount}
+                personaSettings={personaSettings.settings}
                 cloudOnline={cloudReachable && networkOnline}
                 voteStore={voteStore}
                 {...(services && !user.isAnonymous
@@ -583,6 +589,13 @@ export function App({
             onClose={() => setSettingsTab(null)}
             {...(account ? badgeSettingsSeams : {})}
             tabContent={{
+              ...conversationSettingsTabs({
+                language,
+                personaSettings: personaSettings.settings,
+                onPersonaSetting: personaSettings.edit,
+                animations,
+                onAnimation: chooseAnimation,
+              }),
               ...(account
                 ? {
                     general: (

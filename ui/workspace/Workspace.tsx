@@ -28,10 +28,12 @@ import { useConversation } from "../conversation/send/useConversation.ts";
 import { shownTitle } from "../conversation/store/types.ts";
 import { Composer, MESSAGE_INPUT_ID } from "../conversation/view/Composer.tsx";
 import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
+import { useQueuedPrompts } from "../conversation/view/useQueuedPrompts.ts";
 import type { ViewSeams } from "../conversation/view/seams.ts";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
 import { useStateTrace } from "../foundation/startup/useStateTrace.ts";
 import { useShareBox } from "../sharing/useShareBox.ts";
+import { DeleteChatsDialog } from "./DeleteChatsDialog.tsx";
 import { Sidebar } from "./Sidebar.tsx";
 import { useMenuEvents } from "./useMenuEvents.ts";
 import { useWorkspaceKeys } from "./useWorkspaceKeys.ts";
@@ -73,6 +75,8 @@ export interface WorkspaceProps {
   petsCount?: number;
   /** The daily page, drawn over the conversation while it is open. */
   dailyPage?: (close: () => void) => ReactNode;
+  /** Devil mode is on: summons of Logic Core may glitch, and last longer. */
+  devilMode?: boolean;
 }
 
 /** What screens drawn by other features may ask of the workspace. */
@@ -107,6 +111,7 @@ export function Workspace(props: WorkspaceProps) {
     setActiveTab: props.setActiveTab,
     closeSidebar,
     darkTheme: props.dark,
+    online: props.cloudOnline ?? true,
     ...(props.pipelineSeams ? { seams: props.pipelineSeams } : {}),
   });
   useStateTrace({
@@ -117,8 +122,31 @@ export function Workspace(props: WorkspaceProps) {
     isTyping: send.typing,
     selectedChatsCount: store.selectedChatIds.length,
   });
+  const prompts = useQueuedPrompts({
+    typing: send.typing,
+    sendPrompt: (prompt) => pipeline.handleSend(prompt),
+  });
+  // Enter while replies arrive: the prompt waits its turn, the field is free again.
+  const submit = () => {
+    const { composerText, pendingAttachment, typing } = pipeline.getState();
+    if (!typing) return void pipeline.handleSend();
+    if (composerText.trim() === "" || pendingAttachment) return;
+    prompts.queue(composerText);
+    pipeline.setComposerText("");
+  };
+  // A stop also takes the waiting prompts back into the field: nothing is lost.
+  const stop = () => {
+    pipeline.cancel();
+    const waiting = prompts.takeBack();
+    if (waiting.length === 0) return;
+    const now = pipeline.getState().composerText;
+    pipeline.setComposerText([...waiting, now].filter(Boolean).join("\n\n"));
+  };
   const [animations] = useAnimationPreferences();
-  const [summons, summon] = useSummons((p) => animations[p], false);
+  const [summons, summon] = useSummons(
+    (p) => animations[p],
+    props.devilMode === true,
+  );
   const revolt = props.revoltActive === true;
   // The daily page: open or not, and how often its button opened it (the
   // button glows anew each time).
@@ -153,7 +181,7 @@ export function Workspace(props: WorkspaceProps) {
   useMenuEvents({ newChat, openSettings: props.openSettings });
   useWorkspaceKeys({
     typing: send.typing,
-    cancel: () => pipeline.cancel(),
+    cancel: stop,
     newChat: () => {
       closeDaily();
       void pipeline.createNewChat();
@@ -171,6 +199,11 @@ export function Workspace(props: WorkspaceProps) {
     },
     share: onShareBox,
   });
+
+  // Choosing what to delete happens in the dialog: the sidebar steps aside.
+  useEffect(() => {
+    if (store.selectionMode) closeSidebar();
+  }, [store.selectionMode, closeSidebar]);
 
   // The mobile back button closes these, each in its turn.
   useBackStep(
@@ -333,8 +366,10 @@ export function Workspace(props: WorkspaceProps) {
               }}
               text={send.composerText}
               onTextChange={(text) => pipeline.setComposerText(text)}
-              onSend={() => void pipeline.handleSend()}
-              onStop={() => pipeline.cancel()}
+              onSend={submit}
+              onStop={stop}
+              online={props.cloudOnline ?? true}
+              queued={prompts.queued}
               singleMode={selection.singleMode}
               selectedPersona={selection.selected}
               onToggleSingle={() => {
@@ -357,6 +392,13 @@ export function Workspace(props: WorkspaceProps) {
           </>
         )}
       </main>
+      {store.selectionMode ? (
+        <DeleteChatsDialog
+          language={props.language}
+          store={store}
+          conversations={conversations}
+        />
+      ) : null}
       {props.overlay?.(actions)}
     </div>
   );

@@ -19,14 +19,16 @@ const SERVER_READY = /Server running on http:\/\/localhost:(\d+)/;
  * glimmet-server on a free port with only the settings given: no provider
  * keys of the machine running the tests leak in.
  */
-export async function startServer(env = {}) {
-  const work = mkdtempSync(path.join(tmpdir(), "glimmet-e2e-"));
+export async function startServer(
+  env = {},
+  { work = mkdtempSync(path.join(tmpdir(), "glimmet-e2e-")), port = "0" } = {},
+) {
   const server = startProgram(builtProgram("glimmet-server"), [], {
     cwd: work,
     env: {
       PATH: process.env.PATH ?? "",
       HOST: "127.0.0.1",
-      PORT: "0",
+      PORT: port,
       SERVICE_ENV: "production",
       STATIC_DIR: path.join(repoRoot, "dist"),
       LOG_DIR: path.join(work, "logs"),
@@ -40,8 +42,15 @@ export async function startServer(env = {}) {
     rmSync(work, { recursive: true, force: true });
   };
   try {
-    const [, port] = await server.started;
-    return { url: `http://127.0.0.1:${port}`, log: server.output, stop };
+    const [, bound] = await server.started;
+    return {
+      url: `http://127.0.0.1:${bound}`,
+      log: server.output,
+      stop,
+      // Ends the process and keeps its data, for a start on the same port.
+      halt: () => server.stop(),
+      again: () => startServer(env, { work, port: bound }),
+    };
   } catch (error) {
     await stop();
     throw error;
@@ -185,9 +194,19 @@ export async function startSite({
       stops.push(cloud.stop);
       server = await startServer({ ...serverEnv, ...cloud.serverEnv });
     }
-    stops.push(server.stop);
+    stops.push(() => server.stop());
     return {
       url: server.url,
+      /**
+       * The service goes away (accounts and documents kept); the answer
+       * brings it back on the same address.
+       */
+      async outage() {
+        await server.halt();
+        return async () => {
+          server = await server.again();
+        };
+      },
       controlUrl: fakes?.controlUrl,
       places: fakes?.places,
       log: server.log,

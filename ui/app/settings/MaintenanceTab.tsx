@@ -78,6 +78,11 @@ export default function MaintenanceTab(props: MaintenanceProps) {
   );
   const age = useAgeState(props.warden);
   const [deleting, setDeleting] = useState(false);
+  const chats = conversationStore();
+  const deletingChats = useSyncExternalStore(
+    chats.subscribe,
+    () => chats.getState().deleting,
+  );
   const [erasing, setErasing] = useState(false);
   const signedIn = user !== null && !user.isAnonymous;
   const name = user
@@ -211,9 +216,10 @@ export default function MaintenanceTab(props: MaintenanceProps) {
         <ReleaseAllPetsButton language={props.language} />
         <button
           type="button"
-          className="btn-secondary"
+          className="btn-secondary disabled:opacity-60"
+          disabled={!user || deletingChats}
           onClick={() => {
-            conversationStore().enterSelectionMode();
+            chats.enterSelectionMode();
             props.closeSettings();
           }}
         >
@@ -221,8 +227,9 @@ export default function MaintenanceTab(props: MaintenanceProps) {
         </button>
         <button
           type="button"
-          className="btn-secondary"
-          onClick={() => void conversationStore().deleteAll()}
+          className="btn-secondary disabled:opacity-60"
+          disabled={!user || deletingChats}
+          onClick={() => void chats.deleteAll()}
         >
           Delete All Chats
         </button>

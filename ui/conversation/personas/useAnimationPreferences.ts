@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useSyncExternalStore } from "react";
 import type { PersonaKey } from "./personaTable.ts";
 import {
   loadAnimationPreferences,
@@ -6,15 +6,32 @@ import {
   type AnimationPreferences,
 } from "./summonAnimations.ts";
 
-/** The ten animation preferences, read (and written back) once, stored on every choice. */
+/**
+ * The page's ten animation preferences: read (and written back) once, stored
+ * on every choice. One copy for the page, so a choice in the settings is the
+ * one the next summon plays.
+ */
+let preferences: AnimationPreferences | null = null;
+const listeners = new Set<() => void>();
+
+const current = (): AnimationPreferences =>
+  (preferences ??= loadAnimationPreferences());
+
+const subscribe = (listener: () => void) => {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+};
+
+function chooseAnimationPreference(persona: PersonaKey, animation: string) {
+  storeAnimationPreference(persona, animation);
+  preferences = { ...current(), [persona]: animation };
+  for (const listener of [...listeners]) listener();
+}
+
 export function useAnimationPreferences(): [
   AnimationPreferences,
   (persona: PersonaKey, animation: string) => void,
 ] {
-  const [preferences, setPreferences] = useState(loadAnimationPreferences);
-  const choose = useCallback((persona: PersonaKey, animation: string) => {
-    storeAnimationPreference(persona, animation);
-    setPreferences((now) => ({ ...now, [persona]: animation }));
-  }, []);
-  return [preferences, choose];
+  const shown = useSyncExternalStore(subscribe, current, current);
+  return [shown, chooseAnimationPreference];
 }

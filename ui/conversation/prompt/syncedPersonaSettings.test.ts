@@ -1,5 +1,10 @@
 // The persona settings through the account's real synced-field handling.
+import { act, renderHook } from "@testing-library/react";
 import { describe, expect, test } from "vitest";
+import {
+  createAccountStore,
+  initialAccountState,
+} from "../../account/accountState.ts";
 import {
   defaultSyncedFields,
   fieldsAfterSnapshot,
@@ -8,7 +13,10 @@ import {
   syncedValue,
 } from "../../account/syncedFields.ts";
 import { DEFAULT_PERSONA_SETTINGS } from "./personaSettings.ts";
-import { PERSONA_SETTINGS_FIELD } from "./syncedPersonaSettings.ts";
+import {
+  PERSONA_SETTINGS_FIELD,
+  useAccountPersonaSettings,
+} from "./syncedPersonaSettings.ts";
 
 registerSyncedField(PERSONA_SETTINGS_FIELD);
 const options = { localEditWaiting: false, badgeResetPending: false };
@@ -43,5 +51,30 @@ describe("persona settings as a synced account field", () => {
       );
     expect(after(false).grok).toEqual(grok);
     expect(after(true).grok?.tone).toBe("quirky");
+  });
+});
+
+describe("the account's persona settings as the workspace reads them", () => {
+  test("an edit changes one field, waits for the sync, and every record carries the badges", () => {
+    const store = createAccountStore(initialAccountState(false));
+    const { result } = renderHook(() => useAccountPersonaSettings(store));
+    expect(result.current.settings).toBe(DEFAULT_PERSONA_SETTINGS);
+
+    act(() => result.current.edit("grok", "tone", "stoic"));
+    expect(result.current.settings.grok).toEqual({
+      ...DEFAULT_PERSONA_SETTINGS.grok,
+      tone: "stoic",
+    });
+    expect(store.get().localEditWaiting).toBe(true);
+
+    act(() =>
+      store.set((s) => ({ fields: { ...s.fields, badges: ["welcome"] } })),
+    );
+    expect(result.current.settings.flash?.unlockedBadges).toEqual(["welcome"]);
+    expect(result.current.settings.grok?.tone).toBe("stoic");
+    // The badges are laid over when read, never written into the map.
+    expect(
+      syncedValue(store.get().fields, PERSONA_SETTINGS_FIELD).grok,
+    ).not.toHaveProperty("unlockedBadges");
   });
 });

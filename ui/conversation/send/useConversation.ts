@@ -16,6 +16,7 @@ import type {
 import { conversationStore } from "../store/sharedStore.ts";
 import type { ConversationStore } from "../store/storeApi.ts";
 import type { ConversationStoreState, MessageRecord } from "../store/types.ts";
+import { createConnectionGate } from "./connectionGate.ts";
 import { defaultPipelineDeps } from "./defaultDeps.ts";
 import type { PipelineSeams } from "./pipelineDeps.ts";
 import { createSendPipeline } from "./pipeline.ts";
@@ -31,6 +32,8 @@ export interface UseConversationOptions {
   readonly setActiveTab: (tab: WorkspaceTab) => void;
   readonly closeSidebar: () => void;
   readonly darkTheme?: boolean;
+  /** The service is reachable; while it is not, the personas' requests wait. */
+  readonly online?: boolean;
   /** Features that plug into the pipeline (tool cards, attachments, devil mode, ...). */
   readonly seams?: Partial<PipelineSeams>;
   /** Tests and previews pass their own store; the window's shared one otherwise. */
@@ -56,25 +59,33 @@ export function useConversation(
   const latest = useRef(options);
   latest.current = options;
   const [conversations] = useState(() => options.store ?? conversationStore());
-  const [pipeline] = useState(() =>
-    createSendPipeline(
-      defaultPipelineDeps(
-        conversations,
-        {
-          selection: () => latest.current.selection,
-          changeSelection: (change) => latest.current.changeSelection(change),
-          personaSettings: () => latest.current.personaSettings,
-          useGoogleMaps: () => latest.current.useGoogleMaps,
-          userLocation: () => latest.current.userLocation,
-          setActiveTab: (tab) => latest.current.setActiveTab(tab),
-          closeSidebar: () => latest.current.closeSidebar(),
-          isNarrow: () => (globalThis.innerWidth ?? 1024) < 768,
-          darkTheme: () => latest.current.darkTheme ?? false,
-        },
-        options.seams,
-      ),
-    ),
-  );
+  const [gate] = useState(() => createConnectionGate(options.online ?? true));
+  useEffect(() => gate.set(options.online ?? true), [gate, options.online]);
+  const [pipeline] = useState(() => {
+    const deps = defaultPipelineDeps(
+      conversations,
+      {
+        selection: () => latest.current.selection,
+        changeSelection: (change) => latest.current.changeSelection(change),
+        personaSettings: () => latest.current.personaSettings,
+        useGoogleMaps: () => latest.current.useGoogleMaps,
+        userLocation: () => latest.current.userLocation,
+        setActiveTab: (tab) => latest.current.setActiveTab(tab),
+        closeSidebar: () => latest.current.closeSidebar(),
+        isNarrow: () => (globalThis.innerWidth ?? 1024) < 768,
+        darkTheme: () => latest.current.darkTheme ?? false,
+      },
+      options.seams,
+    );
+    const route = deps.route;
+    return createSendPipeline({
+      ...deps,
+      route: async (...question) => {
+        await gate.whenOnline();
+        return route(...question);
+      },
+    });
+  });
   useEffect(() => () => pipeline.dispose(), [pipeline]);
 
   const store = useSyncExternalStore(

@@ -3,6 +3,7 @@
 // own client: round trips, ownership, reopening and deletion.
 import { describe, expect, test } from "vitest";
 import { cloudPerFile } from "../../foundation/cloud/testing/cloudPerFile.ts";
+import { memoryStorage } from "../../foundation/cloud/testing/fixtures.ts";
 import { serverTimestamp } from "../../foundation/cloud/index.ts";
 import {
   eventually,
@@ -234,6 +235,55 @@ describe("conversation store", { timeout: 30_000 }, () => {
     );
     expect(left.docs).toEqual([]);
     expect(w.store.getState()).toMatchObject({ chats: [], deleting: false });
+  });
+
+  test("a conversation whose delete is refused stays listed and is named; the rest go", async () => {
+    const w = await workspace();
+    const [kept, gone] = [
+      await seedChat(w, "Stubborn"),
+      await seedChat(w, "Willing"),
+    ];
+    // The service refuses one record's delete; everything else is real.
+    const refusing = new Proxy(w.client.db, {
+      get(db, name) {
+        if (name !== "deleteDoc") return Reflect.get(db, name, db);
+        return (path: string) =>
+          path === `chats/${kept}`
+            ? Promise.reject(new Error("permission-denied"))
+            : db.deleteDoc(path);
+      },
+    });
+    const notices: { kind?: string; text: string }[] = [];
+    const store = createConversationStore({
+      db: refusing,
+      notify: (notice) => notices.push(notice),
+      reportFirestoreError: (error) => {
+        throw error;
+      },
+      storage: memoryStorage(),
+      log: () => undefined,
+    });
+    store.setAccount({ uid: w.uid, isAnonymous: false, email: w.email });
+    await eventually(() => store.getState().chats.length === 2, "both listed");
+    store.enterSelectionMode();
+    store.selectAll();
+    await store.deleteSelected();
+    expect(notices.at(-1)).toEqual({
+      kind: "error",
+      text: '1 chat(s) permanently deleted. 1 could not be deleted and are still stored: "Stubborn". Please try again.',
+    });
+    expect(store.getState().chats.map((c) => c.id)).toEqual([kept]);
+    const goneStill = await w.client.db.getDoc(`chats/${gone}`, "server").then(
+      (doc) => doc.exists(),
+      () => false,
+    );
+    expect(goneStill).toBe(false);
+    expect(await stored(w, kept)).toMatchObject({ title: "Stubborn" });
+
+    await store.deleteAll();
+    expect(notices.at(-1)?.kind).toBe("error");
+    expect(store.getState().chats.map((c) => c.id)).toEqual([kept]);
+    store.dispose();
   });
 
   test("purge removes every conversation of the account with its messages", async () => {

@@ -23,7 +23,11 @@ import {
   safeStorage,
   type SafeStorage,
 } from "../../foundation/storage/safeStorage.ts";
-import { deleteConversationData, purgeConversations } from "./deletion.ts";
+import {
+  deleteConversations,
+  deletionNotice,
+  purgeConversations,
+} from "./deletion.ts";
 import type { ReportFirestoreError } from "./firestoreReport.ts";
 import {
   isQuotaError,
@@ -43,6 +47,7 @@ import {
 import type { ConversationStore, CreateChatOptions } from "./storeApi.ts";
 import {
   CHAT_UNAVAILABLE,
+  shownTitle,
   type ChatRecord,
   type ConversationStoreState,
   type MessageRecord,
@@ -322,6 +327,25 @@ export function createConversationStore(
     if (closing) homeListeners.forEach((listener) => listener());
   }
 
+  /** Conversations whose delete failed are still stored: they list again. */
+  function restoreChats(
+    records: readonly ChatRecord[],
+    left: readonly string[],
+  ) {
+    const back = records.filter(
+      (chat) =>
+        left.includes(chat.id) && !state.chats.some((c) => c.id === chat.id),
+    );
+    if (back.length > 0) set({ chats: sortChats([...state.chats, ...back]) });
+  }
+
+  const titleIn =
+    (records: readonly ChatRecord[]) =>
+    (id: string): string => {
+      const chat = records.find((c) => c.id === id);
+      return chat ? shownTitle(chat) : id;
+    };
+
   const unavailable = () => notify({ kind: "error", text: CHAT_UNAVAILABLE });
 
   function createChat(options: CreateChatOptions = {}): string | null {
@@ -525,14 +549,13 @@ export function createConversationStore(
         set({ selectedChatIds: [] });
         return;
       }
+      const removed = state.chats.filter((chat) => ids.includes(chat.id));
       removeChats(new Set(ids));
-      for (const id of ids) await deleteConversationData(db, owner, id);
+      const outcome = await deleteConversations(db, owner, ids);
       if (!still(key)) return;
+      restoreChats(removed, outcome.left);
       set({ selectionMode: false, selectedChatIds: [] });
-      notify({
-        kind: "success",
-        text: `${ids.length} chat(s) permanently deleted.`,
-      });
+      notify(deletionNotice(outcome, false, titleIn(removed)));
     } catch (error) {
       log("Error deleting selected chats:", error);
       if (still(key))
@@ -560,7 +583,8 @@ export function createConversationStore(
       } catch (error) {
         log("Error fetching user chats for deletion:", error);
       }
-      for (const id of ids) await deleteConversationData(db, owner, id);
+      const listed = state.chats;
+      const outcome = await deleteConversations(db, owner, ids);
       if (!still(key)) return;
       // Held deletes were among them (the query lists them): nothing left to send.
       held.clear();
@@ -574,11 +598,9 @@ export function createConversationStore(
         selectionMode: false,
         selectedChatIds: [],
       });
+      restoreChats(listed, outcome.left);
       homeListeners.forEach((listener) => listener());
-      notify({
-        kind: "success",
-        text: "All chats have been permanently wiped.",
-      });
+      notify(deletionNotice(outcome, true, titleIn(listed)));
     } catch (error) {
       log("Error deleting all chats:", error);
       if (still(key))

@@ -89,8 +89,11 @@ export interface ConversationStore {
   deselectAll(): void;
   deleteSelected(): Promise<void>;
   deleteAll(): Promise<void>;
-  /** Account-level deletion: every conversation of the account and its messages. */
-  purgeAccountConversations(uid: string): Promise<void>;
+  /**
+   * Account-level deletion: every conversation of the account and its
+   * messages. The answer lists the conversations that could not be deleted.
+   */
+  purgeAccountConversations(uid: string): Promise<string[]>;
 
   /** Ends the subscriptions (the window goes away, tests). */
   dispose(): void;

@@ -30,18 +30,33 @@ function composer(overrides: Partial<ComposerProps> = {}) {
     ...overrides,
   };
   render(<Composer {...props} />);
-  return { props, input: screen.getByLabelText("Message") as HTMLInputElement };
+  return {
+    props,
+    input: screen.getByLabelText("Message") as HTMLTextAreaElement,
+  };
 }
 
 describe("composer keyboard", () => {
-  it("sends on Enter and not on other keys or while an IME composes", () => {
+  it("sends on Enter, and not on Shift+Enter, other keys or while an IME composes", () => {
     const { props, input } = composer();
+    expect(input.tagName).toBe("TEXTAREA");
     fireEvent.keyDown(input, { key: "a" });
     fireEvent.keyDown(input, { key: "Enter", isComposing: true });
+    // Shift+Enter is left to the field: a new line.
+    expect(fireEvent.keyDown(input, { key: "Enter", shiftKey: true })).toBe(
+      true,
+    );
     expect(props.onSend).not.toHaveBeenCalled();
-    fireEvent.keyDown(input, { key: "Enter" });
+    expect(fireEvent.keyDown(input, { key: "Enter" })).toBe(false);
     expect(props.onSend).toHaveBeenCalledTimes(1);
     expect(props.onSend).toHaveBeenCalledWith();
+  });
+
+  it("a press on Send leaves the focus in the field", () => {
+    const { props, input } = composer();
+    fireEvent.click(screen.getByRole("button", { name: "Send" }));
+    expect(props.onSend).toHaveBeenCalledTimes(1);
+    expect(document.activeElement).toBe(input);
   });
 
   it("passes typed text on", () => {
@@ -50,9 +65,11 @@ describe("composer keyboard", () => {
     expect(props.onTextChange).toHaveBeenCalledWith("hi there");
   });
 
-  it("turns the send button into a stop button while a send runs", () => {
+  it("turns the send button into a stop button while a send runs, the field still open", () => {
     const { props, input } = composer({ flags: { ...flags, typing: true } });
-    expect(input.disabled).toBe(true);
+    expect(input.disabled).toBe(false);
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(props.onSend).toHaveBeenCalledTimes(1);
     expect(screen.queryByRole("button", { name: "Send" })).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Stop" }));
     expect(props.onStop).toHaveBeenCalledTimes(1);
@@ -97,6 +114,17 @@ describe("composer keyboard", () => {
     expect(input.placeholder).toBe(placeholder);
     if (pill) expect(screen.getByText(pill)).toBeTruthy();
     else expect(screen.queryByText(/Active$/)).toBeNull();
+  });
+
+  it.each([
+    [{ online: false }, /^Offline: keep typing/],
+    [{ queued: ["next one"] }, /^1 prompt waits/],
+    [{ queued: ["a", "b"] }, /^2 prompts wait/],
+  ] as const)("states why a send waits: %j", (overrides, text) => {
+    const { input } = composer(overrides);
+    const status = screen.getByRole("status");
+    expect(status.textContent).toMatch(text);
+    expect(input.getAttribute("aria-describedby")).toBe(status.id);
   });
 
   it("sends a quick reply's text and shows the persona row in single mode", () => {

@@ -1,4 +1,4 @@
-import { useState, type KeyboardEvent } from "react";
+import { useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { translate } from "../../foundation/i18n/translate.ts";
 import { PersonaSelectorRow } from "../personas/PersonaSelectorRow.tsx";
 import type { PersonaKey } from "../personas/personaTable.ts";
@@ -39,7 +39,14 @@ export interface ComposerProps {
   attachments?: AttachmentSeam | undefined;
   /** Where a chosen file goes: the pending attachment. */
   attachmentSlot?: AttachmentSlot | undefined;
+  /** The service is reachable; while not, sends wait for it. */
+  online?: boolean;
+  /** Prompts waiting for the running turn, oldest first. */
+  queued?: readonly string[];
 }
+
+/** The tallest the prompt field grows before it scrolls, in lines. */
+const MAX_LINES = 8;
 
 /** The prompt bar at the bottom of the workspace. */
 export function Composer(props: ComposerProps) {
@@ -57,11 +64,26 @@ export function Composer(props: ComposerProps) {
     attachmentProcessing: props.attachment?.processing === true,
   });
 
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key !== "Enter" || event.nativeEvent.isComposing) return;
+  const field = useRef<HTMLTextAreaElement>(null);
+  // The field grows with its text (pasted code keeps its lines), up to a cap.
+  useLayoutEffect(() => {
+    const element = field.current;
+    if (!element) return;
+    element.style.height = "auto";
+    const line = parseFloat(getComputedStyle(element).lineHeight) || 20;
+    const cap = line * MAX_LINES + 16;
+    element.style.height = `${Math.min(element.scrollHeight, cap)}px`;
+  }, [props.text]);
+
+  // Enter sends, Shift+Enter starts a new line; the field keeps the focus.
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key !== "Enter" || event.shiftKey) return;
+    if (event.nativeEvent.isComposing) return;
     event.preventDefault();
     props.onSend();
   };
+  const queued = props.queued ?? [];
+  const online = props.online ?? true;
 
   const pick = (kind: "photo" | "file") => {
     setAttachOpen(false);
@@ -164,12 +186,16 @@ export function Composer(props: ComposerProps) {
             </button>
           </span>
         ) : null}
-        <input
+        <textarea
+          ref={field}
           id={MESSAGE_INPUT_ID}
-          type="text"
+          rows={1}
           aria-label="Message"
+          aria-describedby={
+            !online || queued.length > 0 ? "composer-status" : undefined
+          }
           autoComplete="off"
-          className="text-field flex-1"
+          className="text-field flex-1 resize-none leading-6"
           placeholder={translate(placeholderKey(flags), props.language)}
           value={props.text}
           disabled={inputDisabled(flags)}
@@ -181,7 +207,10 @@ export function Composer(props: ComposerProps) {
             type="button"
             className="btn-primary"
             aria-label="Stop"
-            onClick={props.onStop}
+            onClick={() => {
+              props.onStop();
+              field.current?.focus();
+            }}
           >
             ■
           </button>
@@ -191,12 +220,29 @@ export function Composer(props: ComposerProps) {
             className="btn-primary"
             aria-label="Send"
             disabled={button.disabled}
-            onClick={props.onSend}
+            onClick={() => {
+              props.onSend();
+              field.current?.focus();
+            }}
           >
             ➤
           </button>
         )}
       </div>
+      {!online || queued.length > 0 ? (
+        <p
+          id="composer-status"
+          role="status"
+          className="text-xs text-amber-700 dark:text-amber-300"
+          data-composer-status={online ? "queued" : "offline"}
+        >
+          {!online
+            ? "Offline: keep typing. What you send is kept and goes out when the connection returns."
+            : queued.length === 1
+              ? "1 prompt waits for the replies in progress and goes out next."
+              : `${queued.length} prompts wait for the replies in progress and go out in turn.`}
+        </p>
+      ) : null}
       <p className="text-center text-xs text-slate-500 dark:text-slate-400">
         {translate("ai_disclaimer", props.language)}
       </p>

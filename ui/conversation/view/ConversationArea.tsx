@@ -43,7 +43,7 @@ export function ConversationArea(props: ConversationAreaProps) {
     conversationOpen: props.activeChatId !== null,
     temporary: props.temporary,
   });
-  useAutoScroll(scroller, {
+  const scroll = useAutoScroll(scroller, {
     conversationKey:
       content === "conversation"
         ? (props.activeChatId ?? (props.temporary ? "temporary" : null))
@@ -98,12 +98,23 @@ export function ConversationArea(props: ConversationAreaProps) {
   }
 
   return (
-    <div
-      ref={scroller}
-      data-area={content}
-      className="min-h-0 flex-1 overflow-y-auto px-4 py-4"
-    >
-      {body}
+    <div className="relative flex min-h-0 flex-1 flex-col">
+      <div
+        ref={scroller}
+        data-area={content}
+        className="min-h-0 flex-1 overflow-y-auto px-4 py-4"
+      >
+        {body}
+      </div>
+      {scroll.away && content === "conversation" ? (
+        <button
+          type="button"
+          className="btn-secondary absolute bottom-3 left-1/2 -translate-x-1/2 rounded-full shadow-lg"
+          onClick={scroll.jumpToLatest}
+        >
+          ↓ Jump to latest
+        </button>
+      ) : null}
     </div>
   );
 }

@@ -22,8 +22,9 @@ export function composerPill(flags: ComposerFlags): string | null {
   return null;
 }
 
+/** Only the New Chat's own typing takes the field: during replies the person types on. */
 export const inputDisabled = (flags: ComposerFlags): boolean =>
-  flags.typing || flags.autoTyping;
+  flags.autoTyping;
 
 export type SendButton =
   | { readonly kind: "stop" }

@@ -1,10 +1,35 @@
-import { useEffect, useLayoutEffect, useRef, type RefObject } from "react";
-import { scrollMove } from "./scrolling.ts";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type RefObject,
+} from "react";
+import { NEAR_BOTTOM_PX, scrollMove } from "./scrolling.ts";
 import type { ShownMessage } from "./viewTypes.ts";
 
+/** Room left above a prompt brought into view. */
+const PROMPT_MARGIN_PX = 8;
+
+function lastUserMessage(messages: readonly ShownMessage[]): string | null {
+  for (let i = messages.length - 1; i >= 0; i -= 1)
+    if (messages[i]!.role === "user") return messages[i]!.id;
+  return null;
+}
+
+export interface AutoScroll {
+  /** The view is scrolled away from the latest messages. */
+  readonly away: boolean;
+  /** Scrolls to the latest messages. */
+  jumpToLatest(): void;
+}
+
 /**
- * Keeps the conversation at its bottom while the user is there, and jumps
- * there when another conversation opens or the first prompt goes out.
+ * Keeps the conversation at its bottom while the person is there, jumps
+ * there when another conversation opens, and brings a newly sent prompt
+ * into view wherever the person had scrolled to; replies arriving after it
+ * follow the near-the-bottom rule.
  */
 export function useAutoScroll(
   scroller: RefObject<HTMLElement | null>,
@@ -13,10 +38,12 @@ export function useAutoScroll(
     messages: readonly ShownMessage[];
     typing: boolean;
   },
-): void {
-  // Distance from the bottom as the user last left it, before new content.
+): AutoScroll {
+  // Distance from the bottom as the person last left it, before new content.
   const distance = useRef(0);
   const shownKey = useRef<string | null>(null);
+  const shownPrompt = useRef<string | null>(null);
+  const [away, setAway] = useState(false);
 
   useEffect(() => {
     const element = scroller.current;
@@ -24,6 +51,7 @@ export function useAutoScroll(
     const onScroll = () => {
       distance.current =
         element.scrollHeight - element.scrollTop - element.clientHeight;
+      setAway(distance.current >= NEAR_BOTTOM_PX);
     };
     element.addEventListener("scroll", onScroll, { passive: true });
     return () => element.removeEventListener("scroll", onScroll);
@@ -33,8 +61,28 @@ export function useAutoScroll(
   useLayoutEffect(() => {
     // A newly opened conversation counts as changed until its list arrives.
     const changed = shownKey.current !== conversationKey;
+    const prompt = lastUserMessage(messages);
+    const newPrompt =
+      !changed && prompt !== null && prompt !== shownPrompt.current;
     if (messages.length > 0 || conversationKey === null) {
       shownKey.current = conversationKey;
+      shownPrompt.current = prompt;
+    }
+    const element = scroller.current;
+    if (newPrompt && element) {
+      // The person's own send: its turn comes into view from wherever they were.
+      const target = element.querySelector<HTMLElement>(
+        `[data-user-message="${CSS.escape(prompt)}"]`,
+      );
+      if (target && typeof element.scrollTo === "function") {
+        const top =
+          element.scrollTop +
+          target.getBoundingClientRect().top -
+          element.getBoundingClientRect().top -
+          PROMPT_MARGIN_PX;
+        element.scrollTo({ top, behavior: "instant" });
+        return;
+      }
     }
     const move = scrollMove({
       conversationOpen: conversationKey !== null,
@@ -46,9 +94,9 @@ export function useAutoScroll(
     });
     if (!move) return;
     const go = () => {
-      const element = scroller.current;
-      if (typeof element?.scrollTo !== "function") return;
-      element.scrollTo({ top: element.scrollHeight, behavior: move.behavior });
+      const target = scroller.current;
+      if (typeof target?.scrollTo !== "function") return;
+      target.scrollTo({ top: target.scrollHeight, behavior: move.behavior });
       distance.current = 0;
     };
     if (move.delayMs === 0) {
@@ -58,4 +106,12 @@ export function useAutoScroll(
     const timer = setTimeout(go, move.delayMs);
     return () => clearTimeout(timer);
   }, [scroller, conversationKey, messages, typing]);
+
+  const jumpToLatest = useCallback(() => {
+    const element = scroller.current;
+    if (typeof element?.scrollTo !== "function") return;
+    element.scrollTo({ top: element.scrollHeight, behavior: "smooth" });
+  }, [scroller]);
+
+  return { away: away && conversationKey !== null, jumpToLatest };
 }

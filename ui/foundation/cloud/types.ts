@@ -146,6 +146,11 @@ export interface CloudDatabase {
   ): Unsubscribe;
   /** Resolves once every write queued so far has been committed (or refused). */
   waitForPendingWrites(): Promise<void>;
+  /**
+   * Follows whether the live queries reach the service: called when they
+   * lose it and when they get it back.
+   */
+  onReachabilityChange?(listener: (reachable: boolean) => void): Unsubscribe;
 }
 
 export interface PlayGamesExchange {

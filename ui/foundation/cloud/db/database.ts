@@ -82,6 +82,11 @@ export class Database implements CloudDatabase {
   private readonly subscriptions = new Set<Subscription>();
   private refreshQueued = false;
   private closed = false;
+  /** What the live queries last learnt of the service; null before they tried. */
+  private reachability: boolean | null = null;
+  private readonly reachabilityListeners = new Set<
+    (reachable: boolean) => void
+  >();
 
   constructor(private readonly options: DatabaseOptions) {
     this.ready = this.open();
@@ -104,6 +109,27 @@ export class Database implements CloudDatabase {
     if (this.closed) return store.close();
     this.viewsChanged();
     this.queue.kick();
+  }
+
+  /**
+   * Follows whether the live queries reach the service: called when they
+   * lose it and when they get it back (not for every answer).
+   */
+  onReachabilityChange(listener: (reachable: boolean) => void): Unsubscribe {
+    this.reachabilityListeners.add(listener);
+    return () => this.reachabilityListeners.delete(listener);
+  }
+
+  private setReachable(reachable: boolean) {
+    if (this.reachability === reachable) return;
+    this.reachability = reachable;
+    for (const listener of [...this.reachabilityListeners]) {
+      try {
+        listener(reachable);
+      } catch (error) {
+        console.error("[Cloud] A reachability listener failed:", error);
+      }
+    }
   }
 
   newDocumentPath(collection: string): string {
@@ -334,7 +360,11 @@ export class Database implements CloudDatabase {
           context: this.context,
           cache: this.cache,
           overlay: () => this.queue.batches,
-          reachable: () => this.queue.kick(),
+          reachable: () => {
+            this.setReachable(true);
+            this.queue.kick();
+          },
+          unreachable: () => this.setReachable(false),
           caughtUp: () => this.forgetCommitted(),
           waitMs: this.options.listenWaitMs,
         },

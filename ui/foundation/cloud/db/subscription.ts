@@ -41,6 +41,8 @@ export interface SubscriptionHost {
   overlay(): readonly OverlayBatch[];
   /** The service answered: a good moment to send queued writes. */
   reachable(): void;
+  /** The service could not be reached (after one quick retry). */
+  unreachable(): void;
   /** A newer confirmed result arrived: committed writes may be forgotten. */
   caughtUp(): void;
   /** How long one poll may wait for a change on the service. */
@@ -136,6 +138,7 @@ export class Subscription {
           failures += 1;
           if (failures === 1) continue;
           // Offline: show what the cache and local writes know, keep trying.
+          this.host.unreachable();
           this.fromCache = true;
           if (!this.ready) {
             this.base ??= [];

@@ -1,0 +1,28 @@
+/**
+ * Holds the personas' requests while the service cannot be reached: a turn
+ * sent offline is shown and stored at once (the cloud client queues its
+ * writes), and its requests go out when the connection returns instead of
+ * failing into fallback replies.
+ */
+export interface ConnectionGate {
+  /** Resolves at once while online, else when the connection returns. */
+  whenOnline(): Promise<void>;
+  set(online: boolean): void;
+}
+
+export function createConnectionGate(online = true): ConnectionGate {
+  let waiting: (() => void)[] = [];
+  return {
+    whenOnline: () =>
+      online
+        ? Promise.resolve()
+        : new Promise<void>((resolve) => waiting.push(resolve)),
+    set(next) {
+      online = next;
+      if (!online) return;
+      const release = waiting;
+      waiting = [];
+      release.forEach((resolve) => resolve());
+    },
+  };
+}
