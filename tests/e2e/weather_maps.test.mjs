@@ -49,10 +49,17 @@ servicePerFile(
   },
 );
 
+/**
+ * Sends `prompt` and waits until its turn is on the page: a prompt sent
+ * while the last turn still runs waits its turn in the composer.
+ */
 async function send(prompt) {
   const input = page.getByLabel("Message");
+  const sent = page.locator("[data-user-message]").filter({ hasText: prompt });
+  const before = await sent.count();
   await input.fill(prompt);
   await input.press("Enter");
+  await sent.nth(before).waitFor(SLOW);
 }
 
 /**

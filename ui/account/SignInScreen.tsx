@@ -4,6 +4,7 @@ import { useHealthSummary } from "../foundation/api/useHealthSummary.ts";
 import { platform, publicWebOrigin } from "../foundation/platform/runtime.ts";
 import { desktopBridge } from "../foundation/platform/platform.ts";
 import { LOCAL_KEYS, removeKey } from "../foundation/storage/localKeys.ts";
+import { deploymentSettings } from "../foundation/settings/deployment.ts";
 import type { AccountSession } from "./accountSession.ts";
 import type { BusyAction, SignInMode } from "./accountState.ts";
 import { MIN_PASSWORD_LENGTH } from "./signInActions.ts";
@@ -344,7 +345,10 @@ export function SignInScreen({
           >
             Reset Device Signature
           </button>
-          <p>Secure Authentication Powered by Firebase</p>
+          <p>
+            Secure Authentication Powered by{" "}
+            {deploymentSettings.accountServiceName}
+          </p>
           <p role="status">{describeHealth(health)}</p>
         </footer>
       </div>

@@ -245,6 +245,10 @@ export function App({
   useEffect(() => REMOVED_AT_START_KEYS.forEach((k) => removeKey(k)), []);
 
   useEffect(() => followSystemDark(window, setSystemDark), []);
+  // The text scale of the device type applies to the root element (rem).
+  useEffect(() => {
+    document.documentElement.dataset.deviceMode = device;
+  }, [device]);
   useEffect(() => {
     document.documentElement.classList.toggle("dark", dark);
     document.documentElement.style.colorScheme = dark ? "dark" : "light";
@@ -468,13 +472,15 @@ export function App({
         >
           <header className="flex items-center justify-between gap-2 border-b border-slate-200 px-4 py-3 dark:border-slate-800">
             {account ? (
-              <LogoTitleButton title="The Glimmet Den" />
+              <div className="workspace-title min-w-0">
+                <LogoTitleButton title="The Glimmet Den" />
+              </div>
             ) : (
-              <h1 className="text-lg font-bold text-indigo-600 dark:text-indigo-300">
+              <h1 className="workspace-title text-lg font-bold text-indigo-600 dark:text-indigo-300">
                 The Glimmet Den
               </h1>
             )}
-            <nav aria-label="Workspace" className="flex gap-1">
+            <nav aria-label="Workspace" className="flex shrink-0 gap-1">
               {account ? (
                 <GuestLeaveButton session={account} path={pathState} />
               ) : null}

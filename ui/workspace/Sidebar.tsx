@@ -25,6 +25,7 @@ export function Sidebar(props: {
   return (
     <nav
       aria-label="Conversations"
+      data-side-column
       className="flex h-full w-64 shrink-0 flex-col gap-2 border-r border-slate-200 bg-white p-3 dark:border-slate-800 dark:bg-slate-900"
     >
       {store.selectionMode ? (

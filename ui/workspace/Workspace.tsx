@@ -270,7 +270,7 @@ export function Workspace(props: WorkspaceProps) {
     : undefined;
 
   return (
-    <div className="flex min-h-0 flex-1">
+    <div className="flex min-h-0 flex-1" data-workspace-body>
       {sidebarOpen ? (
         <Sidebar
           language={props.language}

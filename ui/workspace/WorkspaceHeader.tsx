@@ -1,4 +1,5 @@
 import { translate } from "../foundation/i18n/translate.ts";
+import { deploymentSettings } from "../foundation/settings/deployment.ts";
 import "./workspaceHeader.css";
 import {
   QUOTA_BADGE,
@@ -51,7 +52,7 @@ export function WorkspaceHeader(props: {
       {props.cloudOnline ? null : (
         <span
           className={`${badge} bg-amber-100 text-amber-800 dark:bg-amber-950 dark:text-amber-200`}
-          title="Could not reach Cloud Firestore. Using local cache."
+          title={`Could not reach ${deploymentSettings.accountServiceName}. Using local cache.`}
         >
           Offline Mode
         </span>

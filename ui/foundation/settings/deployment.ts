@@ -42,6 +42,8 @@ export interface DeploymentSettings {
   readonly appUrl: string;
   readonly cloud: CloudSettings;
   readonly administratorEmails: readonly string[];
+  /** The name of the service that keeps the accounts, as the screens name it. */
+  readonly accountServiceName: string;
   readonly googleClientId: string;
   readonly googleCalendarClientId: string;
   readonly outside: OutsideServices;
@@ -82,6 +84,10 @@ export function readDeploymentSettings(env: Env): DeploymentSettings {
       .split(",")
       .map((email) => email.trim().toLowerCase())
       .filter((email) => email !== ""),
+    accountServiceName: text(
+      "ACCOUNT_SERVICE_NAME",
+      "The Glimmet Den Cloud",
+    ),
     googleClientId: text("GOOGLE_CLIENT_ID"),
     googleCalendarClientId: text("GOOGLE_CALENDAR_CLIENT_ID"),
     outside: {

@@ -36,7 +36,7 @@ const std::string kSettledTurn = R"JS(
 
 const std::string kShownChat = R"JS(
   if (document.querySelector('[data-user-message]')) return null;
-  const input = document.querySelector('input[aria-label="Message"]');
+  const input = document.querySelector('[aria-label="Message"]');
   const sidebar = document.querySelector('nav[aria-label="Conversations"]');
   if (!input || !sidebar) return null;
   return {
@@ -100,7 +100,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
                   .more_flags = "localStorage.setItem('glimmet_den_single_mode', 'false');",
                   .screen_check = "glimmetDesktop.apiOrigin === '" + services.origin() + "'"});
   script.step("workspace with the message field", workspace.until(script, R"JS(
-                const input = document.querySelector('input[aria-label="Message"]');
+                const input = document.querySelector('[aria-label="Message"]');
                 return !!document.querySelector('nav[aria-label="Workspace"]') &&
                   !!input && !input.disabled &&
                   !!document.querySelector('[data-area]')?.textContent.includes('Welcome Ada');

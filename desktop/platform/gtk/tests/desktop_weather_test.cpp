@@ -55,7 +55,7 @@ TEST(DesktopWeather, DrawsTheWeatherOfThePositionTheWindowLetThePageRead) {
 
   sign_up.add_to(script, {.name = "Wren", .email = "desk-weather@example.test"});
   script.step("workspace with the message field", workspace.until(script, R"JS(
-                const input = document.querySelector('input[aria-label="Message"]');
+                const input = document.querySelector('[aria-label="Message"]');
                 return !!document.querySelector('nav[aria-label="Workspace"]') &&
                   !!input && !input.disabled;
               )JS"));

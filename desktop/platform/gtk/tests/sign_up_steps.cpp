@@ -23,7 +23,7 @@ std::string send_once(const std::string& prompt) {
     const prompt = ')JS" +
          prompt + R"JS(';
     if (window.__sent[prompt]) return true;
-    type(document.querySelector('input[aria-label="Message"]'), prompt);
+    type(document.querySelector('[aria-label="Message"]'), prompt);
     // While the last turn is stored the button is a stop button.
     const send = document.querySelector('button[aria-label="Send"]');
     if (!send || !(await enabled(send))) return false;

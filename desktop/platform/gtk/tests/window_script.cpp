@@ -47,7 +47,7 @@ const char* const kPageDrawn = R"JS(
 
 const char* const kPageHelpers = R"JS(
   const type = (field, text) => {
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), 'value').set;
     setter.call(field, text);
     field.dispatchEvent(new Event('input', { bubbles: true }));
   };
