@@ -27,6 +27,7 @@ void add_all_endpoints(ApiServer& server) {
   add_lookup_endpoints(router, context);
   add_feedback_endpoint(router, mail, workers);
   add_download_endpoint(router, workers);
+  add_account_role_endpoint(router);
 }
 
 }  // namespace glimmet::server

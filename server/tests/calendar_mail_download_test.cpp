@@ -304,5 +304,33 @@ TEST(ProjectDownload, GivesAdministratorsTheSourceWithoutSecretsLogsOrData) {
   std::filesystem::remove_all(root);
 }
 
+TEST(AccountRole, AnswersWhetherTheVerifiedCallerIsOnTheAdministratorList) {
+  ProviderEnv env;
+  env.set("ADMIN_EMAILS", "Owner@Example.test");
+  TestServer server;
+  auto& identity = server.identity();
+  const auto token_for = [&](const std::string& email, bool verified) {
+    auto claims = identity.claims_for("user-3");
+    claims["email"] = email;
+    claims["email_verified"] = verified;
+    return identity.mint(claims);
+  };
+  struct Case {
+    std::string token;
+    bool administrator;
+  };
+  const Case cases[] = {
+      {token_for("owner@example.test", true), true},
+      {token_for("owner@example.test", false), false},
+      {token_for("someone@example.test", true), false},
+  };
+  for (const auto& c : cases) {
+    auto reply = server.get("/api/account/role", {{"Authorization", "Bearer " + c.token}});
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.json(), nlohmann::json({{"administrator", c.administrator}}));
+  }
+  EXPECT_EQ(server.get("/api/account/role").status, 401);
+}
+
 }  // namespace
 }  // namespace glimmet::server::testing

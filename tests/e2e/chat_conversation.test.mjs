@@ -14,6 +14,7 @@ import {
   scriptProvider,
   servicePerFile,
   startSite,
+  sendPrompt,
 } from "./support/index.mjs";
 
 const artifacts = path.join(root, "build/test-artifacts");
@@ -82,11 +83,7 @@ async function settledTurn(personas) {
   );
 }
 
-async function send(prompt) {
-  const input = page.getByLabel("Message");
-  await input.fill(prompt);
-  await input.press("Enter");
-}
+const send = (prompt) => sendPrompt(page, prompt);
 
 test("a new member signs up and opens the workspace", async () => {
   await page.goto(`${services.url}/app`);

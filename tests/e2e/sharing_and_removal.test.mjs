@@ -18,6 +18,7 @@ import {
   startSite,
   terms,
   workspace,
+  sendPrompt,
 } from "./support/index.mjs";
 
 const PASSWORD = "secret-pass-1";
@@ -59,11 +60,7 @@ async function strangerPage() {
 
 const email = (label) => `${label}-${Date.now()}@example.test`;
 
-async function send(page, prompt) {
-  const input = page.getByLabel("Message");
-  await input.fill(prompt);
-  await input.press("Enter");
-}
+const send = sendPrompt;
 
 /** The member's own cloud client in a page of the same profile. */
 async function memberClient(context, address, password) {

@@ -19,6 +19,7 @@ import {
   startSite,
   terms,
   passAgeGate,
+  sendPrompt,
 } from "./support/index.mjs";
 
 const artifacts = path.join(root, "build/test-artifacts");
@@ -58,11 +59,7 @@ servicePerFile(
   },
 );
 
-async function send(prompt) {
-  const input = page.getByLabel("Message");
-  await input.fill(prompt);
-  await input.press("Enter");
-}
+const send = (prompt) => sendPrompt(page, prompt);
 
 /** What the conversation shows, turn by turn: prompts, cards and replies. */
 const shownTurns = () =>

@@ -20,6 +20,7 @@ import {
   startSite,
   terms,
   passAgeGate,
+  sendPrompt,
 } from "./support/index.mjs";
 
 const SLOW = { timeout: 60_000 };
@@ -49,18 +50,7 @@ servicePerFile(
   },
 );
 
-/**
- * Sends `prompt` and waits until its turn is on the page: a prompt sent
- * while the last turn still runs waits its turn in the composer.
- */
-async function send(prompt) {
-  const input = page.getByLabel("Message");
-  const sent = page.locator("[data-user-message]").filter({ hasText: prompt });
-  const before = await sent.count();
-  await input.fill(prompt);
-  await input.press("Enter");
-  await sent.nth(before).waitFor(SLOW);
-}
+const send = (prompt) => sendPrompt(page, prompt, SLOW);
 
 /**
  * The last turn once its ten replies have arrived: its text and how many

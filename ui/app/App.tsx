@@ -31,10 +31,7 @@ import {
   releaseName,
   requestDesktopVersion,
 } from "../foundation/platform/platform.ts";
-import {
-  isAdministrator,
-  deploymentSettings,
-} from "../foundation/settings/deployment.ts";
+import { useAdministrator } from "./useAdministrator.ts";
 import { DeviceChooser } from "../foundation/onboarding/DeviceChooser.tsx";
 import { firstStartDialog } from "../foundation/onboarding/firstStart.ts";
 import { OnboardingSlides } from "../foundation/onboarding/OnboardingSlides.tsx";
@@ -74,6 +71,7 @@ import {
 } from "../foundation/platform/mobileShellApp.ts";
 import { LoadingScreen } from "./LoadingScreen.tsx";
 import {
+  authorizedApiFetch,
   hostedApiOrigin,
   openExternalUrl,
   platform,
@@ -148,6 +146,10 @@ const NO_AGE: AgeSource = {
 
 const WIDE = 768;
 
+/** A signed request of the page's own cloud identity to the API service. */
+const askService = (path: string) =>
+  authorizedApiFetch(cloud(), path, { method: "GET" });
+
 export function App({
   account,
   auth = account?.authStatus ?? noAccountService,
@@ -210,7 +212,10 @@ export function App({
   const [identityOpen, setIdentityOpen] = useState(false);
   const toggles: ToggleState = { neural, biometric, ghost };
   const dark = isDark(theme, systemDark);
-  const administrator = isAdministrator(deploymentSettings, user?.email);
+  const administrator = useAdministrator(
+    user,
+    account ? askService : undefined,
+  );
   // One vote store for the page: votes outlive a sign-out on this device.
   const [voteStore] = useState(() =>
     pageVoteStore(
@@ -245,6 +250,10 @@ export function App({
   useEffect(() => REMOVED_AT_START_KEYS.forEach((k) => removeKey(k)), []);
 
   useEffect(() => followSystemDark(window, setSystemDark), []);
+  // The page's language follows the chosen one (fonts, hyphenation, readers).
+  useEffect(() => {
+    document.documentElement.lang = language || "en";
+  }, [language]);
   // The text scale of the device type applies to the root element (rem).
   useEffect(() => {
     document.documentElement.dataset.deviceMode = device;

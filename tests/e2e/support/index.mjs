@@ -7,6 +7,7 @@ export {
 export { startCloud } from "../../../ui/foundation/cloud/testing/startCloud.mjs";
 export { startGoogleFake } from "../../../ui/foundation/cloud/testing/startGoogleFake.mjs";
 export * from "./browser.mjs";
+export * from "./composer.mjs";
 export * from "./services.mjs";
 export * from "./signIn.mjs";
 export * from "./perFile.mjs";

@@ -167,8 +167,32 @@ describe("open conversation's messages", () => {
         message("r1", 7, { requestId: "s1" }),
       ],
     },
+    {
+      name: "two turns in one second: each prompt before its own replies",
+      delivered: [
+        message("u0", 7, { role: "user", content: "one", requestId: "s0" }),
+        message("r0", 7, { status: "done", content: "A", requestId: "s0" }),
+        message("q0", 7, { status: "done", content: "B", requestId: "s0" }),
+        message("r1", 7, { requestId: "s1" }),
+      ],
+      shown: [],
+      pending: [
+        {
+          ...message("u1", 0, {
+            role: "user",
+            content: "two",
+            requestId: "s1",
+          }),
+          timestamp: new Date(7_400),
+        },
+      ],
+      expected: ["u0", "r0", "q0", "u1", "r1"],
+    },
   ])("$name", ({ delivered, shown, pending, expected }) => {
-    expect(mergeMessages(delivered, shown, pending).messages).toEqual(expected);
+    const shownList = mergeMessages(delivered, shown, pending).messages;
+    if (typeof expected[0] === "string")
+      expect(shownList.map((m) => m.id)).toEqual(expected);
+    else expect(shownList).toEqual(expected);
   });
 
   test("only finished or non-empty deliveries confirm pending copies", () => {

@@ -17,19 +17,40 @@ export function sortChats(chats: readonly ChatRecord[]): ChatRecord[] {
 // confirmed before its prompt could sort above it and join the turn before.
 const secondOf = (message: MessageRecord) =>
   Math.floor(toMillis(message.timestamp) / 1000);
-const roleRank = (message: MessageRecord) => (message.role === "user" ? 0 : 1);
 
-/** Oldest first; within a second a prompt comes before its replies, else order is kept. */
+/**
+ * Oldest first, by the second; within a second the order is kept, except
+ * that a reply never stands before its own prompt (same send id): it moves
+ * to just after it. (A pairwise comparison cannot say this consistently when
+ * two turns share a second.)
+ */
 export function sortMessages(
   messages: readonly MessageRecord[],
 ): MessageRecord[] {
-  return [...messages].sort(
-    (a, b) =>
-      secondOf(a) - secondOf(b) ||
-      (a.requestId !== undefined && a.requestId === b.requestId
-        ? roleRank(a) - roleRank(b)
-        : 0),
+  const ordered = [...messages].sort((a, b) => secondOf(a) - secondOf(b));
+  const prompts = new Set(
+    ordered.flatMap((m) =>
+      m.role === "user" && m.requestId !== undefined ? [m.requestId] : [],
+    ),
   );
+  const placed = new Set<string>();
+  const early = new Map<string, MessageRecord[]>();
+  const out: MessageRecord[] = [];
+  for (const message of ordered) {
+    const turn = message.requestId;
+    if (message.role === "user") {
+      out.push(message);
+      if (turn === undefined) continue;
+      placed.add(turn);
+      out.push(...(early.get(turn) ?? []));
+      early.delete(turn);
+    } else if (turn !== undefined && prompts.has(turn) && !placed.has(turn)) {
+      early.set(turn, [...(early.get(turn) ?? []), message]);
+    } else {
+      out.push(message);
+    }
+  }
+  return out;
 }
 
 export interface ChatListMerge {
