@@ -82,6 +82,13 @@ CloudConfig CloudConfig::from_env() {
   config.play_games_client_secret = env_or("CLOUD_PLAY_GAMES_CLIENT_SECRET", "");
   config.trust_forwarded_for = env_or("CLOUD_TRUST_FORWARDED_FOR", "") == "1";
   config.extra_ca_file = env_or("EXTRA_CA_FILE", "");
+
+  auto& reset = config.password_reset;
+  reset.page_url = env_or(
+      "CLOUD_PASSWORD_RESET_URL",
+      config.public_base_url.empty() ? std::string() : config.public_base_url + "/reset-password");
+  reset.lifetime = std::chrono::seconds(number("CLOUD_PASSWORD_RESET_MINUTES", 60) * 60);
+  reset.mail = server::MailSettings::from_env();
   return config;
 }
 

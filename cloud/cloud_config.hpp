@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cloud/auth/key_store.hpp"
+#include "cloud/auth/password_reset.hpp"
 
 namespace glimmet::cloud {
 
@@ -45,6 +46,8 @@ struct CloudConfig {
   bool trust_forwarded_for = false;
   std::string extra_ca_file;
   int database_readers = 2;
+  // The reset link's page, its lifetime, the request limits and the mail account.
+  auth::PasswordResetSettings password_reset;
 
   static CloudConfig from_env();
 };

@@ -41,13 +41,18 @@ CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
   auth_settings.recent_login = config_.recent_login;
   auth_ = std::make_unique<auth::AuthService>(*database_, *tokens_, *google_, *documents_,
                                               auth_settings);
-  context_ = std::make_unique<CloudContext>(CloudContext{
-      config_, *database_, *hub_, *documents_, *keys_, *tokens_, *auth_, *google_, *http_});
+  password_reset_ = std::make_unique<auth::PasswordReset>(
+      *database_, config_.password_reset,
+      [auth = auth_.get()](const std::string& email) { auth->forget_failed_sign_ins(email); });
+  context_ = std::make_unique<CloudContext>(CloudContext{config_, *database_, *hub_, *documents_,
+                                                         *keys_, *tokens_, *auth_, *google_, *http_,
+                                                         *password_reset_});
   add_auth_routes(routes_, *context_);
   add_document_routes(routes_, *context_);
   add_listen_routes(routes_, *context_);
   add_function_routes(routes_, *context_);
   add_desktop_auth_routes(routes_, *context_);
+  add_password_reset_routes(routes_, *context_);
 }
 
 CloudService::~CloudService() {
@@ -82,6 +87,10 @@ net::awaitable<ApiResponse> CloudService::handle(ApiRequest& request) {
 }
 
 std::shared_ptr<CloudService> mount_cloud(server::ApiServer& server, CloudConfig config) {
+  // Without an address of its own the reset link opens this service's page.
+  if (config.password_reset.page_url.empty())
+    config.password_reset.page_url =
+        "http://localhost:" + std::to_string(server.port()) + "/reset-password";
   auto service = std::make_shared<CloudService>(std::move(config));
   server.router().mount(std::string(CloudService::kPrefix) + "/",
                         [service](ApiRequest& request) { return service->handle(request); });

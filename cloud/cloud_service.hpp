@@ -11,6 +11,7 @@
 #include "cloud/auth/auth_service.hpp"
 #include "cloud/auth/google_identity.hpp"
 #include "cloud/auth/key_store.hpp"
+#include "cloud/auth/password_reset.hpp"
 #include "cloud/auth/tokens.hpp"
 #include "cloud/cloud_config.hpp"
 #include "cloud/documents/document_store.hpp"
@@ -37,6 +38,7 @@ struct CloudContext {
   auth::AuthService& auth;
   auth::GoogleIdentity& google;
   net::HttpClient& http;
+  auth::PasswordReset& password_reset;
 };
 
 class Routes {
@@ -73,6 +75,7 @@ class CloudService {
   std::unique_ptr<net::HttpClient> http_;
   std::unique_ptr<auth::GoogleIdentity> google_;
   std::unique_ptr<auth::AuthService> auth_;
+  std::unique_ptr<auth::PasswordReset> password_reset_;
   std::unique_ptr<CloudContext> context_;
   Routes routes_;
 };
@@ -91,5 +94,9 @@ void add_document_routes(Routes& routes, CloudContext& context);
 void add_listen_routes(Routes& routes, CloudContext& context);
 void add_function_routes(Routes& routes, CloudContext& context);
 void add_desktop_auth_routes(Routes& routes, CloudContext& context);
+void add_password_reset_routes(Routes& routes, CloudContext& context);
+
+// The client's address for rate limiting, when a trusted proxy names it.
+std::optional<std::string> client_address(const ApiRequest& request, const CloudConfig& config);
 
 }  // namespace glimmet::cloud

@@ -114,6 +114,7 @@ void save_account(storage::Connection& db, const Account& a) {
 void delete_account_row(storage::Connection& db, const std::string& uid) {
   db.prepare("DELETE FROM refresh_tokens WHERE uid = ?1").bind(1, uid).run();
   db.prepare("DELETE FROM write_quota WHERE uid = ?1").bind(1, uid).run();
+  db.prepare("DELETE FROM password_resets WHERE uid = ?1").bind(1, uid).run();
   db.prepare("DELETE FROM accounts WHERE uid = ?1").bind(1, uid).run();
 }
 

@@ -9,7 +9,10 @@ std::string_view authorization(const ApiRequest& request) {
   return request.header[net::http::field::authorization];
 }
 
-// The client's address for rate limiting, when a trusted proxy names it.
+nlohmann::json required_claims(CloudContext& context, const ApiRequest& request);
+
+}  // namespace
+
 std::optional<std::string> client_address(const ApiRequest& request, const CloudConfig& config) {
   if (!config.trust_forwarded_for) return std::nullopt;
   auto forwarded = request.header["X-Forwarded-For"];
@@ -19,6 +22,8 @@ std::optional<std::string> client_address(const ApiRequest& request, const Cloud
   while (!forwarded.empty() && forwarded.front() == ' ') forwarded.remove_prefix(1);
   return std::string(forwarded);
 }
+
+namespace {
 
 nlohmann::json required_claims(CloudContext& context, const ApiRequest& request) {
   auto claims = context.auth.claims_from_header(authorization(request));

@@ -177,6 +177,10 @@ net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string p
   co_return co_await std::move(pending_write);
 }
 
+void AuthService::forget_failed_sign_ins(const std::string& email) {
+  account_failures_.clear("account:" + normalize_email(email));
+}
+
 net::awaitable<Session> AuthService::sign_in_anonymously() {
   auto pending_write = database_.write([this](storage::Connection& db) {
     storage::Transaction transaction(db, true);

@@ -69,6 +69,9 @@ class AuthService {
 
   Tokens& tokens() { return tokens_; }
 
+  // The account's failed sign-ins stop counting (its password was reset).
+  void forget_failed_sign_ins(const std::string& email);
+
  private:
   Session open_session(storage::Connection& db, Account account, const std::string& provider,
                        bool is_new_user);

@@ -65,6 +65,14 @@ CREATE TABLE IF NOT EXISTS write_quota (
   PRIMARY KEY (uid, day)
 );
 
+-- Password reset links by the SHA-256 of their code; one per account.
+CREATE TABLE IF NOT EXISTS password_resets (
+  code_hash TEXT PRIMARY KEY,
+  uid TEXT NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS password_resets_by_uid ON password_resets(uid);
+
 CREATE TABLE IF NOT EXISTS desktop_auth_attempts (
   id TEXT PRIMARY KEY,
   pkce_challenge TEXT NOT NULL,

@@ -56,5 +56,29 @@ TEST(CloudConfig, SharesTheServicesAdministratorListAndKeepsItsOwnNameAsAnAlias)
   }
 }
 
+TEST(CloudConfig, TheResetLinkOpensTheConfiguredPageOrThePublicAddresses) {
+  struct Case {
+    const char* page;
+    const char* public_url;
+    std::string expected;  // empty: the service's own, once it listens
+  };
+  const Case cases[] = {
+      {"https://den.example.test/account/reset", "https://api.example.test",
+       "https://den.example.test/account/reset"},
+      {nullptr, "https://den.example.test", "https://den.example.test/reset-password"},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    EnvValue page("CLOUD_PASSWORD_RESET_URL", c.page);
+    EnvValue public_url("CLOUD_PUBLIC_URL", c.public_url);
+    EXPECT_EQ(CloudConfig::from_env().password_reset.page_url, c.expected);
+  }
+  EnvValue minutes("CLOUD_PASSWORD_RESET_MINUTES", "15");
+  EnvValue user("GMAIL_USER", "den@example.test");
+  const auto config = CloudConfig::from_env();
+  EXPECT_EQ(config.password_reset.lifetime, std::chrono::minutes(15));
+  EXPECT_EQ(config.password_reset.mail.user, "den@example.test");
+}
+
 }  // namespace
 }  // namespace glimmet::cloud

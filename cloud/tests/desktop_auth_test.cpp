@@ -94,7 +94,8 @@ TEST(DesktopAuth, ACalendarLinkAlsoAnswersTheCalendarAccessToken) {
   const auto grant = cloud.google().access_grant(access);
   ASSERT_TRUE(grant.has_value());
   EXPECT_EQ(grant->user.email, "desk@gmail.test");
-  EXPECT_EQ(core::decode_jwt(reply.json_body()["idToken"].get<std::string>())->claims["nonce"], kNonce);
+  EXPECT_EQ(core::decode_jwt(reply.json_body()["idToken"].get<std::string>())->claims["nonce"],
+            kNonce);
 
   // The person unticked the calendar on Google's page: no link.
   const auto unticked = exchange(cloud, calendar_attempt(), code_for(cloud));

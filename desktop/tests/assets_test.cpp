@@ -105,4 +105,13 @@ TEST(BuiltInAssets, HoldTheEntryPagesSorted) {
   }
 }
 
+TEST(BuiltInAssets, ThePasswordResetLinkOpensTheApplication) {
+  auto table = glimmet::assets::built_in_assets();
+  auto app = glimmet::assets::serve(table, "/app.html");
+  auto reset = glimmet::assets::serve(table, "/reset-password#oobCode=abc");
+  EXPECT_EQ(reset.status, 200);
+  EXPECT_EQ(reset.content_type, app.content_type);
+  EXPECT_EQ(reset.body, app.body);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@ import {
   root,
   servicePerFile,
   settle,
+  signOutToLogin,
   startSite,
   terms,
   workspace,
@@ -57,21 +58,57 @@ test("a member signs up, stays signed in, signs out and signs in again", async (
       true,
       "locked until the terms are accepted",
     );
+    // Locked looks locked: greyed, and no pointer over it.
+    const look = (button) =>
+      button.evaluate((element) => {
+        const style = getComputedStyle(element);
+        return { cursor: style.cursor, background: style.backgroundColor };
+      });
+    const locked = await look(submit);
+    assert.equal(locked.cursor, "not-allowed");
+    // No developer escape hatches on the sign-in screen.
+    for (const hatch of [
+      "Open in New Tab (Fixes 403 Errors)",
+      "Hard Reload",
+      "Open New Tab",
+    ])
+      assert.equal(await page.getByRole("button", { name: hatch }).count(), 0);
     await terms(page).check();
+    assert.notDeepEqual(await look(submit), locked);
 
-    // Refused input: the form's messages, the button idle again, nobody signed in.
+    // Refused input: the message beside the field it concerns, the button
+    // idle again, nobody signed in.
+    const describedText = (field) =>
+      field.evaluate(
+        (element) =>
+          document.getElementById(
+            element.getAttribute("aria-describedby") ?? "",
+          )?.textContent ?? null,
+      );
     await signUp(page, {
       name: "Neo",
       email: "neo.example.test",
       password: "secret1",
     });
-    await status(page)
+    await page
       .getByText("That doesn't look like a valid email. Check your spelling!")
       .waitFor();
+    assert.equal(
+      await describedText(page.getByLabel("Email Address")),
+      "That doesn't look like a valid email. Check your spelling!",
+    );
     await signUp(page, { name: "Neo", email, password: "12345" });
-    await status(page)
+    await page
       .getByText("Your password is too weak! Keep it at least 6 characters.")
       .waitFor();
+    assert.equal(
+      await describedText(page.getByLabel("Password", { exact: true })),
+      "Your password is too weak! Keep it at least 6 characters.",
+    );
+    assert.equal(await status(page).count(), 0, "no status box for these");
+    await page.screenshot({
+      path: path.join(root, "build/test-artifacts/sign-in-field-error.png"),
+    });
     assert.equal(await submit.isEnabled(), true);
 
     await signUp(page, { name: "Neo", email, password: "secret1" });
@@ -93,23 +130,24 @@ test("a member signs up, stays signed in, signs out and signs in again", async (
     assert.equal(syncWrites(), 1);
     assert.equal(await heading(page, "Join the Swarm").count(), 0);
 
-    await page.getByRole("button", { name: "Settings" }).click();
-    await page.getByRole("button", { name: "Sign Out Swarm" }).click();
-    await heading(page, "Join the Swarm").waitFor();
-
-    await page
-      .getByRole("button", { name: "Already have a pet? Log In" })
-      .click();
-    await heading(page, "Access the Box").waitFor();
+    await signOutToLogin(page);
     await page.getByLabel("Email Address").fill(email);
     await page.getByLabel("Password", { exact: true }).fill("not-the-password");
     await page.getByRole("button", { name: "Enter the Box" }).click();
-    await status(page)
+    await page
       .getByText("Wrong credentials. Please check your email and password!")
       .waitFor();
     await page.getByLabel("Password", { exact: true }).fill("secret1");
     await page.getByRole("button", { name: "Enter the Box" }).click();
     await workspace(page).waitFor();
+    // Signed out from the settings, signed in again: the workspace, not the settings.
+    await page.getByRole("heading", { name: /^Welcome Neo\b/ }).waitFor();
+    assert.equal(
+      await page
+        .locator('[role="dialog"][aria-labelledby="settings-title"]')
+        .count(),
+      0,
+    );
     await page.screenshot({
       path: path.join(root, "build/test-artifacts/account-workspace.png"),
     });

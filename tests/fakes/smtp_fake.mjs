@@ -6,6 +6,11 @@ import { createServer } from "node:net";
 
 export async function startSmtpFake({ user, password }) {
   const messages = [];
+  // Waiting callers, each told once enough messages have come.
+  const waiting = new Set();
+  const tellWaiting = () => {
+    for (const waiter of [...waiting]) if (waiter()) waiting.delete(waiter);
+  };
   let dataReply = "250 2.0.0 queued";
   const sockets = new Set();
 
@@ -39,6 +44,7 @@ export async function startSmtpFake({ user, password }) {
               to: mail.to,
               data: mail.lines.join("\r\n"),
             });
+          tellWaiting();
           say(dataReply);
           mail = { from: "", to: [], lines: [] };
         } else mail.lines.push(line.startsWith("..") ? line.slice(1) : line);
@@ -117,6 +123,14 @@ export async function startSmtpFake({ user, password }) {
   return {
     url: `smtp://127.0.0.1:${server.address().port}`,
     messages,
+    /** The messages once there are at least `count`. */
+    waitForMessages(count) {
+      return new Promise((resolve) => {
+        const ready = () =>
+          messages.length >= count && (resolve(messages), true);
+        if (!ready()) waiting.add(ready);
+      });
+    },
     failData(on = true) {
       dataReply = on ? "554 5.6.0 Message refused" : "250 2.0.0 queued";
     },

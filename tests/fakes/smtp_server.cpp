@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <condition_variable>
 #include <optional>
 
 #include "core/base64.hpp"
@@ -20,6 +21,7 @@ struct FakeSmtpServer::Impl {
   asio::io_context io{1};
   tcp::acceptor acceptor{io, {asio::ip::make_address("127.0.0.1"), 0}};
   mutable std::mutex mutex;
+  std::condition_variable arrived;
   std::vector<ReceivedMail> messages;
 };
 
@@ -117,6 +119,7 @@ awaitable<void> session(tcp::socket socket, FakeSmtpServer::Impl* impl) {
       {
         std::lock_guard lock(impl->mutex);
         impl->messages.push_back(mail);
+        impl->arrived.notify_all();
       }
       co_await say("250 2.0.0 OK queued");
     } else if (starts_with_word(c, "RSET") || starts_with_word(c, "NOOP")) {
@@ -198,6 +201,13 @@ FakeSmtpServer::~FakeSmtpServer() {
 
 std::string FakeSmtpServer::url() const {
   return "smtp://127.0.0.1:" + std::to_string(impl_->acceptor.local_endpoint().port());
+}
+
+std::vector<ReceivedMail> FakeSmtpServer::wait_for_messages(std::size_t count,
+                                                            std::chrono::milliseconds bound) const {
+  std::unique_lock lock(impl_->mutex);
+  impl_->arrived.wait_for(lock, bound, [&] { return impl_->messages.size() >= count; });
+  return impl_->messages;
 }
 
 std::vector<ReceivedMail> FakeSmtpServer::messages() const {

@@ -3,6 +3,7 @@
 // and LOGIN against one account, MAIL, RCPT, DATA, RSET, NOOP, QUIT. It keeps
 // every accepted message for the test to read.
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,9 @@ class FakeSmtpServer {
 
   std::string url() const;  // smtp://127.0.0.1:<port>
   std::vector<ReceivedMail> messages() const;
+  // The messages once there are at least `count` (or the bound has passed).
+  std::vector<ReceivedMail> wait_for_messages(
+      std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(30)) const;
 
   struct Impl;  // the session code beside it needs to see it
 

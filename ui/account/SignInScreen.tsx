@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useEffect, useId, useRef, useState, type FormEvent } from "react";
 import { describeHealth } from "../foundation/api/healthSummary.ts";
 import { useHealthSummary } from "../foundation/api/useHealthSummary.ts";
 import { platform, publicWebOrigin } from "../foundation/platform/runtime.ts";
@@ -6,8 +6,12 @@ import { desktopBridge } from "../foundation/platform/platform.ts";
 import { LOCAL_KEYS, removeKey } from "../foundation/storage/localKeys.ts";
 import { deploymentSettings } from "../foundation/settings/deployment.ts";
 import type { AccountSession } from "./accountSession.ts";
-import type { BusyAction, SignInMode } from "./accountState.ts";
-import { MIN_PASSWORD_LENGTH } from "./signInActions.ts";
+import type { BusyAction, SignInField, SignInMode } from "./accountState.ts";
+import { EmailInput } from "./EmailInput.tsx";
+import { describedBy, FieldNote } from "./FieldNote.tsx";
+import { MIN_PASSWORD_LENGTH } from "./passwordRules.ts";
+import { FIELD, PasswordInput } from "./PasswordInput.tsx";
+import { ResetRequest } from "./reset/ResetRequest.tsx";
 import { useAccountState } from "./useAccount.ts";
 
 interface ModeTexts {
@@ -54,11 +58,18 @@ const TEXTS: Readonly<Record<SignInMode, ModeTexts>> = {
   },
 };
 
-const FIELD =
-  "w-full rounded-lg border border-slate-300 bg-white px-3 py-2 dark:border-slate-700 dark:bg-slate-900";
-
-const openInNewTab = () =>
-  window.open(window.location.href, "_blank", "noopener,noreferrer");
+/** "?mode=login" (the reset page's way back) opens the login form; the marker goes. */
+function takeLoginRequest(): boolean {
+  const url = new URL(window.location.href);
+  if (url.searchParams.get("mode") !== "login") return false;
+  url.searchParams.delete("mode");
+  window.history.replaceState(
+    window.history.state,
+    "",
+    url.pathname + url.search + url.hash,
+  );
+  return true;
+}
 
 /** The screen shown while nobody is signed in. */
 export function SignInScreen({
@@ -74,7 +85,7 @@ export function SignInScreen({
     if (startMessage) session.store.set({ message: startMessage });
   }, [session, startMessage]);
   const { actions } = session;
-  const { mode, busy, termsAccepted, message } = state;
+  const { mode, busy, termsAccepted, message, fieldError } = state;
   const texts = TEXTS[mode];
   const onDesktop = desktopBridge() !== undefined;
   const inBrowser = !onDesktop && platform === "browser";
@@ -82,13 +93,37 @@ export function SignInScreen({
   const [name, setName] = useState("");
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
-  const [showPassword, setShowPassword] = useState(false);
+  const [resetting, setResetting] = useState(false);
   const termsBox = useRef<HTMLInputElement>(null);
   const health = useHealthSummary();
+  const ids = {
+    name: useId(),
+    terms: useId(),
+  };
+  /** The refusal about `field`, shown beside it. */
+  const errorOf = (field: SignInField) =>
+    fieldError?.field === field ? fieldError.text : null;
+  const edit =
+    (field: SignInField, set: (value: string) => void) => (value: string) => {
+      set(value);
+      actions.fieldEdited(field);
+    };
 
   useEffect(() => {
     if (state.termsFocusRequest > 0) termsBox.current?.focus();
   }, [state.termsFocusRequest]);
+  useEffect(() => {
+    if (takeLoginRequest()) actions.setMode("login");
+  }, [actions]);
+  // The field a refusal is about takes the focus.
+  useEffect(() => {
+    if (!fieldError || fieldError.field === "terms") return;
+    document
+      .querySelector<HTMLInputElement>(
+        `form[data-sign-in] [name="${fieldError.field}"]`,
+      )
+      ?.focus();
+  }, [fieldError]);
 
   const locked = busy !== null || (mode === "signup" && !termsAccepted);
   const label = (action: Exclude<BusyAction, null>, idle: string) =>
@@ -114,111 +149,118 @@ export function SignInScreen({
           <p className="text-center text-sm text-slate-600 dark:text-slate-300">
             {texts.line}
           </p>
-          <form className="space-y-3" noValidate onSubmit={submit}>
-            {mode === "signup" ? (
-              <label className="block text-sm font-medium">
-                Trainer Name
-                <input
-                  className={`mt-1 ${FIELD}`}
-                  name="name"
-                  required
-                  autoComplete="nickname"
-                  placeholder="e.g. Neo, Swarmer"
-                  value={name}
-                  onChange={(event) => setName(event.target.value)}
-                />
-              </label>
-            ) : null}
-            <label className="block text-sm font-medium">
-              Email Address
-              <input
-                className={`mt-1 ${FIELD}`}
-                type="email"
-                name="email"
-                required
-                autoComplete="email"
+          {resetting && mode === "login" ? (
+            <ResetRequest
+              initialEmail={email}
+              request={actions.requestPasswordReset}
+              onBack={() => setResetting(false)}
+            />
+          ) : (
+            <form
+              className="space-y-3"
+              noValidate
+              data-sign-in
+              onSubmit={submit}
+            >
+              {mode === "signup" ? (
+                <div>
+                  <label className="block text-sm font-medium">
+                    Trainer Name
+                    <input
+                      className={`mt-1 ${FIELD}`}
+                      name="name"
+                      required
+                      autoComplete="nickname"
+                      placeholder="e.g. Neo, Swarmer"
+                      value={name}
+                      onChange={(event) =>
+                        edit("name", setName)(event.target.value)
+                      }
+                      {...describedBy(ids.name, errorOf("name"))}
+                    />
+                  </label>
+                  <FieldNote id={ids.name} text={errorOf("name")} />
+                </div>
+              ) : null}
+              <EmailInput
                 value={email}
-                onChange={(event) => setEmail(event.target.value)}
+                onChange={edit("email", setEmail)}
+                error={errorOf("email")}
               />
-            </label>
-            <div>
-              <label className="block text-sm font-medium" htmlFor="password">
-                Password
-              </label>
-              <div className="mt-1 flex gap-2">
-                <input
-                  id="password"
-                  className={FIELD}
-                  type={showPassword ? "text" : "password"}
-                  name="password"
-                  required
-                  {...(mode === "signup"
-                    ? { minLength: MIN_PASSWORD_LENGTH }
-                    : {})}
-                  autoComplete={
-                    mode === "signup" ? "new-password" : "current-password"
-                  }
-                  value={password}
-                  onChange={(event) => setPassword(event.target.value)}
-                />
+              <PasswordInput
+                label="Password"
+                value={password}
+                onChange={edit("password", setPassword)}
+                autoComplete={
+                  mode === "signup" ? "new-password" : "current-password"
+                }
+                {...(mode === "signup"
+                  ? { minLength: MIN_PASSWORD_LENGTH }
+                  : {})}
+                error={errorOf("password")}
+              />
+              {mode === "login" ? (
                 <button
                   type="button"
-                  className="btn-secondary"
-                  aria-pressed={showPassword}
-                  aria-label={showPassword ? "Hide password" : "Show password"}
-                  onClick={() => setShowPassword((shown) => !shown)}
+                  className="text-sm text-indigo-700 underline disabled:cursor-not-allowed disabled:opacity-50 dark:text-indigo-300"
+                  disabled={busy !== null}
+                  onClick={() => setResetting(true)}
                 >
-                  {showPassword ? "Hide" : "Show"}
+                  Forgot password?
                 </button>
-              </div>
-            </div>
-            {mode === "signup" ? (
-              <label className="flex items-start gap-2 text-sm">
-                <input
-                  ref={termsBox}
-                  type="checkbox"
-                  required
-                  className="mt-1"
-                  checked={termsAccepted}
-                  onChange={(event) =>
-                    actions.setTermsAccepted(event.target.checked)
-                  }
-                />
-                <span>
-                  I agree to the{" "}
+              ) : null}
+              {mode === "signup" ? (
+                <div>
+                  <label className="flex items-start gap-2 text-sm">
+                    <input
+                      ref={termsBox}
+                      type="checkbox"
+                      required
+                      className="mt-1"
+                      checked={termsAccepted}
+                      onChange={(event) =>
+                        actions.setTermsAccepted(event.target.checked)
+                      }
+                      {...describedBy(ids.terms, errorOf("terms"))}
+                    />
+                    <span>
+                      I agree to the{" "}
+                      <a
+                        href={termsUrl}
+                        target="_blank"
+                        rel="noopener noreferrer"
+                        className="underline"
+                      >
+                        Glimmet Den Terms of Service and Trainer Code of Conduct
+                      </a>
+                      .
+                    </span>
+                  </label>
+                  <FieldNote id={ids.terms} text={errorOf("terms")} />
+                </div>
+              ) : (
+                <p className="text-sm">
+                  By logging in, you agree to our{" "}
                   <a
                     href={termsUrl}
                     target="_blank"
                     rel="noopener noreferrer"
                     className="underline"
                   >
-                    Glimmet Den Terms of Service and Trainer Code of Conduct
+                    Terms &amp; Conditions
                   </a>
                   .
-                </span>
-              </label>
-            ) : (
-              <p className="text-sm">
-                By logging in, you agree to our{" "}
-                <a
-                  href={termsUrl}
-                  target="_blank"
-                  rel="noopener noreferrer"
-                  className="underline"
-                >
-                  Terms &amp; Conditions
-                </a>
-                .
-              </p>
-            )}
-            <button
-              type="submit"
-              className="btn-primary w-full"
-              disabled={locked}
-            >
-              {label("email", texts.submit)}
-            </button>
-          </form>
+                </p>
+              )}
+              <button
+                type="submit"
+                className="btn-primary w-full"
+                disabled={locked}
+              >
+                {label("email", texts.submit)}
+              </button>
+            </form>
+          )}
           <p
             role="separator"
             className="text-center text-xs uppercase text-slate-500"
@@ -265,11 +307,12 @@ export function SignInScreen({
           </button>
           <button
             type="button"
-            className="w-full text-sm underline"
+            className="w-full text-sm underline disabled:cursor-not-allowed disabled:opacity-50"
             disabled={busy !== null}
-            onClick={() =>
-              actions.setMode(mode === "signup" ? "login" : "signup")
-            }
+            onClick={() => {
+              setResetting(false);
+              actions.setMode(mode === "signup" ? "login" : "signup");
+            }}
           >
             {texts.switchTo}
           </button>
@@ -296,11 +339,6 @@ export function SignInScreen({
           >
             📜 View Glimmet Den Terms &amp; Conditions
           </a>
-          {inBrowser ? (
-            <button type="button" className="underline" onClick={openInNewTab}>
-              Open in New Tab (Fixes 403 Errors)
-            </button>
-          ) : null}
         </nav>
 
         {message ? (
@@ -313,24 +351,6 @@ export function SignInScreen({
               Authentication Status
             </h2>
             <p className="whitespace-pre-line">{message}</p>
-            <div className="mt-2 flex justify-center gap-2">
-              <button
-                type="button"
-                className="btn-secondary"
-                onClick={() => window.location.reload()}
-              >
-                Hard Reload
-              </button>
-              {inBrowser ? (
-                <button
-                  type="button"
-                  className="btn-secondary"
-                  onClick={openInNewTab}
-                >
-                  Open New Tab
-                </button>
-              ) : null}
-            </div>
           </section>
         ) : null}
 

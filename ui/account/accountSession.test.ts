@@ -58,7 +58,7 @@ const quiet = () => {
 };
 
 describe("sign-in against the account service", { timeout: 30_000 }, () => {
-  test("bad input and refused sign-ins end idle with their message and no account", async () => {
+  test("bad input and refused sign-ins end idle with their message beside the field and no account", async () => {
     quiet();
     const phone = device(service.baseUrl);
     const s = session(phone.client());
@@ -66,36 +66,54 @@ describe("sign-in against the account service", { timeout: 30_000 }, () => {
     await eventually(() => !store.get().authLoading, "sign-in state known");
 
     await actions.signInWithEmail("neo@example.test", "secret1", "Neo");
-    expect(store.get().message).toBe(MESSAGES.termsRequired);
+    expect(store.get().fieldError).toEqual({
+      field: "terms",
+      text: MESSAGES.termsRequired,
+    });
     expect(store.get().termsFocusRequest).toBe(1);
 
     actions.setTermsAccepted(true);
-    const cases: [string, string, string, string][] = [
-      ["", "secret1", "Neo", MESSAGES.credentialsRequired],
-      ["neo@example.test", "secret1", " ", MESSAGES.nameRequired],
-      ["neo@example.test", "12345", "Neo", MESSAGES.weakPassword],
-      ["no-at-sign", "secret1", "Neo", MESSAGES.invalidEmail],
+    expect(store.get().fieldError).toBeNull();
+    const cases: [string, string, string, string, string][] = [
+      ["", "secret1", "Neo", "email", MESSAGES.credentialsRequired],
+      ["neo@example.test", "", "Neo", "password", MESSAGES.credentialsRequired],
+      ["neo@example.test", "secret1", " ", "name", MESSAGES.nameRequired],
+      ["neo@example.test", "12345", "Neo", "password", MESSAGES.weakPassword],
+      ["no-at-sign", "secret1", "Neo", "email", MESSAGES.invalidEmail],
     ];
-    for (const [email, password, name, message] of cases) {
+    for (const [email, password, name, field, text] of cases) {
       await actions.signInWithEmail(email, password, name);
-      expect([store.get().message, store.get().busy]).toEqual([message, null]);
+      expect(store.get()).toMatchObject({
+        fieldError: { field, text },
+        message: null,
+        busy: null,
+      });
     }
     expect(store.get().user).toBeNull();
+    // Editing another field keeps the refusal; editing its own clears it.
+    actions.fieldEdited("password");
+    expect(store.get().fieldError?.field).toBe("email");
+    actions.fieldEdited("email");
+    expect(store.get().fieldError).toBeNull();
 
     const email = uniqueEmail("taken");
     await phone.client().auth.signUpWithEmail(email, "secret1");
     await phone.client().auth.signOut();
     await eventually(() => store.get().user === null, "signed out");
     await actions.signInWithEmail(email, "secret1", "Neo");
-    expect(store.get().message).toBe(MESSAGES.emailInUse);
+    expect(store.get().fieldError).toEqual({
+      field: "email",
+      text: MESSAGES.emailInUse,
+    });
 
     actions.setMode("login");
     expect(store.get().termsAccepted).toBe(false);
     await actions.signInWithEmail(email, "wrong-one", "");
-    expect([store.get().message, store.get().busy]).toEqual([
-      MESSAGES.wrongCredentials,
-      null,
-    ]);
+    expect(store.get()).toMatchObject({
+      fieldError: { field: "password", text: MESSAGES.wrongCredentials },
+      message: null,
+      busy: null,
+    });
     expect(store.get().user).toBeNull();
     expect(s.signedIn).toEqual([]);
   });

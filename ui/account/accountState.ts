@@ -16,6 +16,13 @@ import {
 export type SignInMode = "signup" | "login";
 /** The action that is running, for its busy label; null when idle. */
 export type BusyAction = "email" | "google" | "playgames" | "guest" | null;
+/** The sign-in form's fields an error can concern. */
+export type SignInField = "name" | "email" | "password" | "terms";
+/** A refusal shown beside the field it concerns. */
+export interface FieldError {
+  readonly field: SignInField;
+  readonly text: string;
+}
 
 export interface SyncBaseline {
   readonly uid: string;
@@ -51,6 +58,8 @@ export interface AccountState {
   /** Raised each time the terms rule refuses an action: the checkbox takes focus. */
   readonly termsFocusRequest: number;
   readonly message: string | null;
+  /** A refusal about one field of the form, shown beside it (not in the status box). */
+  readonly fieldError: FieldError | null;
   readonly busy: BusyAction;
   readonly showRedirectButton: boolean;
 }
@@ -83,6 +92,7 @@ export function initialAccountState(showRedirectButton: boolean): AccountState {
     termsAccepted: false,
     termsFocusRequest: 0,
     message: null,
+    fieldError: null,
     busy: null,
     showRedirectButton,
   };

@@ -17,7 +17,12 @@ import type {
 } from "../foundation/platform/platform.ts";
 import { nameOf } from "./accountRecord.ts";
 import type { AccountSettings } from "./accountSettings.ts";
-import type { AccountStore, BusyAction, SignInMode } from "./accountState.ts";
+import type {
+  AccountStore,
+  BusyAction,
+  SignInField,
+  SignInMode,
+} from "./accountState.ts";
 import { signInWithDesktopGoogle } from "./desktopGoogleAuth.ts";
 import type { MobileShellAccount } from "./mobileShellAccount.ts";
 import {
@@ -25,15 +30,20 @@ import {
   completePlayGamesSignIn,
   shellPlayGamesCode,
 } from "./playGames.ts";
+import { MIN_PASSWORD_LENGTH } from "./passwordRules.ts";
+import {
+  requestPasswordReset,
+  type ResetOutcome,
+} from "./reset/passwordReset.ts";
 import {
   MESSAGES,
+  emailErrorField,
   emailErrorMessage,
   errorCode,
   providerErrorOutcome,
 } from "./signInErrors.ts";
 
 export const PLAY_GAMES_ACHIEVEMENT = "achievement_the_swarms_starting";
-export const MIN_PASSWORD_LENGTH = 6;
 
 export interface SignInEnvironment {
   readonly store: AccountStore;
@@ -54,6 +64,10 @@ export interface SignInEnvironment {
 export interface SignInActions {
   setMode(mode: SignInMode): void;
   setTermsAccepted(accepted: boolean): void;
+  /** The person changed a field: its error goes. */
+  fieldEdited(field: SignInField): void;
+  /** "Send Reset Link": asks for a password reset mail for the address. */
+  requestPasswordReset(email: string): Promise<ResetOutcome>;
   signInWithEmail(email: string, password: string, name: string): Promise<void>;
   signInWithProvider(provider: "google" | "playgames"): Promise<void>;
   signInByRedirect(): Promise<void>;
@@ -69,13 +83,21 @@ export function createSignInActions(env: SignInEnvironment): SignInActions {
   const { store, cloud } = env;
   const { auth, db } = cloud;
 
-  const setMessage = (message: string | null) => store.set({ message });
+  const setMessage = (message: string | null) =>
+    store.set({ message, fieldError: null });
+  const refuseField = (field: SignInField, text: string) =>
+    store.set({ message: null, fieldError: { field, text } });
+
+  const fieldEdited = (field: SignInField) => {
+    if (store.get().fieldError?.field === field)
+      store.set({ fieldError: null });
+  };
 
   /** Sign-up mode needs the terms ticked; false (and a message) when they are not. */
   const termsAllow = (): boolean => {
     const state = store.get();
     if (state.mode !== "signup" || state.termsAccepted) return true;
-    setMessage(MESSAGES.termsRequired);
+    refuseField("terms", MESSAGES.termsRequired);
     store.set((state) => ({
       termsFocusRequest: state.termsFocusRequest + 1,
     }));
@@ -208,22 +230,30 @@ export function createSignInActions(env: SignInEnvironment): SignInActions {
 
   return {
     setMode(mode) {
-      store.set({ mode, termsAccepted: false });
+      store.set({ mode, termsAccepted: false, fieldError: null });
     },
     setTermsAccepted(accepted) {
       store.set({ termsAccepted: accepted });
+      if (accepted) fieldEdited("terms");
     },
+    fieldEdited,
+    requestPasswordReset: (email) => requestPasswordReset(auth, email),
 
     async signInWithEmail(emailText, passwordText, nameText) {
       const email = emailText.trim();
       const password = passwordText.trim();
       const name = nameText.trim();
       const signUp = store.get().mode === "signup";
-      if (!email || !password) return setMessage(MESSAGES.credentialsRequired);
-      if (signUp && !name) return setMessage(MESSAGES.nameRequired);
+      if (!email || !password) {
+        return refuseField(
+          email ? "password" : "email",
+          MESSAGES.credentialsRequired,
+        );
+      }
+      if (signUp && !name) return refuseField("name", MESSAGES.nameRequired);
       if (!termsAllow()) return;
       if (signUp && password.length < MIN_PASSWORD_LENGTH) {
-        return setMessage(MESSAGES.weakPassword);
+        return refuseField("password", MESSAGES.weakPassword);
       }
       await run("email", async () => {
         try {
@@ -253,7 +283,9 @@ export function createSignInActions(env: SignInEnvironment): SignInActions {
           env.onSignedIn();
         } catch (error) {
           console.error("Email auth error:", error);
-          setMessage(emailErrorMessage(error));
+          const field = emailErrorField(error);
+          if (field) refuseField(field, emailErrorMessage(error));
+          else setMessage(emailErrorMessage(error));
         }
       });
     },

@@ -76,6 +76,22 @@ export function emailErrorMessage(error: unknown): string {
   }
 }
 
+/** The form field a failed sign-up or login is about; null for the status box. */
+export function emailErrorField(error: unknown): "email" | "password" | null {
+  switch (errorCode(error)) {
+    case "auth/email-already-in-use":
+    case "auth/invalid-email":
+      return "email";
+    case "auth/weak-password":
+    case "auth/user-not-found":
+    case "auth/wrong-password":
+    case "auth/invalid-credential":
+      return "password";
+    default:
+      return null;
+  }
+}
+
 export interface ProviderErrorOutcome {
   /** The message to show; null clears it (a cancellation). */
   readonly message: string | null;

@@ -279,6 +279,8 @@ export function App({
       auth.onUserChanged((next) => {
         setUser(next);
         setAuthLoading(false);
+        // A sign-out closes the settings: the next sign-in opens the workspace.
+        if (!next) setSettingsTab(null);
       }),
     [auth],
   );

@@ -54,5 +54,19 @@ export async function signUpThroughForm(page, url, member) {
     .waitFor();
 }
 
+/**
+ * Signs out with the settings' "Sign Out Swarm" and opens the login form of
+ * the sign-in screen that follows.
+ */
+export async function signOutToLogin(page) {
+  await page.getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("button", { name: "Sign Out Swarm" }).click();
+  await heading(page, "Join the Swarm").waitFor();
+  await page
+    .getByRole("button", { name: "Already have a pet? Log In" })
+    .click();
+  await heading(page, "Access the Box").waitFor();
+}
+
 /** Waits a moment where no event tells that nothing more will happen. */
 export const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

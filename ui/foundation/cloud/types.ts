@@ -68,6 +68,15 @@ export interface CloudAuth extends IdentityTokenSource, AuthStatus {
   signOut(): Promise<void>;
   /** Fails with "auth/requires-recent-login" when the sign-in is too old. */
   deleteUser(): Promise<void>;
+  /**
+   * Asks for a mail with a link to reset the password; it answers the same
+   * whether or not an account holds the address.
+   */
+  sendPasswordResetEmail(email: string): Promise<void>;
+  /** The address of the account a reset link's code belongs to. */
+  verifyPasswordResetCode(code: string): Promise<string>;
+  /** Sets the new password with the link's code (once); signs nobody in. */
+  confirmPasswordReset(code: string, newPassword: string): Promise<void>;
 }
 
 export interface SnapshotMetadata {

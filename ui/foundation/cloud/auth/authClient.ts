@@ -164,6 +164,22 @@ export class AuthClient implements CloudAuth {
     if (this.session?.user.uid === uid) this.replaceSession(null);
   }
 
+  async sendPasswordResetEmail(email: string): Promise<void> {
+    await this.call("/v1/auth/sendPasswordResetEmail", { email });
+  }
+
+  async verifyPasswordResetCode(code: string): Promise<string> {
+    const answer = await this.call<{ email: string }>(
+      "/v1/auth/verifyPasswordResetCode",
+      { oobCode: code },
+    );
+    return answer.email;
+  }
+
+  async confirmPasswordReset(code: string, newPassword: string): Promise<void> {
+    await this.call("/v1/auth/resetPassword", { oobCode: code, newPassword });
+  }
+
   /** The signed-in user's identity token, refreshed when it nears expiry. */
   async getIdToken(forceRefresh = false): Promise<string> {
     const session = this.session;
