@@ -89,6 +89,7 @@ CloudConfig CloudConfig::from_env() {
       config.public_base_url.empty() ? std::string() : config.public_base_url + "/reset-password");
   reset.lifetime = std::chrono::seconds(number("CLOUD_PASSWORD_RESET_MINUTES", 60) * 60);
   reset.mail = server::MailSettings::from_env();
+  config.read_timeout = std::chrono::milliseconds(number("CLOUD_READ_TIMEOUT_MS", 5000));
   return config;
 }
 

@@ -48,6 +48,8 @@ struct CloudConfig {
   int database_readers = 2;
   // The reset link's page, its lifetime, the request limits and the mail account.
   auth::PasswordResetSettings password_reset;
+  // A document read or query that takes longer is stopped (deadline-exceeded).
+  std::chrono::milliseconds read_timeout{5000};
 
   static CloudConfig from_env();
 };

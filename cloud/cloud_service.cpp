@@ -27,7 +27,8 @@ ApiResponse error_response(const CloudError& error) {
 }
 
 CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
-  database_ = std::make_unique<storage::Database>(config_.data_dir, config_.database_readers);
+  database_ = std::make_unique<storage::Database>(config_.data_dir, config_.database_readers,
+                                                  config_.read_timeout);
   hub_ = std::make_shared<listen::ChangeHub>(documents::DocumentStore::stored_version(*database_));
   documents_ = std::make_unique<documents::DocumentStore>(
       *database_, hub_, documents::StoreSettings{config_.daily_write_quota});
@@ -75,6 +76,10 @@ net::awaitable<ApiResponse> CloudService::handle(ApiRequest& request) {
   } catch (const CloudError& error) {
     co_return error_response(error);
   } catch (const storage::SqliteError& error) {
+    if (error.code() == SQLITE_INTERRUPT) {
+      spdlog::warn("[cloud] read on {} stopped after its time limit", request.path);
+      co_return error_response(CloudError(504, "deadline-exceeded", "Deadline exceeded."));
+    }
     spdlog::error("[cloud] database failure on {}: {}", request.path, error.what());
     co_return error_response(
         CloudError(503, "unavailable", "The service is currently unavailable."));

@@ -1,15 +1,16 @@
 #include "cloud/documents/value.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "cloud/errors.hpp"
 
 namespace glimmet::cloud::documents {
 namespace {
 
-constexpr int kMaxDepth = 20;
 constexpr std::size_t kMaxFieldNameBytes = 1500;
 
 enum Rank : char {
@@ -74,7 +75,12 @@ bool is_timestamp(const json& value) {
          nanos->get<std::int64_t>() < 1'000'000'000;
 }
 
-std::string order_key(const json& value) {
+namespace {
+
+// The key of a value that has no parts of its own to visit: scalars, time
+// stamps, and containers nested beyond the limit (only documents stored
+// before the limit was held can have those; they sort as empty ones).
+std::string leaf_key(const json& value) {
   std::string key;
   switch (value.type()) {
     case json::value_t::null:
@@ -105,7 +111,6 @@ std::string order_key(const json& value) {
       break;
     case json::value_t::array:
       key.push_back(kArray);
-      for (const auto& element : value) append_nested(key, order_key(element));
       break;
     case json::value_t::object:
       if (is_timestamp(value)) {
@@ -113,12 +118,8 @@ std::string order_key(const json& value) {
         const auto seconds = value["seconds"].get<std::int64_t>();
         append_big_endian(key, static_cast<std::uint64_t>(seconds) ^ (std::uint64_t{1} << 63), 8);
         append_big_endian(key, value["nanoseconds"].get<std::uint64_t>(), 4);
-        break;
-      }
-      key.push_back(kMap);
-      for (const auto& [name, element] : value.items()) {
-        append_nested(key, name);
-        append_nested(key, order_key(element));
+      } else {
+        key.push_back(kMap);
       }
       break;
     case json::value_t::binary:
@@ -126,6 +127,42 @@ std::string order_key(const json& value) {
       break;
   }
   return key;
+}
+
+bool has_parts(const json& value) {
+  return value.is_array() || (value.is_object() && !is_timestamp(value));
+}
+
+}  // namespace
+
+// Arrays and maps are walked with a stack of their own: a stored value may be
+// nested far deeper than a thread's stack would hold.
+std::string order_key(const json& value) {
+  if (!has_parts(value)) return leaf_key(value);
+  struct Frame {
+    const json* node;
+    json::const_iterator next;
+    std::string key;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({&value, value.cbegin(), leaf_key(value)});
+  for (;;) {
+    Frame& top = stack.back();
+    if (top.next == top.node->cend()) {
+      if (stack.size() == 1) return std::move(top.key);
+      std::string done = std::move(top.key);
+      stack.pop_back();
+      append_nested(stack.back().key, done);
+      continue;
+    }
+    const auto element = top.next++;
+    if (top.node->is_object()) append_nested(top.key, element.key());
+    if (has_parts(*element) && stack.size() <= static_cast<std::size_t>(kMaxNestingDepth)) {
+      stack.push_back({&*element, element->cbegin(), leaf_key(*element)});
+    } else {
+      append_nested(top.key, leaf_key(*element));
+    }
+  }
 }
 
 std::optional<std::string> order_key_of_field(std::string_view document_json,
@@ -137,8 +174,14 @@ std::optional<std::string> order_key_of_field(std::string_view document_json,
   return order_key(*field);
 }
 
-void validate_field_path(std::string_view field_path) {
+int validate_field_path(std::string_view field_path) {
   if (field_path.empty()) throw invalid_argument("Field paths must not be empty.");
+  // Counted before the path is split: each segment is one level of nesting.
+  const auto segments = std::count(field_path.begin(), field_path.end(), '.') + 1;
+  if (segments > kMaxNestingDepth)
+    throw invalid_argument("Field path (" + std::string(field_path.substr(0, 100)) +
+                           (field_path.size() > 100 ? "..." : "") + ") is nested more than " +
+                           std::to_string(kMaxNestingDepth) + " levels deep.");
   for (const auto part : split_path(field_path)) {
     if (part.empty())
       throw invalid_argument("Invalid field path (" + std::string(field_path) +
@@ -147,6 +190,7 @@ void validate_field_path(std::string_view field_path) {
     if (part.size() > kMaxFieldNameBytes || is_reserved_name(part))
       throw invalid_argument("Invalid field name \"" + std::string(part) + "\".");
   }
+  return static_cast<int>(segments);
 }
 
 const json* find_field(const json& data, std::string_view field_path) {
@@ -169,44 +213,50 @@ Sentinel sentinel_of(const json& value) {
   throw invalid_argument("Unknown field operation " + op->dump() + ".");
 }
 
-namespace {
-
-void validate_at(const json& value, bool allow_delete, int depth) {
-  if (depth > kMaxDepth)
-    throw invalid_argument("Property value is nested more than " + std::to_string(kMaxDepth) +
-                           " levels deep.");
-  switch (sentinel_of(value)) {
-    case Sentinel::server_timestamp:
-      return;
-    case Sentinel::delete_field:
-      if (!allow_delete)
-        throw invalid_argument(
-            "deleteField() can only be used with update() and set() with {merge:true}.");
-      return;
-    case Sentinel::none:
-      break;
-  }
-  if (value.is_object()) {
-    for (const auto& [name, element] : value.items()) {
-      if (name.empty() || name.size() > kMaxFieldNameBytes || is_reserved_name(name))
-        throw invalid_argument("Invalid field name \"" + name + "\".");
-      validate_at(element, allow_delete, depth + 1);
+// Iterative, and the depth is checked before a level is looked into: the
+// value came from a stranger.
+void validate_value(const json& value, bool allow_delete, int depth) {
+  struct Pending {
+    const json* value;
+    bool allow_delete;
+    int depth;
+  };
+  std::vector<Pending> pending{{&value, allow_delete, depth}};
+  while (!pending.empty()) {
+    const auto [node, may_delete, level] = pending.back();
+    pending.pop_back();
+    if (level > kMaxNestingDepth)
+      throw invalid_argument("Property value is nested more than " +
+                             std::to_string(kMaxNestingDepth) + " levels deep.");
+    switch (sentinel_of(*node)) {
+      case Sentinel::server_timestamp:
+        continue;
+      case Sentinel::delete_field:
+        if (!may_delete)
+          throw invalid_argument(
+              "deleteField() can only be used with update() and set() with {merge:true}.");
+        continue;
+      case Sentinel::none:
+        break;
     }
-  } else if (value.is_array()) {
-    for (const auto& element : value) {
-      if (element.is_array()) throw invalid_argument("Nested arrays are not supported.");
-      if (sentinel_of(element) != Sentinel::none)
-        throw invalid_argument("Field operations cannot be used inside arrays.");
-      validate_at(element, false, depth + 1);
+    if (node->is_object()) {
+      for (const auto& [name, element] : node->items()) {
+        if (name.empty() || name.size() > kMaxFieldNameBytes || is_reserved_name(name))
+          throw invalid_argument("Invalid field name \"" + name + "\".");
+        pending.push_back({&element, may_delete, level + 1});
+      }
+    } else if (node->is_array()) {
+      for (const auto& element : *node) {
+        if (element.is_array()) throw invalid_argument("Nested arrays are not supported.");
+        if (sentinel_of(element) != Sentinel::none)
+          throw invalid_argument("Field operations cannot be used inside arrays.");
+        pending.push_back({&element, false, level + 1});
+      }
+    } else if (node->is_binary()) {
+      throw invalid_argument("Unsupported field value.");
     }
-  } else if (value.is_binary()) {
-    throw invalid_argument("Unsupported field value.");
   }
 }
-
-}  // namespace
-
-void validate_value(const json& value, bool allow_delete) { validate_at(value, allow_delete, 0); }
 
 json resolve_sentinels(const json& value, const Timestamp& commit_time) {
   if (sentinel_of(value) == Sentinel::server_timestamp) return commit_time.to_json();

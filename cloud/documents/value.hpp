@@ -33,8 +33,14 @@ std::string order_key(const json& value);
 std::optional<std::string> order_key_of_field(std::string_view document_json,
                                               std::string_view field_path);
 
-// Field paths are dot-separated names: "a.b" is field b of map a.
-void validate_field_path(std::string_view field_path);
+// Maps and arrays nest at most this deep in a document: the document's own
+// fields are at depth 1. The one limit for whole documents, merges and the
+// field paths of updates.
+inline constexpr int kMaxNestingDepth = 20;
+
+// Field paths are dot-separated names: "a.b" is field b of map a. Returns the
+// number of names, the depth at which the path's value sits.
+int validate_field_path(std::string_view field_path);
 const json* find_field(const json& data, std::string_view field_path);
 
 enum class Sentinel { none, server_timestamp, delete_field };
@@ -42,7 +48,9 @@ Sentinel sentinel_of(const json& value);
 
 // Checks a written value: nesting depth, map keys, known sentinels only.
 // `allow_delete`: a delete sentinel may stand at this level (merges, updates).
-void validate_value(const json& value, bool allow_delete);
+// `depth`: where the value sits (0 for a whole document, the number of names
+// of its field path for an update).
+void validate_value(const json& value, bool allow_delete, int depth = 0);
 
 // A copy of `value` with server time stamps replaced by `commit_time`.
 json resolve_sentinels(const json& value, const Timestamp& commit_time);

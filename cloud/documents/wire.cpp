@@ -6,6 +6,7 @@ namespace glimmet::cloud::documents {
 namespace {
 
 constexpr std::int64_t kMaxLimit = 100'000;
+constexpr std::int64_t kMaxWaitMs = 55'000;
 
 Write parse_write(const json& body) {
   RequestFields fields(body, {"op", "path", "collection", "data", "fields"});
@@ -42,10 +43,8 @@ Write parse_write(const json& body) {
       const auto& updates = fields.value("fields");
       if (!updates.is_object() || updates.empty())
         fields.fail("\"fields\" must be a non-empty object of field paths.");
-      for (const auto& [path, value] : updates.items()) {
-        validate_field_path(path);
-        validate_value(value, true);
-      }
+      for (const auto& [path, value] : updates.items())
+        validate_value(value, true, validate_field_path(path));
       write.data = updates;
       break;
     }
@@ -112,6 +111,33 @@ Query parse_query(const json& body) {
     query.limit = limit->get<std::int64_t>();
   }
   return query;
+}
+
+ListenRequest parse_listen(const json& body) {
+  RequestFields f(body, {"target", "since", "waitMs"});
+  ListenRequest request;
+  RequestFields target(f.value("target"), {"document", "query"});
+  if (target.has("document") == target.has("query"))
+    target.fail("A target is exactly one of \"document\" and \"query\".");
+  if (target.has("document")) {
+    request.document = parse_document_path(target.text("document"));
+    request.key = request.document->path;
+  } else {
+    request.query = parse_query(target.value("query"));
+    request.key = request.query->collection;
+  }
+  if (const auto* value = f.optional("since"); value && !value->is_null()) {
+    if (!value->is_number_integer() || value->get<std::int64_t>() < 0)
+      f.fail("\"since\" must be a version from an earlier answer.");
+    request.since = value->get<std::int64_t>();
+  }
+  if (const auto* value = f.optional("waitMs")) {
+    if (!value->is_number_integer() || value->get<std::int64_t>() < 0 ||
+        value->get<std::int64_t>() > kMaxWaitMs)
+      f.fail("\"waitMs\" must be a whole number from 0 to 55000.");
+    request.wait_ms = value->get<std::int64_t>();
+  }
+  return request;
 }
 
 json commit_to_json(const CommitResult& result) {

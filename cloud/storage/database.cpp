@@ -41,8 +41,11 @@ std::unique_ptr<Connection> open_connection(const std::filesystem::path& file, b
   return connection;
 }
 
-Database::Database(const std::filesystem::path& directory, int readers)
-    : file_(directory / "cloud.sqlite3"), reader_pool_(static_cast<std::size_t>(readers)) {
+Database::Database(const std::filesystem::path& directory, int readers,
+                   std::chrono::milliseconds read_timeout)
+    : file_(directory / "cloud.sqlite3"),
+      read_timeout_(read_timeout),
+      reader_pool_(static_cast<std::size_t>(readers)) {
   std::filesystem::create_directories(directory);
   writer_ = open_connection(file_, false);
   apply_schema(*writer_);
@@ -54,6 +57,25 @@ Database::~Database() { shutdown(); }
 void Database::shutdown() {
   writer_pool_.join();
   reader_pool_.join();
+}
+
+Database::ReadDeadline::ReadDeadline(Connection& connection, std::chrono::milliseconds timeout)
+    : connection_(connection), until_(std::chrono::steady_clock::now() + timeout) {
+  // Asked every thousand virtual-machine steps: cheap, and fine-grained
+  // enough that an interrupted query stops within milliseconds.
+  sqlite3_progress_handler(
+      connection_.handle(), 1000,
+      [](void* until) {
+        return std::chrono::steady_clock::now() >
+                       *static_cast<std::chrono::steady_clock::time_point*>(until)
+                   ? 1
+                   : 0;
+      },
+      &until_);
+}
+
+Database::ReadDeadline::~ReadDeadline() {
+  sqlite3_progress_handler(connection_.handle(), 0, nullptr, nullptr);
 }
 
 Database::Lease::~Lease() {

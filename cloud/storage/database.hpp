@@ -7,6 +7,7 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -62,8 +63,11 @@ net::awaitable<R> run_on(asio::thread_pool& pool, F f) {
 class Database {
  public:
   // Opens (creating when needed) <directory>/cloud.sqlite3 and brings its
-  // schema up to date.
-  Database(const std::filesystem::path& directory, int readers = 2);
+  // schema up to date. A read that runs longer than `read_timeout` is
+  // interrupted (SqliteError with SQLITE_INTERRUPT), so that no query can hold
+  // a reader thread for long.
+  Database(const std::filesystem::path& directory, int readers = 2,
+           std::chrono::milliseconds read_timeout = std::chrono::seconds(5));
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -81,6 +85,7 @@ class Database {
     using R = std::invoke_result_t<F, Connection&>;
     return run_on<R>(reader_pool_, [this, f = std::move(f)]() mutable {
       auto lease = borrow_reader();
+      ReadDeadline deadline(*lease.connection, read_timeout_);
       return f(*lease.connection);
     });
   }
@@ -96,6 +101,19 @@ class Database {
   void shutdown();
 
  private:
+  // Interrupts the connection's statements once the time is up.
+  class ReadDeadline {
+   public:
+    ReadDeadline(Connection& connection, std::chrono::milliseconds timeout);
+    ~ReadDeadline();
+    ReadDeadline(const ReadDeadline&) = delete;
+    ReadDeadline& operator=(const ReadDeadline&) = delete;
+
+   private:
+    Connection& connection_;
+    std::chrono::steady_clock::time_point until_;
+  };
+
   struct Lease {
     Database* owner;
     std::unique_ptr<Connection> connection;
@@ -104,6 +122,7 @@ class Database {
   Lease borrow_reader();
 
   std::filesystem::path file_;
+  std::chrono::milliseconds read_timeout_;
   std::unique_ptr<Connection> writer_;
   std::mutex readers_mutex_;
   std::vector<std::unique_ptr<Connection>> idle_readers_;

@@ -169,6 +169,45 @@ TEST_F(Documents, BadInputIsRefusedAndChangesNothing) {
   EXPECT_EQ(bad_get.error_code(), "invalid-argument");
 }
 
+// Whole documents, merges and dotted update paths meet one depth limit,
+// checked before the write is applied: a path of 200,000 names used to build
+// a document that deep and take the process down while serialising it.
+TEST_F(Documents, EveryWriteMeetsOneDepthLimit) {
+  ASSERT_EQ(cloud.set(user.id_token, home, {{"a", 1}}).status, 200);
+  auto path_of = [](int names) {
+    std::string path = "n";
+    for (int i = 1; i < names; ++i) path += ".n";
+    return path;
+  };
+  auto nested = [](int maps) {
+    json value = 1;
+    for (int i = 0; i < maps; ++i) value = json{{"n", value}};
+    return value;
+  };
+  struct Case {
+    std::string name;
+    json write;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"update path at the limit", op("update", home, {{path_of(20), 1}}), true},
+      {"update path one past", op("update", home, {{path_of(21), 1}}), false},
+      {"update path with a map under it", op("update", home, {{path_of(20), {{"x", 1}}}}), false},
+      {"update path of 200,000 names", op("update", home, {{path_of(200'000), 1}}), false},
+      {"document at the limit", op("set", home, nested(20)), true},
+      {"document one past", op("set", home, nested(21)), false},
+      {"merge one past", op("merge", home, nested(21)), false},
+  };
+  for (const auto& c : cases) {
+    const auto reply = cloud.commit(user.id_token, {c.write});
+    EXPECT_EQ(reply.status, c.accepted ? 200 : 400) << c.name << ": " << reply.body.substr(0, 300);
+    if (!c.accepted) {
+      EXPECT_EQ(reply.error_code(), "invalid-argument") << c.name;
+    }
+  }
+  EXPECT_EQ(cloud.read(user.id_token, home).status, 200);
+}
+
 TEST_F(Documents, QueriesFilterOrderAndLimit) {
   const auto pets = home + "/pets";
   ASSERT_EQ(cloud
@@ -297,6 +336,40 @@ TEST(Quota, ADailyWriteQuotaAnswersResourceExhausted) {
       cloud.post("/listen", {{"target", {{"document", "users/" + other.uid}}}}, other.id_token)
           .status,
       200);
+}
+
+// No read holds a reader thread for long: past its time it is stopped, and
+// the service answers deadline-exceeded.
+TEST(ReadTimeout, StopsARunawayReadAndTheReaderServesAgain) {
+  TempDir dir;
+  storage::Database database(dir.path(), 1, std::chrono::milliseconds(50));
+  const auto endless = [](storage::Connection& db) {
+    // Counts for hours unless stopped.
+    auto statement = db.prepare(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+        "SELECT count(*) FROM n");
+    return statement.step() ? statement.integer(0) : std::int64_t{0};
+  };
+  net::asio::io_context io;
+  std::optional<int> code;
+  std::int64_t after = 0;
+  net::asio::co_spawn(
+      io,
+      [&]() -> net::awaitable<void> {
+        try {
+          auto pending = database.read(endless);
+          (void)co_await std::move(pending);
+        } catch (const storage::SqliteError& e) {
+          code = e.code();
+        }
+        auto again = database.read(
+            [](storage::Connection& db) { return db.prepare("SELECT 7").step() ? 7 : 0; });
+        after = co_await std::move(again);
+      },
+      net::asio::detached);
+  io.run();
+  EXPECT_EQ(code, SQLITE_INTERRUPT);
+  EXPECT_EQ(after, 7);
 }
 
 TEST(QuotaOff, IsTheDefault) {

@@ -55,6 +55,38 @@ TEST(OrderKeys, OfAStoredField) {
   EXPECT_FALSE(order_key_of_field(doc, "n.deeper").has_value());
 }
 
+// A stored document may hold values nested deeper than writes now allow
+// (written before the limit was kept): their keys are built without
+// recursion, and levels past the limit add nothing.
+TEST(OrderKeys, OfValuesNestedBeyondTheLimitNeedNoStack) {
+  std::string text;
+  constexpr int kLevels = 400'000;
+  for (int i = 0; i < kLevels; ++i) text += R"({"a":[)";
+  for (int i = 0; i < kLevels; ++i) text += "]}";
+  const auto document = R"({"deep":)" + text + "}";
+  const auto key = order_key_of_field(document, "deep");
+  ASSERT_TRUE(key.has_value());
+  EXPECT_LT(key->size(), 10'000u);
+  // Below the limit the key still tells nested values apart.
+  json shallow = json::array({json{{"a", 1}}});
+  EXPECT_NE(order_key(shallow), order_key(json::array({json{{"a", 2}}})));
+}
+
+TEST(Writes, OneDepthLimitForDocumentsAndFieldPaths) {
+  std::string at_limit = "a";
+  for (int i = 1; i < kMaxNestingDepth; ++i) at_limit += ".a";
+  EXPECT_EQ(validate_field_path(at_limit), kMaxNestingDepth);
+  EXPECT_THROW(validate_field_path(at_limit + ".a"), CloudError);
+  // 200,000 names: refused from the count alone.
+  std::string huge = "a";
+  for (int i = 0; i < 200'000; ++i) huge += ".a";
+  EXPECT_THROW(validate_field_path(huge), CloudError);
+  // A value under a path sits at the path's depth.
+  EXPECT_NO_THROW(validate_value(1, true, kMaxNestingDepth));
+  EXPECT_THROW(validate_value(json{{"x", 1}}, true, kMaxNestingDepth), CloudError);
+  EXPECT_NO_THROW(validate_value(json{{"x", 1}}, true, kMaxNestingDepth - 1));
+}
+
 TEST(Writes, MergeAndUpdateFollowFieldPaths) {
   const Timestamp at{100, 5};
   json doc = {{"a", {{"x", 1}, {"y", 2}}}, {"keep", true}, {"t", at.to_json()}};
