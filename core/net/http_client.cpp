@@ -22,7 +22,8 @@ HttpError failure_from(const boost::system::error_code& ec, HttpErrorKind kind) 
   return {kind, ec.message()};
 }
 
-http::request<http::string_body> build_request(const HttpRequest& in, const Url& url,
+// Takes the body out of `in`: a large upload is not copied.
+http::request<http::string_body> build_request(HttpRequest& in, const Url& url,
                                                const std::string& user_agent) {
   http::request<http::string_body> req;
   req.method_string(in.method);
@@ -33,7 +34,7 @@ http::request<http::string_body> build_request(const HttpRequest& in, const Url&
   req.set(http::field::connection, "close");
   for (const auto& [name, value] : in.headers) req.set(name, value);
   if (!in.body.empty() || in.method == "POST" || in.method == "PUT" || in.method == "PATCH") {
-    req.body() = in.body;
+    req.body() = std::move(in.body);
     req.prepare_payload();
   }
   return req;

@@ -16,7 +16,8 @@ ApiServer::ApiServer(ServerConfig config)
       verifier_(http_, config_.identity),
       gemini_log_(config_.log_dir / "gemini.log"),
       context_{config_, status_, http_, gemini_log_},
-      pipeline_(config_, router_, verifier_) {
+      pipeline_(config_, router_, verifier_),
+      body_budget_(config_.body_budget, config_.body_budget_wait) {
   std::error_code fs_error;
   std::filesystem::create_directories(config_.log_dir, fs_error);
   if (fs_error) spdlog::error("Cannot create {}: {}", config_.log_dir.string(), fs_error.message());
@@ -57,8 +58,14 @@ awaitable<void> ApiServer::accept_loop() {
       continue;
     }
     socket.set_option(tcp::no_delay(true), ec);
-    asio::co_spawn(io_, serve_connection(std::move(socket), pipeline_, config_),
-                   [](std::exception_ptr error) {
+    if (connections_.load() >= config_.max_connections) {
+      asio::co_spawn(io_, refuse_connection(std::move(socket), config_), asio::detached);
+      continue;
+    }
+    ++connections_;
+    asio::co_spawn(io_, serve_connection(std::move(socket), pipeline_, config_, body_budget_),
+                   [this](std::exception_ptr error) {
+                     --connections_;
                      if (!error) return;
                      try {
                        std::rethrow_exception(error);

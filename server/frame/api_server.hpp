@@ -2,12 +2,14 @@
 // The API service as one object: configuration, shared state, endpoints and
 // the listening socket. main() and the tests build it the same way.
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/net/http_client.hpp"
 #include "core/net/token_verifier.hpp"
+#include "server/frame/body_budget.hpp"
 #include "server/frame/config.hpp"
 #include "server/frame/gemini_log.hpp"
 #include "server/frame/pipeline.hpp"
@@ -34,6 +36,8 @@ class ApiServer {
 
   unsigned short port() const { return port_; }
   Router& router() { return router_; }
+  const BodyBudget& body_budget() const { return body_budget_; }
+  std::size_t connections() const { return connections_.load(); }
   ServiceContext& context() { return context_; }
 
   // Serves on config.threads threads until stop(); start() returns at once.
@@ -57,6 +61,8 @@ class ApiServer {
   ServiceContext context_;
   Router router_;
   Pipeline pipeline_;
+  BodyBudget body_budget_;
+  std::atomic<std::size_t> connections_{0};
   std::vector<std::thread> threads_;
 };
 

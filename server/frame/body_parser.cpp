@@ -121,6 +121,66 @@ bool nested_too_deep(std::string_view text, int limit) {
   return false;
 }
 
+[[noreturn]] void throw_syntax_error(const nlohmann::json::exception& e) {
+  if (const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e)) {
+    throw ApiError(400, "SyntaxError",
+                   "Unexpected token in JSON at position " +
+                       std::to_string(parse->byte > 0 ? parse->byte - 1 : 0));
+  }
+  // A number beyond double range ("2e308") is malformed input, not a server fault.
+  throw ApiError(400, "SyntaxError", "Invalid JSON: number out of range");
+}
+
+// The checks every JSON body gets before it is parsed.
+void check_json_start(std::string_view body) {
+  const auto first =
+      std::find_if(body.begin(), body.end(), [](unsigned char c) { return !std::isspace(c); });
+  if (*first != '{' && *first != '[')
+    throw ApiError(400, "SyntaxError",
+                   "Unexpected token in JSON at position " + std::to_string(first - body.begin()));
+  if (nested_too_deep(body, 256)) throw ApiError(400, "SyntaxError", "JSON nested too deeply");
+}
+
+bool is_blank(std::string_view body) {
+  return std::all_of(body.begin(), body.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+// Reads a JSON text as the parser would, keeping only a tally of what the
+// parsed value would hold. Per value, what nlohmann::json spends at most
+// (node, container slack, map node); strings add their bytes.
+class SizeTally : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  static constexpr std::size_t kPerValue = 48;
+  static constexpr std::size_t kPerMember = 96;
+
+  std::size_t bytes = 0;
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t& text) override { return value(text.size()); }
+  bool binary(binary_t& data) override { return value(data.size()); }
+  bool start_object(std::size_t) override { return value(); }
+  bool key(string_t& name) override {
+    bytes += kPerMember + name.size();
+    return true;
+  }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return value(); }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    throw_syntax_error(e);
+  }
+
+ private:
+  bool value(std::size_t extra = 0) {
+    bytes += kPerValue + extra;
+    return true;
+  }
+};
+
 }  // namespace
 
 nlohmann::json parse_form(std::string_view body) {
@@ -149,24 +209,24 @@ nlohmann::json parse_form(std::string_view body) {
 nlohmann::json parse_body(std::string_view content_type, std::string_view body) {
   if (media_type_is(content_type, "application/x-www-form-urlencoded")) return parse_form(body);
   if (!media_type_is(content_type, "application/json")) return nlohmann::json::object();
-
-  const auto first =
-      std::find_if(body.begin(), body.end(), [](unsigned char c) { return !std::isspace(c); });
-  if (first == body.end()) return nlohmann::json::object();
-  if (*first != '{' && *first != '[')
-    throw ApiError(400, "SyntaxError",
-                   "Unexpected token in JSON at position " + std::to_string(first - body.begin()));
-  if (nested_too_deep(body, 256)) throw ApiError(400, "SyntaxError", "JSON nested too deeply");
+  if (is_blank(body)) return nlohmann::json::object();
+  check_json_start(body);
   try {
     return nlohmann::json::parse(body);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw ApiError(
-        400, "SyntaxError",
-        "Unexpected token in JSON at position " + std::to_string(e.byte > 0 ? e.byte - 1 : 0));
   } catch (const nlohmann::json::exception& e) {
-    // A number beyond double range ("2e308") is malformed input, not a server fault.
-    throw ApiError(400, "SyntaxError", "Invalid JSON: number out of range");
+    throw_syntax_error(e);
   }
+}
+
+std::size_t check_body(std::string_view content_type, std::string_view body) {
+  // Form fields are capped in number; their text is at most the body's.
+  if (media_type_is(content_type, "application/x-www-form-urlencoded"))
+    return body.size() + kMaxFormFields * SizeTally::kPerMember;
+  if (!media_type_is(content_type, "application/json") || is_blank(body)) return 0;
+  check_json_start(body);
+  SizeTally tally;
+  nlohmann::json::sax_parse(body, &tally);
+  return tally.bytes;
 }
 
 }  // namespace glimmet::server

@@ -13,4 +13,9 @@ nlohmann::json parse_body(std::string_view content_type, std::string_view body);
 
 nlohmann::json parse_form(std::string_view body);
 
+// Refuses what parse_body() refuses, with the same errors, without building
+// the body; returns a generous estimate of the memory its parsed form takes,
+// so that a large body is parsed only once there is room for it.
+std::size_t check_body(std::string_view content_type, std::string_view body);
+
 }  // namespace glimmet::server

@@ -77,6 +77,13 @@ ServerConfig ServerConfig::from_env() {
   if (auto leeway = core::env_value("IDENTITY_CLOCK_LEEWAY_SECONDS"))
     config.identity.leeway =
         std::chrono::seconds(parse_number<int>("IDENTITY_CLOCK_LEEWAY_SECONDS", *leeway));
+  if (auto max = core::env_value("MAX_CONNECTIONS"))
+    config.max_connections = parse_number<std::size_t>("MAX_CONNECTIONS", *max);
+  if (auto budget = core::env_value("BODY_BUDGET_MB"))
+    config.body_budget = parse_number<std::size_t>("BODY_BUDGET_MB", *budget) * 1024 * 1024;
+  if (auto wait = core::env_value("BODY_BUDGET_WAIT_MS"))
+    config.body_budget_wait =
+        std::chrono::milliseconds(parse_number<long>("BODY_BUDGET_WAIT_MS", *wait));
   if (config.threads <= 0)
     config.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return config;

@@ -25,6 +25,12 @@ struct ServerConfig {
   std::string extra_ca_file;
 
   std::size_t body_limit = 50u * 1024 * 1024;
+  // What strangers can make the service hold: connections at once, and the
+  // bytes of request bodies in flight across all of them (a body that finds
+  // no room waits up to body_budget_wait, then gets 503).
+  std::size_t max_connections = 10'000;
+  std::size_t body_budget = 512u * 1024 * 1024;
+  std::chrono::milliseconds body_budget_wait{10'000};
   std::size_t header_limit = 16 * 1024;
   std::chrono::seconds head_timeout{60};  // an idle keep-alive connection or a slow request head
   std::chrono::seconds body_idle_timeout{30};  // a body that stops arriving

@@ -59,6 +59,10 @@ awaitable<bool> send(beast::tcp_stream& stream, const Header& head, Answer& answ
   co_return !ec;
 }
 
+// Grows a chunked body's reservation in steps, so a reservation is not
+// asked for every chunk.
+constexpr std::size_t kChunkedStep = 1u << 20;
+
 bool has_body(const http::request_parser<http::string_body>& parser) {
   return parser.chunked() || (parser.content_length() && *parser.content_length() > 0);
 }
@@ -94,11 +98,22 @@ void to_origin_form(Header& head) {
 
 }  // namespace
 
+awaitable<void> refuse_connection(tcp::socket socket, const ServerConfig& config) {
+  beast::tcp_stream stream(std::move(socket));
+  Answer busy = Pipeline::service_busy();
+  Header empty;
+  co_await send(stream, empty, busy, {}, false, config);
+  boost::system::error_code ec;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+}
+
 awaitable<void> serve_connection(tcp::socket socket, const Pipeline& pipeline,
-                                 const ServerConfig& config) {
+                                 const ServerConfig& config, BodyBudget& budget) {
+  boost::system::error_code ec;
+  const auto remote = socket.remote_endpoint(ec);
+  const std::string peer = ec ? std::string() : remote.address().to_string();
   beast::tcp_stream stream(std::move(socket));
   beast::flat_buffer buffer;
-  boost::system::error_code ec;
 
   for (;;) {
     http::request_parser<http::string_body> parser;
@@ -152,7 +167,17 @@ awaitable<void> serve_connection(tcp::socket socket, const Pipeline& pipeline,
       continue;
     }
 
+    // The body's bytes are counted against the budget before they are read:
+    // a declared length at once, a chunked body as it grows.
+    auto reservation = budget.reservation();
     if (has_body(parser) && !parser.is_done()) {
+      const auto declared = parser.content_length().value_or(0);
+      if (declared > 0 && !co_await reservation.grow_to(static_cast<std::size_t>(declared))) {
+        auto busy = Pipeline::service_busy();
+        co_await send(stream, head, busy, cors, false, config);
+        break;
+      }
+      // Only now is the client told to send the body it announced.
       if (beast::iequals(head[http::field::expect], "100-continue")) {
         http::response<http::empty_body> proceed{http::status::continue_, head.version()};
         co_await http::async_write(stream, proceed, asio::redirect_error(asio::use_awaitable, ec));
@@ -160,11 +185,23 @@ awaitable<void> serve_connection(tcp::socket socket, const Pipeline& pipeline,
       }
       // The deadline restarts with every piece, so a slow but steady upload
       // is fine and a stalled one is dropped.
+      bool over_budget = false;
       while (!parser.is_done()) {
         stream.expires_after(config.body_idle_timeout);
         co_await http::async_read_some(stream, buffer, parser,
                                        asio::redirect_error(asio::use_awaitable, ec));
         if (ec) break;
+        const auto held = parser.get().body().size();
+        if (held > reservation.bytes() &&
+            !reservation.try_grow_to(std::min(held + kChunkedStep, config.body_limit))) {
+          over_budget = true;
+          break;
+        }
+      }
+      if (over_budget) {
+        auto busy = Pipeline::service_busy();
+        co_await send(stream, head, busy, cors, false, config);
+        break;
       }
       if (ec == http::error::body_limit) {
         auto answer = Pipeline::body_too_large();
@@ -174,7 +211,9 @@ awaitable<void> serve_connection(tcp::socket socket, const Pipeline& pipeline,
       if (ec) break;
     }
 
-    auto answer = co_await pipeline.respond(head, parser.get().body());
+    auto pending = pipeline.respond(head, std::move(parser.get().body()), reservation, peer);
+    auto answer = co_await std::move(pending);
+    reservation.release();
     const bool sent = co_await send(stream, head, answer, cors, keep_alive, config);
     if (answer.logged) Pipeline::log_request(head, answer.status, Clock::now() - started);
     if (!sent || !keep_alive) break;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/net/asio.hpp"
+#include "server/frame/body_budget.hpp"
 #include "server/frame/config.hpp"
 #include "server/frame/pipeline.hpp"
 
@@ -8,6 +9,9 @@ namespace glimmet::server {
 // Serves one keep-alive connection until the peer closes it, a deadline
 // passes, or a request makes it unusable (a refused or oversized body).
 net::awaitable<void> serve_connection(net::tcp::socket socket, const Pipeline& pipeline,
-                                      const ServerConfig& config);
+                                      const ServerConfig& config, BodyBudget& budget);
+
+// Answers 503 at once and closes: the service holds its most connections.
+net::awaitable<void> refuse_connection(net::tcp::socket socket, const ServerConfig& config);
 
 }  // namespace glimmet::server

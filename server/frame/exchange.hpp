@@ -10,6 +10,7 @@
 
 #include "core/net/asio.hpp"
 #include "core/net/token_verifier.hpp"
+#include "server/frame/large_field.hpp"
 
 namespace glimmet::server {
 
@@ -21,6 +22,9 @@ struct ApiRequest {
   std::string query;  // without the '?'
   nlohmann::json body = nlohmann::json::object();
   net::Claims user;  // the verified identity-token claims on protected paths
+  std::string peer;  // the connection's remote address
+  // The route's large string member, left in the body's text (RouteOptions).
+  std::optional<LargeField> large_field;
 
   std::string_view method() const { return header.method_string(); }
   std::string_view target() const { return header.target(); }

@@ -1,6 +1,7 @@
 #include "server/frame/pipeline.hpp"
 
 #include <spdlog/spdlog.h>
+#include <strings.h>
 
 #include <cctype>
 
@@ -16,6 +17,12 @@ constexpr std::string_view kJson = "application/json; charset=utf-8";
 // Reachable without a token: exact paths only, so "/api/diagnostics/health/" is protected.
 bool is_public_api_path(std::string_view path) {
   return path == "/api/config/google" || path == "/api/diagnostics/health";
+}
+
+bool is_json(std::string_view content_type) {
+  auto type = content_type.substr(0, content_type.find(';'));
+  while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+  return type.size() == 16 && strncasecmp(type.data(), "application/json", 16) == 0;
 }
 
 Answer json_answer(int status, const nlohmann::json& body) {
@@ -75,21 +82,35 @@ Answer Pipeline::body_too_large() {
   return error_answer(413, "PayloadTooLargeError", "request entity too large");
 }
 
-net::awaitable<Answer> Pipeline::respond(const Header& head, std::string_view body) const {
+Answer Pipeline::service_busy() {
+  auto answer = json_answer(
+      503, {{"error", "SERVICE_BUSY"}, {"message", "The service is busy. Try again in a moment."}});
+  answer.headers.emplace_back("Retry-After", "5");
+  return answer;
+}
+
+net::awaitable<Answer> Pipeline::respond(const Header& head, std::string body,
+                                         BodyBudget::Reservation& reservation,
+                                         std::string peer) const {
   const auto target = head.target();
   const auto question = target.find('?');
   const auto path = target.substr(0, question);
   const auto query =
       question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
 
-  if (path.starts_with("/api/") || path == "/api")
-    co_return co_await respond_api(head, path, query, body);
-  if (const auto* service = router_.find_mount(path))
-    co_return co_await respond_mounted(*service, head, path, query, body);
+  if (path.starts_with("/api/") || path == "/api") {
+    auto pending = respond_api(head, path, query, std::move(body), reservation, std::move(peer));
+    co_return co_await std::move(pending);
+  }
+  if (const auto* service = router_.find_mount(path)) {
+    auto pending =
+        respond_mounted(*service, head, path, query, std::move(body), reservation, std::move(peer));
+    co_return co_await std::move(pending);
+  }
 
-  // Bodies are parsed for every path; a malformed one ends the request here too.
+  // Bodies are checked for every path; a malformed one ends the request here too.
   try {
-    (void)parse_body(head[net::http::field::content_type], body);
+    (void)check_body(head[net::http::field::content_type], body);
   } catch (const ApiError& e) {
     co_return error_answer(e.status(), e.type(), e.what());
   }
@@ -98,15 +119,67 @@ net::awaitable<Answer> Pipeline::respond(const Header& head, std::string_view bo
   co_return answer;
 }
 
-net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_view path,
-                                             std::string_view query, std::string_view body) const {
-  const std::string path_text(path);
-  ApiRequest request{head, path_text, std::string(query)};
+std::optional<Answer> Pipeline::check_stage(const Header& head, const std::string& body,
+                                            BodyStage& stage) {
+  const auto content_type = head[net::http::field::content_type];
   try {
-    request.body = parse_body(head[net::http::field::content_type], body);
+    if (body.size() <= kParseAtOnce && stage.large_field_name.empty()) {
+      stage.parsed = parse_body(content_type, body);
+    } else {
+      stage.estimate = check_body(content_type, body);
+    }
+  } catch (const ApiError& e) {
+    return error_answer(e.status(), e.type(), e.what());
+  }
+  return std::nullopt;
+}
+
+net::awaitable<std::optional<Answer>> Pipeline::parse_stage(const Header& head, std::string& body,
+                                                            BodyStage& stage,
+                                                            BodyBudget::Reservation& reservation,
+                                                            ApiRequest& request) const {
+  if (stage.parsed) {
+    request.body = std::move(*stage.parsed);
+    co_return std::nullopt;
+  }
+  const auto content_type = head[net::http::field::content_type];
+  std::optional<TextRange> range;
+  if (!stage.large_field_name.empty() && is_json(content_type))
+    range = find_top_level_string(body, stage.large_field_name);
+  std::size_t estimate = stage.estimate;
+  if (range) estimate -= std::min(estimate, range->end - range->begin);
+  // The parsed form has its own room in the budget, or the request waits.
+  if (!co_await reservation.grow_to(reservation.bytes() + estimate))
+    co_return reservation.fits_ever(estimate) ? service_busy() : body_too_large();
+  try {
+    if (range) {
+      request.body = parse_body(content_type, without_range(body, *range));
+      request.large_field = LargeField{std::move(body), range->begin, range->end};
+    } else {
+      request.body = parse_body(content_type, body);
+    }
   } catch (const ApiError& e) {
     co_return error_answer(e.status(), e.type(), e.what());
   }
+  body = std::string();
+  co_return std::nullopt;
+}
+
+net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_view path,
+                                             std::string_view query, std::string body,
+                                             BodyBudget::Reservation& reservation,
+                                             std::string peer) const {
+  const std::string path_text(path);
+  ApiRequest request{head, path_text, std::string(query)};
+  request.peer = std::move(peer);
+  const auto* route = router_.find(head.method_string(), path);
+
+  // Stage 2 comes before the identity check: a malformed body is refused
+  // first. A large body is only checked here and parsed once the caller is
+  // known, so strangers never make the service build one.
+  BodyStage stage;
+  if (route) stage.large_field_name = route->options.large_string_field;
+  if (auto refused = check_stage(head, body, stage)) co_return std::move(*refused);
 
   if (!is_public_api_path(path)) {
     const auto token = bearer_token(head[net::http::field::authorization]);
@@ -127,9 +200,11 @@ net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_vie
   }
 
   Answer answer;
-  if (const auto* handler = router_.find(head.method_string(), path)) {
+  if (route) {
+    auto parsing = parse_stage(head, body, stage, reservation, request);
+    if (auto refused = co_await std::move(parsing)) co_return std::move(*refused);
     try {
-      auto response = co_await (*handler)(request);
+      auto response = co_await route->handler(request);
       answer = {response.status, std::move(response.headers), std::move(response.content_type),
                 std::move(response.body)};
       if (response.file) {
@@ -157,18 +232,30 @@ net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_vie
 
 net::awaitable<Answer> Pipeline::respond_mounted(const Handler& service, const Header& head,
                                                  std::string_view path, std::string_view query,
-                                                 std::string_view body) const {
+                                                 std::string body,
+                                                 BodyBudget::Reservation& reservation,
+                                                 std::string peer) const {
   ApiRequest request{head, std::string(path), std::string(query)};
+  request.peer = std::move(peer);
   Answer answer;
-  try {
-    request.body = parse_body(head[net::http::field::content_type], body);
-    auto response = co_await service(request);
-    answer = {response.status, std::move(response.headers), std::move(response.content_type),
-              std::move(response.body)};
-  } catch (const ApiError& e) {
-    answer = error_answer(e.status(), e.type(), e.what());
-  } catch (const std::exception& e) {
-    answer = error_answer(500, "Error", e.what());
+  BodyStage stage;
+  if (auto refused = check_stage(head, body, stage)) {
+    answer = std::move(*refused);
+  } else {
+    auto parsing = parse_stage(head, body, stage, reservation, request);
+    if (auto refused = co_await std::move(parsing)) {
+      answer = std::move(*refused);
+    } else {
+      try {
+        auto response = co_await service(request);
+        answer = {response.status, std::move(response.headers), std::move(response.content_type),
+                  std::move(response.body)};
+      } catch (const ApiError& e) {
+        answer = error_answer(e.status(), e.type(), e.what());
+      } catch (const std::exception& e) {
+        answer = error_answer(500, "Error", e.what());
+      }
+    }
   }
   answer.logged = true;
   co_return answer;

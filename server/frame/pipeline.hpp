@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/net/token_verifier.hpp"
+#include "server/frame/body_budget.hpp"
 #include "server/frame/config.hpp"
 #include "server/frame/origin_policy.hpp"
 #include "server/frame/router.hpp"
@@ -32,22 +33,44 @@ class Pipeline {
   // (refused origin or preflight). Fills `cors` for the answers that follow.
   std::optional<Answer> screen(const Header& head, net::Headers& cors) const;
 
-  // Everything after the body has arrived.
-  net::awaitable<Answer> respond(const Header& head, std::string_view body) const;
+  // Everything after the body has arrived. The body's room in the budget
+  // grows for its parsed form; `peer` is the connection's remote address.
+  net::awaitable<Answer> respond(const Header& head, std::string body,
+                                 BodyBudget::Reservation& reservation, std::string peer) const;
 
   // The answer for a body over the limit, decided before reading it.
   static Answer body_too_large();
+  // The answer when the service holds all it may (bodies, connections).
+  static Answer service_busy();
+
+  // Bodies up to this size are parsed before the identity check, as they
+  // come; larger ones are checked there and parsed after it.
+  static constexpr std::size_t kParseAtOnce = 256 * 1024;
 
   // The request log line, written once the answer has been sent.
   static void log_request(const Header& head, int status,
                           std::chrono::steady_clock::duration elapsed);
 
  private:
+  // A body between its check (before the identity check) and its parsing.
+  struct BodyStage {
+    std::string large_field_name;
+    std::optional<nlohmann::json> parsed;  // small bodies, parsed at once
+    std::size_t estimate = 0;              // large ones: room their parsed form needs
+  };
+  static std::optional<Answer> check_stage(const Header& head, const std::string& body,
+                                           BodyStage& stage);
+  net::awaitable<std::optional<Answer>> parse_stage(const Header& head, std::string& body,
+                                                    BodyStage& stage,
+                                                    BodyBudget::Reservation& reservation,
+                                                    ApiRequest& request) const;
   net::awaitable<Answer> respond_api(const Header& head, std::string_view path,
-                                     std::string_view query, std::string_view body) const;
+                                     std::string_view query, std::string body,
+                                     BodyBudget::Reservation& reservation, std::string peer) const;
   net::awaitable<Answer> respond_mounted(const Handler& service, const Header& head,
                                          std::string_view path, std::string_view query,
-                                         std::string_view body) const;
+                                         std::string body, BodyBudget::Reservation& reservation,
+                                         std::string peer) const;
   Answer respond_ui(const Header& head, std::string_view path) const;
   static Answer error_answer(int status, const std::string& type, const std::string& message);
 

@@ -10,12 +10,26 @@
 
 namespace glimmet::server {
 
+// How a route takes its body.
+struct RouteOptions {
+  // A top-level string member that may be most of the body (an uploaded
+  // file's base64): it is left in the body's text for the handler
+  // (ApiRequest::large_field) and the rest is parsed without it.
+  std::string large_string_field;
+};
+
+struct Route {
+  Handler handler;
+  RouteOptions options;
+};
+
 class Router {
  public:
-  void add(std::string_view method, std::string_view path, Handler handler) {
-    routes_[key(method, path)] = std::move(handler);
+  void add(std::string_view method, std::string_view path, Handler handler,
+           RouteOptions options = {}) {
+    routes_[key(method, path)] = Route{std::move(handler), std::move(options)};
   }
-  const Handler* find(std::string_view method, std::string_view path) const {
+  const Route* find(std::string_view method, std::string_view path) const {
     const auto it = routes_.find(key(method, path));
     return it == routes_.end() ? nullptr : &it->second;
   }
@@ -40,7 +54,7 @@ class Router {
     k.append(method).append(" ").append(path);
     return k;
   }
-  std::unordered_map<std::string, Handler> routes_;
+  std::unordered_map<std::string, Route> routes_;
   std::vector<std::pair<std::string, Handler>> mounts_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/base64.hpp"
 #include "server/common/json_fields.hpp"
+#include "server/media/base64_field.hpp"
 #include "server/media/pdf_text.hpp"
 #include "server/media/word_reader.hpp"
 #include "server/relays/gemini_client.hpp"
@@ -30,17 +31,42 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The base64 text, moved out of the body: the decoded bytes are big enough
-// without a second copy of the text beside them.
-std::optional<std::string> take_string(nlohmann::json& body, const char* name) {
-  if (!body.is_object()) return std::nullopt;
-  const auto it = body.find(name);
-  if (it == body.end() || !it->is_string()) return std::nullopt;
-  auto value = std::move(it->get_ref<std::string&>());
-  body.erase(it);
-  if (value.empty()) return std::nullopt;
-  return value;
-}
+// An upload's base64 text. It normally stays in the request's text (the
+// route's large field) and is decoded from there, so the service holds the
+// text and the bytes and nothing more; a body that came some other way (a
+// form) gives it as a parsed member instead.
+class Upload {
+ public:
+  Upload(ApiRequest& request, const char* name) {
+    if (request.large_field && request.large_field->end > request.large_field->begin) {
+      field_ = std::move(request.large_field);
+    } else if (request.body.is_object()) {
+      const auto it = request.body.find(name);
+      if (it != request.body.end() && it->is_string() && !it->get_ref<std::string&>().empty())
+        text_ = std::move(it->get_ref<std::string&>());
+      if (it != request.body.end()) request.body.erase(it);
+    }
+    request.large_field.reset();
+  }
+
+  bool present() const { return field_ || text_; }
+  // The base64 text's length, for the log line.
+  std::size_t length() const {
+    return field_ ? json_string_length(field_->escaped()) : text_ ? text_->size() : 0;
+  }
+  // Decodes once and lets the text go.
+  std::optional<std::string> decode() {
+    auto bytes =
+        field_ ? decode_base64_json(field_->escaped()) : core::base64_decode_lenient(*text_);
+    field_.reset();
+    text_.reset();
+    return bytes;
+  }
+
+ private:
+  std::optional<LargeField> field_;
+  std::optional<std::string> text_;
+};
 
 // For log lines: one line, bounded.
 std::string loggable(std::string_view text) {
@@ -50,13 +76,31 @@ std::string loggable(std::string_view text) {
   return out;
 }
 
-nlohmann::json inline_request(const std::string& mime, std::string base64, const char* prompt) {
-  nlohmann::json body = {{"contents",
-                          {{{"role", "user"},
-                            {"parts",
-                             {{{"inlineData", {{"mimeType", mime}, {"data", std::move(base64)}}}},
-                              {{"text", prompt}}}}}}}};
-  return body;
+// The generateContent request for one file and an instruction, written as
+// text around the file's base64 (encoded piece by piece), so the request is
+// the only copy of the file while it is sent.
+std::string inline_request(const std::string& mime, std::string_view bytes, const char* prompt) {
+  const auto head = R"({"contents":[{"parts":[{"inlineData":{"data":")";
+  const auto middle = R"(","mimeType":)" + nlohmann::json(mime).dump() + R"(}},{"text":)" +
+                      nlohmann::json(prompt).dump() + R"(}],"role":"user"}]})";
+  std::string text;
+  text.reserve(std::char_traits<char>::length(head) + (bytes.size() + 2) / 3 * 4 + middle.size());
+  text += head;
+  constexpr std::size_t kPiece = 3 * 16 * 1024;  // whole groups of three bytes
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+    text += core::base64_encode(bytes.substr(at, kPiece));
+  text += middle;
+  return text;
+}
+
+// Audio types as the file picker gives them ("audio/webm;codecs=opus").
+bool is_audio_type(std::string_view mime) {
+  if (mime.size() > 128 || mime.size() <= 6) return false;
+  for (std::size_t i = 0; i < 6; ++i)
+    if (std::tolower(static_cast<unsigned char>(mime[i])) != "audio/"[i]) return false;
+  return std::none_of(mime.begin(), mime.end(), [](unsigned char c) {
+    return c < 0x20 || c == 0x7f || c == '"' || c == '\\';
+  });
 }
 
 // Characters, not bytes, of valid UTF-8 text: every byte but the
@@ -77,15 +121,15 @@ std::string valid_utf8_text(const std::string& bytes) {
 net::awaitable<ApiResponse> transcribe(ApiRequest& request, ServiceContext& context) {
   const auto mime = text_or(request.body, "mimeType", "audio/mp3");
   const auto name = string_field(request.body, "fileName").value_or("");
-  auto audio = take_string(request.body, "audioBase64");
+  Upload audio(request, "audioBase64");
   spdlog::info("[SERVER] ENTER /api/transcribe");
   spdlog::info("[api/transcribe] REQUEST RECEIVED");
   spdlog::info("[api/transcribe] Payload details: {}",
                nlohmann::json{{"filename", name.empty() ? "unnamed_audio" : loggable(name)},
                               {"mime", loggable(mime)},
-                              {"payloadSize", audio ? audio->size() : 0}}
+                              {"payloadSize", audio.length()}}
                    .dump());
-  if (!audio) {
+  if (!audio.present()) {
     spdlog::warn("[api/transcribe] Missing audioBase64 payload in request body.");
     co_return ApiResponse::json(400, {{"error", "Missing audioBase64 payload"}});
   }
@@ -96,21 +140,25 @@ net::awaitable<ApiResponse> transcribe(ApiRequest& request, ServiceContext& cont
                                 {{"error", "Missing GEMINI_API_KEY on server for transcription."}});
   }
 
-  // Refused before the operator's key pays for a provider call; uploads
-  // with line breaks or without padding are accepted and sent on canonical.
-  auto bytes = core::base64_decode_lenient(*audio);
-  audio.reset();
+  // Refused before the operator's key pays for a provider call: a type that
+  // is not audio, and text that is not base64. Uploads with line breaks or
+  // without padding are accepted and sent on canonical.
+  if (!is_audio_type(mime)) {
+    spdlog::warn("[api/transcribe] {} is not an audio type.", loggable(mime));
+    co_return ApiResponse::json(400, {{"error", "Unsupported audio type"}});
+  }
+  auto bytes = audio.decode();
   if (!bytes) {
     spdlog::warn("[api/transcribe] audioBase64 is not valid base64.");
     co_return ApiResponse::json(400, {{"error", "Invalid audioBase64 payload"}});
   }
 
   spdlog::info("[api/transcribe] BEFORE calling Gemini AI");
-  auto canonical = core::base64_encode(*bytes);
+  auto call = inline_request(mime, *bytes, kTranscribeInstruction);
   bytes.reset();
-  const auto call = inline_request(mime, std::move(canonical), kTranscribeInstruction);
   const std::string model = kMediaModel;
-  auto outcome = co_await gemini::generate_content(context.http, *key, model, call);
+  auto pending_call = gemini::generate_content_text(context.http, *key, model, std::move(call));
+  auto outcome = co_await std::move(pending_call);
   spdlog::info("[api/transcribe] AFTER receiving AI response");
   std::string failure;
   std::string transcript;
@@ -135,19 +183,19 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
                                              Workers& workers) {
   const auto mime = lower(string_field(request.body, "mimeType").value_or(""));
   const auto name = string_field(request.body, "fileName").value_or("");
-  auto encoded = take_string(request.body, "fileBase64");
+  Upload encoded(request, "fileBase64");
   spdlog::info("[SERVER] ENTER /api/extract-document");
   spdlog::info("[api/extract-document] REQUEST RECEIVED");
   spdlog::info("[api/extract-document] Payload details: {}",
                nlohmann::json{{"filename", name.empty() ? "unnamed_document" : loggable(name)},
                               {"mime", loggable(mime)},
-                              {"payloadSize", encoded ? encoded->size() : 0}}
+                              {"payloadSize", encoded.length()}}
                    .dump());
-  if (!encoded) {
+  if (!encoded.present()) {
     spdlog::warn("[api/extract-document] Missing fileBase64 payload in request body.");
     co_return ApiResponse::json(400, {{"error", "Missing fileBase64 payload"}});
   }
-  auto bytes = core::base64_decode_lenient(*encoded);
+  auto bytes = encoded.decode();
   if (!bytes) {
     spdlog::warn("[api/extract-document] fileBase64 is not valid base64.");
     co_return ApiResponse::json(400, {{"error", "Invalid fileBase64 payload"}});
@@ -160,7 +208,6 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
 
   std::string text;
   if (word) {
-    encoded.reset();
     auto job = [&bytes] { return word_text(*bytes); };
     auto read = co_await workers.run(std::move(job));
     if (!read) {
@@ -180,12 +227,11 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
     }
     const auto key = gemini::media_key();
     if (characters(text) < kScannedBelow && key) {
-      encoded.reset();
-      auto canonical = core::base64_encode(*bytes);
+      auto call = inline_request("application/pdf", *bytes, kPdfInstruction);
       bytes.reset();
-      const auto call = inline_request("application/pdf", std::move(canonical), kPdfInstruction);
       const std::string model = kMediaModel;
-      auto outcome = co_await gemini::generate_content(context.http, *key, model, call);
+      auto pending_call = gemini::generate_content_text(context.http, *key, model, std::move(call));
+      auto outcome = co_await std::move(pending_call);
       if (!outcome) {
         const auto failure = gemini::failure_message(outcome.error());
         spdlog::error("[api/extract-document] ERROR / FULL STACK TRACE: {}", failure);
@@ -194,7 +240,6 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
       text = trimmed(gemini::reply_text(*outcome).value_or(""));
     }
   } else {
-    encoded.reset();
     text = trimmed(valid_utf8_text(*bytes));
   }
 
@@ -212,10 +257,13 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
 void add_media_endpoints(Router& router, ServiceContext& context,
                          std::shared_ptr<Workers> workers) {
   router.add("POST", "/api/transcribe",
-             [&context](ApiRequest& request) { return transcribe(request, context); });
-  router.add("POST", "/api/extract-document", [&context, workers](ApiRequest& request) {
-    return extract_document(request, context, *workers);
-  });
+             [&context](ApiRequest& request) { return transcribe(request, context); },
+             {"audioBase64"});
+  router.add("POST", "/api/extract-document",
+             [&context, workers](ApiRequest& request) {
+               return extract_document(request, context, *workers);
+             },
+             {"fileBase64"});
 }
 
 }  // namespace glimmet::server

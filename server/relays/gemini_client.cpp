@@ -79,6 +79,16 @@ net::awaitable<Outcome> generate_content(net::HttpClient& http, const std::strin
                                ErrorDialect::openai);
 }
 
+net::awaitable<Outcome> generate_content_text(net::HttpClient& http, const std::string& key,
+                                              const std::string& model, std::string body) {
+  net::Headers headers;
+  headers.emplace_back("x-goog-api-key", key);
+  auto url = endpoint_url(model);
+  auto pending = post_json_text(http, std::move(url), std::move(headers), std::move(body),
+                                ErrorDialect::openai);
+  co_return co_await std::move(pending);
+}
+
 std::optional<std::string> media_key() {
   auto raw = core::env_value("GEMINI_API_KEY");
   if (!raw) raw = core::env_value("BUNDLE_GEMINI_API_KEY");

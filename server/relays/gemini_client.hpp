@@ -27,6 +27,10 @@ using Outcome = core::Result<nlohmann::json, ProviderError>;
 net::awaitable<Outcome> generate_content(net::HttpClient& http, const std::string& key,
                                          const std::string& model, const nlohmann::json& body);
 
+// The same with the body already written as JSON text.
+net::awaitable<Outcome> generate_content_text(net::HttpClient& http, const std::string& key,
+                                              const std::string& model, std::string body);
+
 // The key as the media endpoints accept it: the first set variable, trimmed,
 // non-empty and not the placeholder.
 std::optional<std::string> media_key();

@@ -60,13 +60,21 @@ ProviderError error_from_answer(const net::HttpResponse& answer, ErrorDialect di
 net::awaitable<ProviderOutcome> post_json(net::HttpClient& http, std::string url,
                                           net::Headers headers, const nlohmann::json& payload,
                                           ErrorDialect dialect) {
+  auto text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto pending = post_json_text(http, std::move(url), std::move(headers), std::move(text), dialect);
+  co_return co_await std::move(pending);
+}
+
+net::awaitable<ProviderOutcome> post_json_text(net::HttpClient& http, std::string url,
+                                               net::Headers headers, std::string payload,
+                                               ErrorDialect dialect) {
   net::HttpRequest request;
   request.method = "POST";
   request.url = std::move(url);
   request.headers = std::move(headers);
   request.headers.emplace_back("Content-Type", "application/json");
   request.headers.emplace_back("Accept", "application/json");
-  request.body = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  request.body = std::move(payload);
   request.timeout = settings::provider_timeout();
 
   auto outcome = co_await http.send(std::move(request));

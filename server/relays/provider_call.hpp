@@ -36,6 +36,12 @@ net::awaitable<ProviderOutcome> post_json(net::HttpClient& http, std::string url
                                           net::Headers headers, const nlohmann::json& payload,
                                           ErrorDialect dialect);
 
+// The same with the payload already written as JSON text (large uploads,
+// which are never held twice).
+net::awaitable<ProviderOutcome> post_json_text(net::HttpClient& http, std::string url,
+                                               net::Headers headers, std::string payload,
+                                               ErrorDialect dialect);
+
 // The message and code of a provider's non-2xx answer.
 ProviderError error_from_answer(const net::HttpResponse& answer, ErrorDialect dialect);
 

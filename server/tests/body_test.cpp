@@ -2,7 +2,10 @@
 // oversized ones are answered before any endpoint runs.
 #include <gtest/gtest.h>
 
+#include "core/base64.hpp"
 #include "server/frame/body_parser.hpp"
+#include "server/frame/large_field.hpp"
+#include "server/media/base64_field.hpp"
 #include "server/tests/test_server.hpp"
 
 namespace glimmet::server::testing {
@@ -80,6 +83,68 @@ TEST(JsonBodies, FormAndOtherContentTypes) {
                              "{not json");
   EXPECT_EQ(text.status, 200);
   EXPECT_EQ(text.json()["body"], json::object());
+}
+
+// An upload's base64 stays in the body's text: found there as the parser
+// would read the member, and decoded from its escaped form exactly as the
+// unescaped string would be.
+TEST(LargeFields, AreFoundAsParsingReadsThem) {
+  struct Case {
+    const char* json;
+    std::optional<std::string> content;  // the escaped text between the quotes
+  };
+  const Case cases[] = {
+      {R"({"f":"abc","x":1})", "abc"},
+      {R"( { "x" : [1, {"f": "no"}], "f" : "a\"b\\" } )", R"(a\"b\\)"},
+      {R"({"\u0066":"escaped key"})", "escaped key"},
+      {R"({"f":"first","f":"last"})", "last"},
+      {R"({"f":"string","f":5})", std::nullopt},
+      {R"({"f":{"f":"nested"}})", std::nullopt},
+      {R"(["f","x"])", std::nullopt},
+      {R"({"ff":"other"})", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const auto range = find_top_level_string(c.json, "f");
+    ASSERT_EQ(range.has_value(), c.content.has_value());
+    if (!range) continue;
+    const std::string_view text(c.json);
+    EXPECT_EQ(text.substr(range->begin, range->end - range->begin), *c.content);
+    // What is left parses to the same body with the member emptied.
+    auto expected = json::parse(c.json);
+    expected["f"] = "";
+    EXPECT_EQ(json::parse(without_range(c.json, *range)), expected);
+  }
+}
+
+TEST(LargeFields, DecodeAsTheLenientDecoderDecodesTheUnescapedText) {
+  const char* escaped[] = {
+      "aGVsbG8gd29ybGQ\\/",  // "\/" is '/'
+      "aGVs\\nbG8\\r\\n",    // escaped line breaks are blanks
+      "aGVsbG8=",
+      "aGVsbG8==",
+      "aGVsbA===",
+      "aGVsbA====",
+      "aGVsbA=====",
+      "aG=Vs",
+      "\\u0061GVsbG8",
+      "aGVsbG8\\u00e9",
+      "aGVsbG8\\x",
+      "a",
+      "",
+      "====",
+  };
+  for (const char* text : escaped) {
+    SCOPED_TRACE(text);
+    const auto unescaped = json::parse("\"" + std::string(text) + "\"", nullptr, false);
+    const auto expected = unescaped.is_string()
+                              ? core::base64_decode_lenient(unescaped.get<std::string>())
+                              : std::nullopt;
+    EXPECT_EQ(decode_base64_json(text), expected);
+    if (unescaped.is_string()) {
+      EXPECT_EQ(json_string_length(text), unescaped.get<std::string>().size());
+    }
+  }
 }
 
 TEST(BodyLimit, DeclaredOversizeIsRefusedBeforeReading) {

@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +20,8 @@ inline std::string make_zip(const std::vector<std::pair<std::string, std::string
   zip_source_keep(buffer);
   zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
   for (const auto& [name, data] : entries) {
-    auto* copy = new char[data.size()];  // libzip frees it (freep = 1)
+    // libzip frees the copy with free() (freep = 1), so malloc it.
+    auto* copy = static_cast<char*>(std::malloc(std::max<std::size_t>(data.size(), 1)));
     std::copy(data.begin(), data.end(), copy);
     zip_source_t* source = zip_source_buffer(archive, copy, data.size(), 1);
     zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);

@@ -184,6 +184,37 @@ TEST(ExtractDocument, ReadsOtherFilesAsUtf8AndRefusesBadPayloads) {
   }
 }
 
+// The upload is read from the request's text as the JSON parser reads the
+// member: escapes, the last of repeated members, a form body.
+TEST(ExtractDocument, ReadsTheUploadAsTheBodyStatesIt) {
+  MediaFixture fixture;
+  struct Case {
+    std::string body;
+    int status;
+    json answer;
+  };
+  const Case cases[] = {
+      {R"({"fileName":"a.txt","fileBase64":"aGVsbG8gd29ybGQ\/"})", 200, {{"text", "hello world?"}}},
+      {R"({"fileBase64":"aGVs\nbG8\u003d"})", 200, {{"text", "hello"}}},
+      {R"({"fileBase64":"aGk=","fileBase64":5})", 400, {{"error", "Missing fileBase64 payload"}}},
+      {R"({"fileBase64":5,"fileBase64":"aGk="})", 200, {{"text", "hi"}}},
+      {R"({"file\u0042ase64":"aGk="})", 200, {{"text", "hi"}}},
+      {R"({"fileBase64":"aGk\u00e9"})", 400, {{"error", "Invalid fileBase64 payload"}}},
+  };
+  for (const auto& c : cases) {
+    const auto reply = fixture.server->signed_in("POST", "/api/extract-document", c.body);
+    EXPECT_EQ(reply.status, c.status) << c.body;
+    EXPECT_EQ(reply.json(), c.answer) << c.body;
+  }
+  const auto form = fixture.server->request(
+      "POST", "/api/extract-document",
+      {{"Authorization", "Bearer " + fixture.server->identity().mint_for("user-1")},
+       {"Content-Type", "application/x-www-form-urlencoded"}},
+      "fileBase64=aGk%3D&fileName=a.txt");
+  EXPECT_EQ(form.status, 200);
+  EXPECT_EQ(form.json(), json({{"text", "hi"}}));
+}
+
 TEST(Transcribe, SendsTheAudioToGeminiAndAnswersTheTrimmedTranscript) {
   MediaFixture fixture;
   fixture.gemini.script().push(FakeResponse::json(200, wire::gemini_reply("\n Hello there. \n")));
@@ -221,6 +252,12 @@ TEST(Transcribe, AnswersMissingAudioKeysAndProviderFailures) {
       {kKey, json::object(), 400, "Missing audioBase64 payload"},
       {kKey, {{"audioBase64", "not audio!"}}, 400, "Invalid audioBase64 payload"},
       {kKey, {{"audioBase64", nullptr}}, 400, "Missing audioBase64 payload"},
+      // Only audio goes to the provider on the operator's key.
+      {kKey,
+       {{"audioBase64", "AAAA"}, {"mimeType", "application/pdf"}},
+       400,
+       "Unsupported audio type"},
+      {kKey, {{"audioBase64", "AAAA"}, {"mimeType", "audio/"}}, 400, "Unsupported audio type"},
       {nullptr,
        {{"audioBase64", "AAAA"}},
        401,
