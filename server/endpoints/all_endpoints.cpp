@@ -14,18 +14,20 @@ namespace glimmet::server {
 void add_all_endpoints(ApiServer& server) {
   auto& router = server.router();
   auto& context = server.context();
-  // Shared by the endpoints that block (documents, mail, archives); owned by
-  // their handlers, so it lives exactly as long as the routes.
+  // Shared by the endpoints that block (documents, archives); owned by their
+  // handlers, so it lives exactly as long as the routes. Mail has its own.
   const auto threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
   auto workers = std::make_shared<Workers>(threads);
   // The mail account is read once, at start.
-  auto mail = std::make_shared<const MailTransport>(MailSettings::from_env());
+  auto mail =
+      std::make_shared<MailQueue>(std::make_shared<const MailTransport>(MailSettings::from_env()),
+                                  MailQueueSettings::from_env());
 
   add_public_endpoints(router, context);
   add_chat_relays(router, context);
   add_media_endpoints(router, context, workers);
   add_lookup_endpoints(router, context);
-  add_feedback_endpoint(router, mail, workers);
+  add_feedback_endpoint(router, mail);
   add_download_endpoint(router, workers);
   add_account_role_endpoint(router);
 }

@@ -3,16 +3,14 @@
 
 #include <memory>
 
-#include "server/common/workers.hpp"
 #include "server/frame/api_server.hpp"
-#include "server/mail/mail_transport.hpp"
+#include "server/mail/mail_queue.hpp"
 
 namespace glimmet::server {
 
 // The plain-text mail body for a feedback record.
 std::string feedback_text(const nlohmann::json& record);
 
-void add_feedback_endpoint(Router& router, std::shared_ptr<const MailTransport> transport,
-                           std::shared_ptr<Workers> workers);
+void add_feedback_endpoint(Router& router, std::shared_ptr<MailQueue> mail);
 
 }  // namespace glimmet::server

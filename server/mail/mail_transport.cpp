@@ -68,6 +68,10 @@ MailSettings MailSettings::from_env() {
   settings.user = core::env_or("GMAIL_USER", "");
   settings.password = core::env_or("GMAIL_APP_PASSWORD", "");
   settings.allow_plaintext = core::env_or("SMTP_ALLOW_PLAINTEXT", "") == "true";
+  if (const auto timeout = core::env_value("SMTP_TIMEOUT_SECONDS")) {
+    const long seconds = std::strtol(timeout->c_str(), nullptr, 10);
+    if (seconds > 0) settings.timeout_seconds = seconds;
+  }
   return settings;
 }
 

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <array>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "core/base64.hpp"
 #include "server/tests/provider_env.hpp"
@@ -218,6 +221,102 @@ TEST(FeedbackMail, AnswersATransportFailure) {
   EXPECT_EQ(reply.status, 500);
   EXPECT_EQ(reply.json(), json({{"success", false}, {"error", "Failed to send feedback email."}}));
   EXPECT_TRUE(fixture.smtp.messages().empty());
+}
+
+TEST(FeedbackMail, CutsFieldsNoFormSends) {
+  MailFixture fixture;
+  std::string long_message;
+  for (int i = 0; i < 30'000; ++i) long_message += "\xc3\xa9";  // é, two bytes each
+  const json record = {{"category", std::string(5'000, 'c')}, {"message", long_message}};
+  ASSERT_EQ(fixture.server->signed_in("POST", "/api/feedback/email", record.dump()).status, 200);
+  const auto body = fixture.smtp.messages().back().body();
+  std::string kept;
+  for (int i = 0; i < 20'000; ++i) kept += "\xc3\xa9";
+  EXPECT_NE(body.find("Category: " + std::string(1'000, 'c') + "\r\n"), std::string::npos);
+  EXPECT_NE(body.find("Message:\r\n" + kept + "\r\n[The message was cut at 20,000 characters.]"),
+            std::string::npos);
+  EXPECT_LT(body.size(), 50'000u);
+}
+
+// A mail server that takes connections and never answers them; it counts
+// the connections its callers gave up on.
+class SilentMailServer {
+ public:
+  SilentMailServer() {
+    accept();
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~SilentMailServer() {
+    io_.stop();
+    thread_.join();
+  }
+  std::string url() const {
+    return "smtp://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port());
+  }
+  int accepted() const { return accepted_; }
+  int closed() const { return closed_; }
+
+ private:
+  void accept() {
+    auto socket = std::make_shared<net::tcp::socket>(io_);
+    acceptor_.async_accept(*socket, [this, socket](boost::system::error_code ec) {
+      if (ec) return;
+      ++accepted_;
+      read(socket);
+      accept();
+    });
+  }
+  void read(std::shared_ptr<net::tcp::socket> socket) {
+    auto buffer = std::make_shared<std::array<char, 512>>();
+    socket->async_read_some(net::asio::buffer(*buffer),
+                            [this, socket, buffer](boost::system::error_code ec, std::size_t) {
+                              if (ec) {
+                                ++closed_;
+                                return;
+                              }
+                              read(socket);
+                            });
+  }
+
+  net::asio::io_context io_;
+  net::tcp::acceptor acceptor_{io_, {net::asio::ip::make_address("127.0.0.1"), 0}};
+  std::atomic<int> accepted_{0}, closed_{0};
+  std::thread thread_;
+};
+
+TEST(FeedbackMail, ASilentMailServerHoldsUpOnlyMail) {
+  SilentMailServer silent;
+  ProviderEnv env;
+  env.set("SMTP_URL", silent.url());
+  env.set("SMTP_ALLOW_PLAINTEXT", "true");
+  env.set("SMTP_TIMEOUT_SECONDS", "3");
+  env.set("MAIL_QUEUE_LIMIT", "2");
+  env.set("GMAIL_USER", "bot@example.test");
+  env.set("FEEDBACK_EMAIL", "team@example.test");
+  LogCapture log;
+  TestServer server;
+  // More mails than the service has worker threads, all stuck at the mail server.
+  std::vector<std::thread> senders;
+  std::atomic<int> failed{0};
+  for (int i = 0; i < 10; ++i)
+    senders.emplace_back([&] {
+      const auto reply = server.signed_in("POST", "/api/feedback/email",
+                                          json{{"category", "bug"}, {"message", "x"}}.dump());
+      if (reply.status == 500) ++failed;
+    });
+  for (int i = 0; i < 500 && silent.accepted() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(silent.accepted(), 0);
+
+  // Documents are read meanwhile, before any mail has given up.
+  const auto text = server.signed_in(
+      "POST", "/api/extract-document",
+      json{{"fileBase64", core::base64_encode("still served")}, {"fileName", "a.txt"}}.dump());
+  EXPECT_EQ(text.status, 200);
+  EXPECT_EQ(silent.closed(), 0);
+  for (auto& sender : senders) sender.join();
+  EXPECT_EQ(failed, 10);
+  EXPECT_NE(log.text().find("Feedback email failed: the mail queue is full"), std::string::npos);
 }
 
 std::vector<std::string> zip_names(const std::string& bytes) {
