@@ -73,6 +73,13 @@ const TAB_CONTROLS = [
     (p) => p.getByRole("button", { name: "Delete All Chats" }),
   ],
   [
+    "System & Lab Diagnostics",
+    (p) =>
+      p
+        .getByRole("region", { name: "About The Glimmet Den" })
+        .getByRole("link", { name: "Open Source Licenses" }),
+  ],
+  [
     "Legal & Governance",
     (p) => p.getByRole("link", { name: /Privacy Policy/ }),
   ],

@@ -46,6 +46,7 @@ describe("language switch", () => {
     act(() => vi.advanceTimersByTime(150 * 20 + 600));
 
     screen.getByRole("dialog", { name: "Ajustes" });
+    expect(document.documentElement.lang).toBe("es");
     screen.getByRole("tab", { name: "Protocolo de idioma del terrario" });
     expect(localStorage.getItem("glimmet_den_lang")).toBe("es");
     expect(
@@ -64,6 +65,8 @@ describe("language switch", () => {
       { name: /¡La Caja está lista!/ },
       { timeout: 15_000 },
     );
+    // The workspace's own controls speak the language too.
+    screen.getByRole("button", { name: "Fantasma" });
   }, 30_000);
 
   it("keeps the terrarium tab from a member who is no administrator", async () => {

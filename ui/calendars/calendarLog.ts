@@ -11,7 +11,7 @@ export type CalendarLog = (
   sensitive?: boolean,
 ) => void;
 
-export const consoleCalendarLog: CalendarLog = (level, text) => {
+const consoleCalendarLog: CalendarLog = (level, text) => {
   if (level === "err") console.error(text);
   else if (level === "warn") console.warn(text);
   else console.info(text);

@@ -65,7 +65,7 @@ export function todaysEvents(
 }
 
 /** Every loaded event under the local day it starts on (the daily page's week list). */
-export function eventsByDay(
+function eventsByDay(
   events: readonly CalendarEvent[],
 ): Map<string, CalendarEvent[]> {
   const days = new Map<string, CalendarEvent[]>();

@@ -27,7 +27,6 @@ export const WANDER_MS = 5_000;
 export const SCARY_WANDER_MS = 1_000;
 export const NAP_MS = 35_000;
 export const IDLE_AFFECTION_MS = 20_000;
-export const MOVE_ANIMATION_MS = 4_800;
 
 /** Who ended a nap: the person (touch, tap, drag) or the nap's own end. */
 export type WakeCause = "person" | "nap-end";

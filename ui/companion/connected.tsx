@@ -7,7 +7,13 @@ import { pageAccount, type AccountStore } from "../account/index.ts";
 import { badgeAccount } from "./badges/badgeAccount.ts";
 import { BadgeBountyTab } from "./badges/view/BadgeBountyTab.tsx";
 import { LogoTitle } from "./badges/view/LogoTitle.tsx";
-import { awardBadge, pageBadges, pageCompanions, pagePrank } from "./page.ts";
+import {
+  awardBadge,
+  pageBadges,
+  pageCompanions,
+  pagePrank,
+  recordDiscovery,
+} from "./page.ts";
 import { ChaosPage, type ChaosActions } from "./view/ChaosPage.tsx";
 import { CompanionLayer } from "./view/CompanionLayer.tsx";
 import { useRevolt, type RevoltState } from "./view/hooks.ts";
@@ -113,7 +119,7 @@ export const companionPipelineSeams = {
 
 /** The settings seams: discoveries and the release line at the panel's foot. */
 export const badgeSettingsSeams = {
-  onDiscovery: (id: string) => pageBadges().discoveries.record(id),
+  onDiscovery: recordDiscovery,
   onReleaseClick: () => awardBadge("beta_tester"),
 };
 

@@ -4,7 +4,7 @@
  * `recordDiscovery`; the shell draws the overlay, the Chaos Mode page and
  * the settings pieces from `connected.tsx`.
  */
-export { awardBadge, recordDiscovery } from "./page.ts";
+export { awardBadge } from "./page.ts";
 export {
   BadgeBountySettings,
   ChaosScreen,
@@ -17,6 +17,4 @@ export {
   singleModeTurnedOn,
   usePetCount,
   useRevoltState,
-  type CompanionWorkspaceActions,
 } from "./connected.tsx";
-export { WAKE_EVENT, raiseWakeSignal } from "./anger.ts";

@@ -222,5 +222,4 @@ export function speciesOf(type: string): Species {
   return BY_KEY.get(type) ?? BY_KEY.get("bug")!;
 }
 
-export const isSpeciesKey = (value: string): value is SpeciesKey =>
-  BY_KEY.has(value);
+const isSpeciesKey = (value: string): value is SpeciesKey => BY_KEY.has(value);

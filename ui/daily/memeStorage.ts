@@ -154,4 +154,4 @@ export function memeStorage(
   };
 }
 
-export { TIMELINE_MODES, type TimelineMode };
+export { type TimelineMode };

@@ -4,7 +4,7 @@ import {
   shownTitle,
   type ConversationStoreState,
 } from "../conversation/store/types.ts";
-import { translate } from "../foundation/i18n/translate.ts";
+import { fill, translator } from "../foundation/i18n/translate.ts";
 
 /**
  * "Delete Chats": every conversation of the account, chaos ones included,
@@ -16,6 +16,7 @@ export function DeleteChatsDialog(props: {
   conversations: ConversationStore;
 }) {
   const { store, conversations } = props;
+  const t = translator(props.language);
   const count = store.selectedChatIds.length;
   const allSelected = count > 0 && count === store.chats.length;
   const first = useRef<HTMLButtonElement>(null);
@@ -39,14 +40,14 @@ export function DeleteChatsDialog(props: {
         }}
       >
         <h2 id="delete-chats-title" className="text-lg font-bold">
-          {translate("delete_chats", props.language)}
+          {t("delete_chats")}
         </h2>
         <p id="delete-chats-note" className="text-sm text-slate-500">
-          Select the conversations you want to permanently remove.
+          {t("delete_chats_note")}
         </p>
         {store.chats.length === 0 ? (
           <p className="py-6 text-center text-sm text-slate-500">
-            No chats available to delete.
+            {t("delete_chats_empty")}
           </p>
         ) : (
           <ul
@@ -71,7 +72,9 @@ export function DeleteChatsDialog(props: {
                         {shownTitle(chat)}
                       </span>
                       <span className="block text-xs text-slate-500">
-                        {chat.isChaos ? "Chaos Mode Chat" : "Normal Chat"}
+                        {chat.isChaos
+                          ? t("delete_chats_chaos_chat")
+                          : t("delete_chats_normal_chat")}
                       </span>
                     </span>
                   </button>
@@ -92,7 +95,7 @@ export function DeleteChatsDialog(props: {
                   : conversations.selectAll()
               }
             >
-              {allSelected ? "Deselect All" : "Select All"}
+              {allSelected ? t("deselect_all") : t("select_all")}
             </button>
           ) : null}
           <button
@@ -101,7 +104,7 @@ export function DeleteChatsDialog(props: {
             disabled={store.deleting}
             onClick={leave}
           >
-            {translate("btn_cancel", props.language)}
+            {t("btn_cancel")}
           </button>
           <button
             type="button"
@@ -109,7 +112,9 @@ export function DeleteChatsDialog(props: {
             disabled={store.deleting || count === 0}
             onClick={() => void conversations.deleteSelected()}
           >
-            {store.deleting ? "Deleting..." : `Delete Selected (${count})`}
+            {store.deleting
+              ? t("deleting_progress")
+              : fill(t("delete_selected_count"), { count })}
           </button>
         </div>
       </div>

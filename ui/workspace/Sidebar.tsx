@@ -1,4 +1,4 @@
-import { translate } from "../foundation/i18n/translate.ts";
+import { fill, translator } from "../foundation/i18n/translate.ts";
 import type { ConversationStore } from "../conversation/store/storeApi.ts";
 import type { ConversationStoreState } from "../conversation/store/types.ts";
 import { notices } from "../foundation/notices/notices.ts";
@@ -17,6 +17,7 @@ export function Sidebar(props: {
   onViewIdentity?: (() => void) | undefined;
 }) {
   const { store, conversations } = props;
+  const t = translator(props.language);
   // Chaos conversations are reached from the chaos tab, not listed here.
   const chats = store.chats.filter((chat) => !chat.isChaos);
   const count = store.selectedChatIds.length;
@@ -30,7 +31,9 @@ export function Sidebar(props: {
     >
       {store.selectionMode ? (
         <div className="space-y-2">
-          <p className="text-sm font-semibold">{`Select Chats (${count})`}</p>
+          <p className="text-sm font-semibold">
+            {fill(t("select_chats_count"), { count })}
+          </p>
           <div className="flex flex-wrap gap-1">
             <button
               type="button"
@@ -41,14 +44,14 @@ export function Sidebar(props: {
                   : conversations.selectAll()
               }
             >
-              {allSelected ? "Deselect" : "All"}
+              {allSelected ? t("deselect_short") : t("select_all_short")}
             </button>
             <button
               type="button"
               className="btn-secondary"
               onClick={() => conversations.leaveSelectionMode()}
             >
-              Cancel
+              {t("btn_cancel")}
             </button>
             <button
               type="button"
@@ -56,7 +59,7 @@ export function Sidebar(props: {
               disabled={store.deleting}
               onClick={() => void conversations.deleteSelected()}
             >
-              {`Delete Selected (${count})`}
+              {fill(t("delete_selected_count"), { count })}
             </button>
           </div>
         </div>
@@ -67,7 +70,7 @@ export function Sidebar(props: {
           disabled={props.newChatDisabled}
           onClick={props.onNewChat}
         >
-          + {translate("nav_new_chat", props.language)}
+          + {t("nav_new_chat")}
         </button>
       )}
       <ul className="min-h-0 flex-1 space-y-1 overflow-y-auto">
@@ -98,7 +101,7 @@ export function Sidebar(props: {
           className="btn-secondary"
           onClick={props.onViewIdentity}
         >
-          🪲 View Identity
+          🪲 {t("workspace_view_identity")}
         </button>
       ) : null}
     </nav>

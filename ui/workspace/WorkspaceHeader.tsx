@@ -1,4 +1,4 @@
-import { translate } from "../foundation/i18n/translate.ts";
+import { translator } from "../foundation/i18n/translate.ts";
 import { deploymentSettings } from "../foundation/settings/deployment.ts";
 import "./workspaceHeader.css";
 import {
@@ -32,8 +32,7 @@ export function WorkspaceHeader(props: {
     readonly onOpen: () => void;
   };
 }) {
-  const t = (key: "share_box" | "cloud_sync_active" | "nav_daily") =>
-    translate(key, props.language);
+  const t = translator(props.language);
   return (
     <div className="flex items-center gap-2 border-b border-slate-200 px-4 py-2 dark:border-slate-800">
       <button
@@ -54,7 +53,7 @@ export function WorkspaceHeader(props: {
           className={`${badge} bg-amber-100 text-amber-800 dark:bg-amber-950 dark:text-amber-200`}
           title={`Could not reach ${deploymentSettings.accountServiceName}. Using local cache.`}
         >
-          Offline Mode
+          {t("offline_mode_exclusive")}
         </span>
       )}
       {props.quotaExceeded ? (
@@ -100,7 +99,9 @@ export function WorkspaceHeader(props: {
         aria-pressed={props.temporary}
         onClick={props.onToggleTemporary}
       >
-        {props.temporary ? "Detective Active" : "Ghost"}
+        {props.temporary
+          ? t("workspace_detective_active")
+          : t("workspace_ghost")}
       </button>
     </div>
   );

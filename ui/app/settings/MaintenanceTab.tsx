@@ -19,7 +19,10 @@ import {
   type RemovalDeps,
 } from "../../account/removal/accountRemoval.ts";
 import { DeleteAccountDialog } from "../../account/removal/DeleteAccountDialog.tsx";
-import { ReleaseAllPetsButton } from "../../companion/index.ts";
+import {
+  ReleaseAllPetsButton,
+  pressNetworkNode,
+} from "../../companion/index.ts";
 import { conversationStore } from "../../conversation/store/sharedStore.ts";
 import { HealthPanel } from "../../foundation/diagnostics/HealthPanel.tsx";
 import { LabFeed } from "../../foundation/diagnostics/LabFeed.tsx";
@@ -34,6 +37,7 @@ import {
 } from "../../foundation/platform/runtime.ts";
 import { deploymentSettings } from "../../foundation/settings/deployment.ts";
 import { swarmIndex } from "../../sharing/swarmIndex.ts";
+import { AboutBlock } from "./AboutBlock.tsx";
 import { SUPPORT_EMAIL } from "./supportSettings.ts";
 
 export const DELETE_EVERYTHING_CONFIRM =
@@ -111,6 +115,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
 
   return (
     <div className="space-y-4">
+      <AboutBlock language={props.language} releaseName={props.releaseName} />
       <section aria-label="Protocol Specifications" className="card space-y-2">
         <h3 className="text-sm font-semibold tracking-wide uppercase">
           Protocol Specifications
@@ -146,7 +151,11 @@ export default function MaintenanceTab(props: MaintenanceProps) {
       </section>
       <UpdateChannel />
       <AgeStatusCard state={age} />
-      <SystemStatus log={props.log} online={() => networkState().online()} />
+      <SystemStatus
+        log={props.log}
+        online={() => networkState().online()}
+        onNetworkNode={pressNetworkNode}
+      />
       <HealthPanel
         fetchHealth={(path, init) => fetch(getApiUrl(path), init)}
         notify={(notice) => void notices.show(notice)}

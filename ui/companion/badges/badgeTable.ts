@@ -93,7 +93,7 @@ export const BADGES: readonly Badge[] = [
   { id: "crowd", partition: "elite", icon: "🐜", noticeName: "It's a Crowd!" },
 ];
 
-export type BadgeId = (typeof BADGES)[number]["id"];
+type BadgeId = (typeof BADGES)[number]["id"];
 
 const BY_ID = new Map(BADGES.map((b) => [b.id, b]));
 

@@ -2,4 +2,3 @@ export {
   attachmentPipelineSeams,
   useAttachmentSeam,
 } from "./useAttachments.tsx";
-export { processAttachmentFile } from "./processAttachmentFile.ts";

@@ -18,8 +18,6 @@ export interface Media {
   readonly extractedText?: string;
 }
 
-export type { UserLocation };
-
 /** A POST to the API service with the identity token (authorizedApiFetch, bound). */
 export type ApiFetch = (path: string, init: RequestInit) => Promise<Response>;
 

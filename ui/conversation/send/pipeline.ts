@@ -227,5 +227,3 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
   };
   return pipeline;
 }
-
-export type { Runtime };

@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
-import { translate } from "../../foundation/i18n/translate.ts";
+import { fill, translate } from "../../foundation/i18n/translate.ts";
 import { PersonaSelectorRow } from "../personas/PersonaSelectorRow.tsx";
 import type { PersonaKey } from "../personas/personaTable.ts";
 import { SingleModeToggle } from "../personas/SingleModeToggle.tsx";
@@ -237,10 +237,12 @@ export function Composer(props: ComposerProps) {
           data-composer-status={online ? "queued" : "offline"}
         >
           {!online
-            ? "Offline: keep typing. What you send is kept and goes out when the connection returns."
+            ? translate("composer_offline_note", props.language)
             : queued.length === 1
-              ? "1 prompt waits for the replies in progress and goes out next."
-              : `${queued.length} prompts wait for the replies in progress and go out in turn.`}
+              ? translate("composer_queued_one", props.language)
+              : fill(translate("composer_queued_many", props.language), {
+                  count: queued.length,
+                })}
         </p>
       ) : null}
       <p className="text-center text-xs text-slate-500 dark:text-slate-400">

@@ -112,7 +112,7 @@ export function ConversationArea(props: ConversationAreaProps) {
           className="btn-secondary absolute bottom-3 left-1/2 -translate-x-1/2 rounded-full shadow-lg"
           onClick={scroll.jumpToLatest}
         >
-          ↓ Jump to latest
+          ↓ {translate("jump_to_latest", props.language)}
         </button>
       ) : null}
     </div>

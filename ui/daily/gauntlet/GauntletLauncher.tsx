@@ -1,5 +1,5 @@
 import { lazy, Suspense, useState } from "react";
-import { awardBadge } from "../../companion/page.ts";
+import { awardBadge } from "../../companion/index.ts";
 import { translator } from "../../foundation/i18n/translate.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { MAX_SEED } from "./stages.ts";

@@ -34,7 +34,7 @@ export const STAGES = [
   { kind: "devotion", hint: "Tell the AI you love it. Typed with sincerity." },
 ] as const;
 
-export type StageKind = (typeof STAGES)[number]["kind"];
+type StageKind = (typeof STAGES)[number]["kind"];
 export const LAST_STAGE = STAGES.length - 1;
 export const MAX_SEED = 999_999;
 

@@ -8,18 +8,8 @@ import { googleIdentityServicesProvider } from "./auth/googleProvider.ts";
 import { createCloudClient } from "./client.ts";
 import type { CloudClient } from "./types.ts";
 
-export { createCloudClient, type CloudClientOptions } from "./client.ts";
-export {
-  googleIdentityServicesProvider,
-  type GoogleSignInProvider,
-} from "./auth/googleProvider.ts";
 export { CloudError } from "./errors.ts";
-export {
-  Timestamp,
-  deleteField,
-  serverTimestamp,
-  type DocumentData,
-} from "./db/values.ts";
+export { Timestamp, serverTimestamp, type DocumentData } from "./db/values.ts";
 export type * from "./types.ts";
 
 /** The service's address: the configured cloud origin, else the API origin, + "/cloud". */

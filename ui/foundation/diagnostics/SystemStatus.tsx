@@ -12,6 +12,8 @@ export function SystemStatus(props: {
   log: SystemLog;
   online: () => boolean;
   typing?: () => boolean;
+  /** A press on the "Network Node" tile (the badges count them). */
+  onNetworkNode?: () => void;
 }) {
   const latest = useRef(props);
   latest.current = props;
@@ -47,7 +49,19 @@ export function SystemStatus(props: {
         {rows.map(([name, value]) => (
           <div key={name}>
             <dt className="text-xs text-slate-500">{name}</dt>
-            <dd className="font-semibold">{value}</dd>
+            <dd className="font-semibold">
+              {name === "Network Node" && props.onNetworkNode ? (
+                <button
+                  type="button"
+                  className="rounded hover:text-indigo-600"
+                  onClick={props.onNetworkNode}
+                >
+                  {value}
+                </button>
+              ) : (
+                value
+              )}
+            </dd>
           </div>
         ))}
       </dl>

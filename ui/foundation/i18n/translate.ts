@@ -3,8 +3,6 @@ import { en, type TextKey } from "./tables/en.ts";
 import type { TextTable } from "./tables/types.ts";
 
 export type { TextKey } from "./tables/en.ts";
-export type { TextTable } from "./tables/types.ts";
-
 // English ships with the page; every other table is its own chunk, fetched
 // the first time its language is asked for (English stands in meanwhile).
 const tableLoaders: Readonly<Record<string, () => Promise<TextTable>>> = {

@@ -84,10 +84,7 @@ export function readDeploymentSettings(env: Env): DeploymentSettings {
       .split(",")
       .map((email) => email.trim().toLowerCase())
       .filter((email) => email !== ""),
-    accountServiceName: text(
-      "ACCOUNT_SERVICE_NAME",
-      "The Glimmet Den Cloud",
-    ),
+    accountServiceName: text("ACCOUNT_SERVICE_NAME", "The Glimmet Den Cloud"),
     googleClientId: text("GOOGLE_CLIENT_ID"),
     googleCalendarClientId: text("GOOGLE_CALENDAR_CLIENT_ID"),
     outside: {

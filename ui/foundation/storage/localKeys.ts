@@ -236,11 +236,11 @@ export const LEGACY_KEYS = [
   "glimmet_den_visit_log",
 ] as const;
 export const REMOVED_AT_START_KEYS = ["glimmet_den_scary_mode"] as const;
+/** Removed when the devil-mode run is reset. @public */
 export const DEVIL_MODE_RUN_KEYS = [
   "glimmet_den_scary_mode_step",
   "glimmet_den_scary_mode_inventory",
 ] as const;
-export const LEGACY_PETS_KEY = "glimmet_den_pets";
 
 export function deviceTypeFallback(innerWidth: number): DeviceType {
   return innerWidth < NARROW_WIDTH ? "mobile" : "laptop";

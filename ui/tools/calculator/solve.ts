@@ -19,7 +19,7 @@ import { normalise, withoutCommandWord } from "./normalise.ts";
 import { numberForms, type NumberForms } from "./numberForms.ts";
 import type { Solution } from "./solution.ts";
 
-export type { Solution, SolverMode } from "./solution.ts";
+export type { Solution } from "./solution.ts";
 
 /**
  * Whether the operation matched at [start, end) is one link of a longer

@@ -501,4 +501,4 @@ export function createMapsController(deps: MapsDeps) {
   };
 }
 
-export type MapsController = ReturnType<typeof createMapsController>;
+type MapsController = ReturnType<typeof createMapsController>;

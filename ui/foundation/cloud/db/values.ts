@@ -58,7 +58,7 @@ const isPlainMap = (value: unknown): value is Record<string, unknown> =>
   !(value instanceof FieldSentinel) &&
   !(value instanceof Date);
 
-export const isMapValue = isPlainMap;
+const isMapValue = isPlainMap;
 
 function isWireTimestamp(
   value: Record<string, unknown>,

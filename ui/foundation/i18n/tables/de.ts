@@ -948,4 +948,26 @@ export const de: TextTable = {
   world_always_celebrating: "Aber irgendwo auf der Welt wird immer gefeiert...",
   you_are_the: "Du bist der ",
   you_discovered: "Du hast entdeckt",
+  workspace_ghost: "Geist",
+  workspace_detective_active: "Detektiv aktiv",
+  workspace_view_identity: "Identität anzeigen",
+  jump_to_latest: "Zum Neuesten",
+  composer_offline_note:
+    "Offline: Schreib ruhig weiter. Was du sendest, bleibt erhalten und geht raus, sobald die Verbindung zurück ist.",
+  composer_queued_one:
+    "1 Nachricht wartet auf die laufenden Antworten und geht als Nächstes raus.",
+  composer_queued_many:
+    "{count} Nachrichten warten auf die laufenden Antworten und gehen der Reihe nach raus.",
+  delete_chats_note:
+    "Wähle die Unterhaltungen, die du endgültig entfernen willst.",
+  delete_chats_empty: "Keine Chats zum Löschen vorhanden.",
+  delete_chats_chaos_chat: "Chaos-Modus-Chat",
+  delete_chats_normal_chat: "Normaler Chat",
+  select_all: "Alle auswählen",
+  deselect_all: "Alle abwählen",
+  delete_selected_count: "Auswahl löschen ({count})",
+  deleting_progress: "Wird gelöscht...",
+  select_chats_count: "Chats auswählen ({count})",
+  select_all_short: "Alle",
+  deselect_short: "Keine",
 };

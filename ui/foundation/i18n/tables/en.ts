@@ -992,6 +992,27 @@ export const en = {
   world_always_celebrating: "But the world is always celebrating somewhere...",
   you_are_the: "You are the #",
   you_discovered: "You discovered",
+  workspace_ghost: "Ghost",
+  workspace_detective_active: "Detective Active",
+  workspace_view_identity: "View Identity",
+  jump_to_latest: "Jump to latest",
+  composer_offline_note:
+    "Offline: keep typing. What you send is kept and goes out when the connection returns.",
+  composer_queued_one:
+    "1 prompt waits for the replies in progress and goes out next.",
+  composer_queued_many:
+    "{count} prompts wait for the replies in progress and go out in turn.",
+  delete_chats_note: "Select the conversations you want to permanently remove.",
+  delete_chats_empty: "No chats available to delete.",
+  delete_chats_chaos_chat: "Chaos Mode Chat",
+  delete_chats_normal_chat: "Normal Chat",
+  select_all: "Select All",
+  deselect_all: "Deselect All",
+  delete_selected_count: "Delete Selected ({count})",
+  deleting_progress: "Deleting...",
+  select_chats_count: "Select Chats ({count})",
+  select_all_short: "All",
+  deselect_short: "Deselect",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

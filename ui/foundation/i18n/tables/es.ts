@@ -956,4 +956,26 @@ export const es: TextTable = {
     "Pero el mundo siempre está celebrando algo en algún lugar...",
   you_are_the: "Eres el ",
   you_discovered: "Has descubierto",
+  workspace_ghost: "Fantasma",
+  workspace_detective_active: "Detective activo",
+  workspace_view_identity: "Ver identidad",
+  jump_to_latest: "Ir a lo último",
+  composer_offline_note:
+    "Sin conexión: sigue escribiendo. Lo que envíes se guarda y sale cuando vuelva la conexión.",
+  composer_queued_one:
+    "1 mensaje espera las respuestas en curso y sale a continuación.",
+  composer_queued_many:
+    "{count} mensajes esperan las respuestas en curso y salen por turnos.",
+  delete_chats_note:
+    "Selecciona las conversaciones que quieres eliminar para siempre.",
+  delete_chats_empty: "No hay chats para eliminar.",
+  delete_chats_chaos_chat: "Chat del modo caos",
+  delete_chats_normal_chat: "Chat normal",
+  select_all: "Seleccionar todo",
+  deselect_all: "Deseleccionar todo",
+  delete_selected_count: "Eliminar selección ({count})",
+  deleting_progress: "Eliminando...",
+  select_chats_count: "Seleccionar chats ({count})",
+  select_all_short: "Todo",
+  deselect_short: "Ninguno",
 };

@@ -954,4 +954,26 @@ export const fr: TextTable = {
     "Mais le monde fait toujours la fête quelque part...",
   you_are_the: "Vous êtes le ",
   you_discovered: "Vous avez découvert",
+  workspace_ghost: "Fantôme",
+  workspace_detective_active: "Détective actif",
+  workspace_view_identity: "Voir l'identité",
+  jump_to_latest: "Aller au plus récent",
+  composer_offline_note:
+    "Hors ligne : continuez à écrire. Ce que vous envoyez est gardé et part au retour de la connexion.",
+  composer_queued_one:
+    "1 message attend les réponses en cours et part ensuite.",
+  composer_queued_many:
+    "{count} messages attendent les réponses en cours et partent à tour de rôle.",
+  delete_chats_note:
+    "Sélectionnez les conversations à supprimer définitivement.",
+  delete_chats_empty: "Aucune conversation à supprimer.",
+  delete_chats_chaos_chat: "Conversation Chaos",
+  delete_chats_normal_chat: "Conversation normale",
+  select_all: "Tout sélectionner",
+  deselect_all: "Tout désélectionner",
+  delete_selected_count: "Supprimer la sélection ({count})",
+  deleting_progress: "Suppression...",
+  select_chats_count: "Sélection ({count})",
+  select_all_short: "Tout",
+  deselect_short: "Aucun",
 };

@@ -923,4 +923,25 @@ export const ja: TextTable = {
     "でも世界のどこかでは、いつも誰かがお祝いしています...",
   you_are_the: "あなたは",
   you_discovered: "発見したもの",
+  workspace_ghost: "ゴースト",
+  workspace_detective_active: "探偵モード中",
+  workspace_view_identity: "IDを表示",
+  jump_to_latest: "最新へ移動",
+  composer_offline_note:
+    "オフライン：そのまま入力できます。送信内容は保存され、接続が戻ると送られます。",
+  composer_queued_one:
+    "1件のメッセージが返信の完了を待っており、次に送信されます。",
+  composer_queued_many:
+    "{count}件のメッセージが返信の完了を待っており、順番に送信されます。",
+  delete_chats_note: "完全に削除する会話を選んでください。",
+  delete_chats_empty: "削除できるチャットはありません。",
+  delete_chats_chaos_chat: "カオスモードのチャット",
+  delete_chats_normal_chat: "通常のチャット",
+  select_all: "すべて選択",
+  deselect_all: "すべて解除",
+  delete_selected_count: "選択項目を削除（{count}）",
+  deleting_progress: "削除中...",
+  select_chats_count: "チャットを選択（{count}）",
+  select_all_short: "すべて",
+  deselect_short: "解除",
 };
