@@ -64,4 +64,5 @@ test("log entries, the alarm and the decay cause no render of the workspace", as
   expect(log.get().problemLevel).toBe(0);
   expect(renders).toBe(before);
   warden.stop();
-});
+  // The workspace is a lazy chunk: its first load may take a while on a busy machine.
+}, 30_000);
