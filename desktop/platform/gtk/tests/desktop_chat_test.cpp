@@ -79,6 +79,13 @@ std::string reply_text(const std::string& turn, const std::string& persona) {
   return turn.substr(start, turn.find('"', start) - start);
 }
 
+// Chooses a menu item the way a click chooses it: the item's own activation.
+void choose_menu_item(Script& script, const char* name) {
+  GtkWidget* item = find_named(script.window, name);
+  ASSERT_NE(item, nullptr) << name;
+  gtk_menu_item_activate(GTK_MENU_ITEM(item));
+}
+
 TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   paint_pages_into_the_window();
   // A profile of its own, so no earlier session or flag reaches the page.
@@ -90,7 +97,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   Script script;
   SignUpSteps sign_up;
   PageProbe workspace, sent, replies, chat_drawn, new_chat, new_chat_drawn, calc_sent, clock_sent,
-      cards, cards_drawn;
+      cards, cards_drawn, about, support;
   std::optional<std::string> chat_shot_saved;
 
   // In multi-persona mode, the page talking to this test's API service.
@@ -111,10 +118,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   script.step("chat in the window", after_polls(3), [&] {
     chat_shot_saved =
         save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-chat.png") ? "saved" : "failed";
-    // Chosen the way a click chooses it: the item's own activation.
-    GtkWidget* item = find_named(script.window, "glimmet-menu-new-chat");
-    ASSERT_NE(item, nullptr);
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    choose_menu_item(script, "glimmet-menu-new-chat");
   });
   script.step("a new empty chat", new_chat.until(script, kShownChat));
   script.step("new chat drawn", new_chat_drawn.until(script, kPageDrawn));
@@ -128,8 +132,21 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   script.step("cards drawn", cards_drawn.until(script, kPageDrawn));
   script.step("cards in the window", after_polls(3), [&] {
     EXPECT_TRUE(save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-cards.png"));
-    gtk_window_close(GTK_WINDOW(script.window));
+    choose_menu_item(script, "glimmet-menu-about");
   });
+  // About and Support land on screens with content, Support even though the
+  // desktop's tab list does not offer the feedback tab.
+  script.step("About shows the about block", about.until(script, R"JS(
+                const tab = document.querySelector('[data-settings-tab="maintenance"]');
+                return !!tab?.querySelector(
+                  'section[aria-label="About The Glimmet Den"] a[href$="/open-source-licenses"]');
+              )JS"),
+              [&] { choose_menu_item(script, "glimmet-menu-support"); });
+  script.step("Support shows the feedback form", support.until(script, R"JS(
+                const tab = document.querySelector('[data-settings-tab="feedback"]');
+                return !!tab?.querySelector('form button[type="submit"]');
+              )JS"),
+              [&] { gtk_window_close(GTK_WINDOW(script.window)); });
   script.start();
 
   const auto [status, errors] = run_host(services.origin());
