@@ -11,19 +11,20 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bootstrap:
 	@scripts/bootstrap
 
-# Configured every time (a few seconds): a component folder that appears
-# after the first configure must join the build.
+# Each builds only what it needs, one build at a time per folder
+# (scripts/build-native); the UI is rebuilt only when its sources changed.
 native: bootstrap
-	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD_DIR)
+	@BUILD_DIR=$(BUILD_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/build-native
 
 ui: bootstrap
-	@cd ui && npm run --silent build >/dev/null
+	@BUILD_DIR=$(BUILD_DIR) scripts/build-ui
 
 # The UI first: the desktop host packs the built UI into its asset table.
 build: ui native
 
-run: build
+# The API service with the embedded cloud and the built UI; no desktop host.
+run: ui
+	@BUILD_DIR=$(BUILD_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/build-native glimmet-server
 	@echo "The Glimmet Den is at http://localhost:$(PORT)"
 	@SERVICE_ENV=production PORT=$(PORT) $(BUILD_DIR)/bin/glimmet-server
 
@@ -33,7 +34,10 @@ desktop: build
 	  trap 'kill $$server 2>/dev/null' EXIT; \
 	  $(BUILD_DIR)/bin/glimmet-den
 
-test: build
+# The test programs and the programs they start (the desktop window tests
+# included), not the benchmarks or the desktop executable.
+test: ui
+	@BUILD_DIR=$(BUILD_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/build-native glimmet_test_programs
 	@BUILD_DIR=$(BUILD_DIR) scripts/test
 
 bench: build

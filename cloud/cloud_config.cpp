@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/env.hpp"
+#include "core/text.hpp"
 
 namespace glimmet::cloud {
 namespace {
@@ -36,12 +37,6 @@ std::int64_t number(std::string_view name, std::int64_t fallback) {
   return value;
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
 CloudConfig CloudConfig::from_env() {
@@ -55,9 +50,9 @@ CloudConfig CloudConfig::from_env() {
   // earlier name for it still counts.
   for (const char* name : {"ADMIN_EMAILS", "CLOUD_ADMIN_EMAILS"})
     for (auto& email : split_list(env_or(name, "")))
-      if (std::find(config.admin_emails.begin(), config.admin_emails.end(), lower(email)) ==
-          config.admin_emails.end())
-        config.admin_emails.push_back(lower(email));
+      if (std::find(config.admin_emails.begin(), config.admin_emails.end(),
+                    core::ascii_lower(email)) == config.admin_emails.end())
+        config.admin_emails.push_back(core::ascii_lower(email));
   config.daily_write_quota = number("CLOUD_DAILY_WRITE_QUOTA", 0);
   config.keys.rotation_interval =
       std::chrono::seconds(number("CLOUD_KEY_ROTATION_DAYS", 30) * 24 * 3600);

@@ -14,4 +14,7 @@ namespace glimmet::core {
 // valid UTF-8 and never ends inside a code point.
 std::string sanitize_text(std::string_view utf8, std::size_t max_chars);
 
+// ASCII letters in lower case; every other byte (UTF-8 included) unchanged.
+std::string ascii_lower(std::string_view text);
+
 }  // namespace glimmet::core

@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir=${BUILD_DIR:-build}
-cmake --build "$build_dir" --target cloud_bench -j"$(nproc)" >/dev/null
+BUILD_DIR=$build_dir scripts/build-native cloud_bench >/dev/null
 "$build_dir/bin/cloud_bench" ${1:+"$1"}

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir=${BUILD_DIR:-build}
 command -v minisign >/dev/null || { echo "run.sh: minisign is not installed" >&2; exit 1; }
-cmake --build "$build_dir" --target desktop_auth_bench -j"${JOBS:-2}" >/dev/null
+BUILD_DIR=$build_dir CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-2} scripts/build-native desktop_auth_bench >/dev/null
 echo "Build type: $(grep -m1 '^CMAKE_BUILD_TYPE:' "$build_dir/CMakeCache.txt" | cut -d= -f2)," \
   "$(minisign -v), $(nproc) cores"
 echo

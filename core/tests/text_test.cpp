@@ -98,5 +98,11 @@ TEST(SanitizeText, Cases) {
   }
 }
 
+TEST(AsciiLower, LowersAsciiLettersAndLeavesEveryOtherByte) {
+  EXPECT_EQ(ascii_lower("HTTPS://Example.COM/Path?Q=1"), "https://example.com/path?q=1");
+  EXPECT_EQ(ascii_lower("\xc3\x84pfel \xc3\x9c @[`{"), "\xc3\x84pfel \xc3\x9c @[`{");
+  EXPECT_EQ(ascii_lower(""), "");
+}
+
 }  // namespace
 }  // namespace glimmet::core

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/text.hpp"
+
 namespace glimmet::server {
 namespace {
 
@@ -17,16 +19,10 @@ bool ends_with_any(const std::string& name, std::initializer_list<std::string_vi
                      [&](std::string_view s) { return name.ends_with(s); });
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
 bool excluded_from_archive(const std::filesystem::path& relative, bool directory) {
-  const auto name = lower(relative.filename().string());
+  const auto name = core::ascii_lower(relative.filename().string());
   const bool top = !relative.has_parent_path();
   if (directory) {
     if (name == "node_modules" || name == ".git" || name == "logs" || name == "data" ||

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "core/net/url.hpp"
+#include "core/text.hpp"
 #include "server/common/json_fields.hpp"
 #include "server/common/settings.hpp"
 #include "server/lookups/lookups.hpp"
@@ -15,13 +16,6 @@ namespace glimmet::server {
 namespace {
 
 constexpr std::string_view kTag = "[CALENDAR_DIAGNOSTIC] [/api/calendar/proxy]";
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // "scheme:" at the start, as an absolute address has it.
 bool has_scheme(std::string_view text) {
@@ -33,10 +27,12 @@ bool has_scheme(std::string_view text) {
   });
 }
 
-std::string origin_of(const net::Url& url) { return url.scheme + "://" + lower(url.host_header()); }
+std::string origin_of(const net::Url& url) {
+  return url.scheme + "://" + core::ascii_lower(url.host_header());
+}
 
 bool forwardable(const std::string& name, const nlohmann::json& value) {
-  const auto key = lower(name);
+  const auto key = core::ascii_lower(name);
   if (key != "authorization" && key != "content-type" && key != "accept") return false;
   if (!value.is_string()) return false;
   const auto& text = value.get_ref<const std::string&>();
@@ -55,7 +51,7 @@ net::awaitable<ApiResponse> calendar_relay(ApiRequest& request, ServiceContext& 
     co_return bad_request("Missing target URL");
   }
   if (!has_scheme(*target)) co_return bad_request("Invalid target URL");
-  const auto scheme = lower(target->substr(0, target->find(':')));
+  const auto scheme = core::ascii_lower(target->substr(0, target->find(':')));
   if (scheme != "https" && scheme != "http")
     co_return bad_request("Calendar target is not allowed");
   const auto url = net::parse_url(*target);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/base64.hpp"
+#include "core/text.hpp"
 #include "server/common/json_fields.hpp"
 #include "server/media/base64_field.hpp"
 #include "server/media/pdf_text.hpp"
@@ -24,12 +25,6 @@ constexpr const char* kPdfInstruction =
 constexpr const char* kUnreadable = "The document couldn't be read.";
 // Below this many characters a PDF's text layer is taken for a scan.
 constexpr std::size_t kScannedBelow = 15;
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // An upload's base64 text. It normally stays in the request's text (the
 // route's large field) and is decoded from there, so the service holds the
@@ -181,7 +176,7 @@ net::awaitable<ApiResponse> transcribe(ApiRequest& request, ServiceContext& cont
 
 net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext& context,
                                              Workers& workers) {
-  const auto mime = lower(string_field(request.body, "mimeType").value_or(""));
+  const auto mime = core::ascii_lower(string_field(request.body, "mimeType").value_or(""));
   const auto name = string_field(request.body, "fileName").value_or("");
   Upload encoded(request, "fileBase64");
   spdlog::info("[SERVER] ENTER /api/extract-document");
@@ -200,7 +195,7 @@ net::awaitable<ApiResponse> extract_document(ApiRequest& request, ServiceContext
     spdlog::warn("[api/extract-document] fileBase64 is not valid base64.");
     co_return ApiResponse::json(400, {{"error", "Invalid fileBase64 payload"}});
   }
-  const auto lowered_name = lower(name);
+  const auto lowered_name = core::ascii_lower(name);
   const bool word =
       lowered_name.ends_with(".docx") || mime.find("wordprocessingml") != std::string::npos;
   const bool pdf =

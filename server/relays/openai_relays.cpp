@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/env.hpp"
+#include "core/text.hpp"
 #include "server/common/json_fields.hpp"
 #include "server/common/settings.hpp"
 #include "server/relays/chat_completion.hpp"
@@ -12,12 +13,6 @@
 
 namespace glimmet::server {
 namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 bool contains(const std::string& text, std::string_view needle) {
   return text.find(needle) != std::string::npos;
@@ -52,7 +47,7 @@ net::awaitable<ApiResponse> openai_chat(ApiRequest& request, ServiceContext& con
   } else if (status == 429 || status == 402) {
     message =
         "Billing quota exceeded or rate limit hit on OpenAI. Please recharge your OpenAI credits.";
-  } else if (status == 400 && contains(lower(message), "model")) {
+  } else if (status == 400 && contains(core::ascii_lower(message), "model")) {
     message = "The requested model '" + model + "' is invalid or unsupported.";
   }
   context.status.set("OpenAI", "down",
@@ -103,7 +98,7 @@ net::awaitable<ApiResponse> deepseek_chat(ApiRequest& request, ServiceContext& c
   const auto& error = outcome.error();
   spdlog::error("DeepSeek Error: {}", error.describe());
   const int status = answer_status(error);
-  const bool balance_hint = status == 400 && contains(lower(error.message), "balance");
+  const bool balance_hint = status == 400 && contains(core::ascii_lower(error.message), "balance");
   auto message = error.message;
   if (status == 401) {
     message = "Invalid Deepseek_API_Key or unauthorized access.";

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "core/text.hpp"
 #include "tests/fakes/form_fields.hpp"
 
 namespace glimmet::fakes {
@@ -43,12 +44,6 @@ std::optional<double> number(const std::string& text) {
   const double value = std::strtod(text.c_str(), &end);
   if (end == nullptr || *end != '\0' || !std::isfinite(value)) return std::nullopt;
   return value;
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 // Nominatim and Overpass write coordinates with seven decimals.
@@ -175,12 +170,12 @@ FakeOpenMeteo::FakeOpenMeteo(const std::string& address, unsigned short port)
   });
   serve_with_cors(server_, "GET", "/v1/search", [this](const FakeRequest& request) {
     if (auto scripted = geocoding_script_.next()) return *scripted;
-    const auto name = lower(query_value(request.target, "name"));
+    const auto name = core::ascii_lower(query_value(request.target, "name"));
     json results = json::array();
     int id = 2988506;
     for (const auto& city : kCities) {
       ++id;
-      if (lower(city.name) != name) continue;
+      if (core::ascii_lower(city.name) != name) continue;
       json result = {{"id", id},
                      {"name", city.name},
                      {"latitude", city.latitude},
@@ -306,8 +301,8 @@ FakeNominatim::FakeNominatim() {
     if (auto scripted = script_.next()) return *scripted;
     const auto& target = request.target;
     const bool details = query_value(target, "addressdetails") == "1";
-    auto q = lower(query_value(target, "q"));
-    if (q.empty()) q = lower(query_value(target, "city"));
+    auto q = core::ascii_lower(query_value(target, "q"));
+    if (q.empty()) q = core::ascii_lower(query_value(target, "city"));
     json results = json::array();
 
     if (query_value(target, "bounded") == "1") {

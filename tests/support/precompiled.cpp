@@ -1,0 +1,1 @@
+// The test support library's precompiled header is built with this unit.
