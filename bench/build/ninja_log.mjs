@@ -45,6 +45,14 @@ function classify(output) {
   return { target: output.split("/").pop(), kind: "other" };
 }
 
+// A unity batch by the files it includes.
+function unitName(step) {
+  if (!step.unit.startsWith("Unity/")) return step.unit;
+  const source = join(buildDir, step.output.replace(/\.o$/, ""));
+  const included = [...readFileSync(source, "utf8").matchAll(/#include "([^"]+)"/g)];
+  return `${step.unit}: ${included.map((m) => m[1].split("/").pop()).join(", ")}`;
+}
+
 const seconds = (ms) => (ms / 1000).toFixed(1);
 const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
 
@@ -91,7 +99,7 @@ if (mode === "summary") {
   for (const u of units) {
     const size = sizes.get(join(buildDir, u.output));
     console.log(
-      `| ${u.unit} | ${u.target} | ${seconds(u.ms)} | ${size ? megabytes(size) : "—"} |`,
+      `| ${unitName(u)} | ${u.target} | ${seconds(u.ms)} | ${size ? megabytes(size) : "—"} |`,
     );
   }
 } else {
