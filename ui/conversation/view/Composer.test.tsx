@@ -127,6 +127,14 @@ describe("composer keyboard", () => {
     expect(input.getAttribute("aria-describedby")).toBe(status.id);
   });
 
+  it("keeps files back while prompts wait: the next turn would take them", () => {
+    composer({ queued: ["next one"] });
+    expect(
+      (screen.getByRole("button", { name: "Attach" }) as HTMLButtonElement)
+        .disabled,
+    ).toBe(true);
+  });
+
   it("sends a quick reply's text and shows the persona row in single mode", () => {
     const { props } = composer({
       quickReplies: ["Who is that guy?"],

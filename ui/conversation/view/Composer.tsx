@@ -83,6 +83,13 @@ export function Composer(props: ComposerProps) {
     props.onSend();
   };
   const queued = props.queued ?? [];
+  const toggle = (
+    <SingleModeToggle
+      singleMode={props.singleMode}
+      language={props.language}
+      onToggle={props.onToggleSingle}
+    />
+  );
   const online = props.online ?? true;
 
   const pick = (kind: "photo" | "file") => {
@@ -92,20 +99,18 @@ export function Composer(props: ComposerProps) {
 
   return (
     <div className="space-y-2 border-t border-slate-200 bg-white/90 px-4 py-3 dark:border-slate-800 dark:bg-slate-950/90">
-      <div className="flex flex-wrap items-center gap-2">
-        <SingleModeToggle
-          singleMode={props.singleMode}
-          language={props.language}
-          onToggle={props.onToggleSingle}
-        />
-        {props.singleMode ? (
+      {/* In single-persona mode the toggle heads the selector row; otherwise
+          it sits beside the field, leaving the conversation the room. */}
+      {props.singleMode ? (
+        <div className="flex flex-wrap items-center gap-2">
+          {toggle}
           <PersonaSelectorRow
             selected={props.selectedPersona}
             onPick={props.onPickPersona}
             label="Persona"
           />
-        ) : null}
-      </div>
+        </div>
+      ) : null}
       {pill ? (
         <span className="inline-block rounded-full bg-fuchsia-100 px-3 py-0.5 text-xs font-bold text-fuchsia-800 dark:bg-fuchsia-950 dark:text-fuchsia-200">
           {pill}
@@ -126,6 +131,7 @@ export function Composer(props: ComposerProps) {
         </div>
       ) : null}
       <div className="flex items-center gap-2">
+        {props.singleMode ? null : toggle}
         <div className="relative">
           {props.attachments && props.attachmentSlot
             ? props.attachments.pickers(props.attachmentSlot)
@@ -133,10 +139,15 @@ export function Composer(props: ComposerProps) {
           <button
             type="button"
             className="btn-secondary"
-            title="Attach photo"
+            title={
+              queued.length > 0
+                ? "Attach once the waiting prompts have gone out"
+                : "Attach photo"
+            }
             aria-label="Attach"
             aria-haspopup="menu"
             aria-expanded={attachOpen}
+            disabled={queued.length > 0}
             onClick={() => setAttachOpen((open) => !open)}
           >
             📎
