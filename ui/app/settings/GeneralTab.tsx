@@ -11,10 +11,9 @@ export function GeneralTab(props: SettingsProps) {
       <Group title={t("terms_weather_geo")}>
         <label className="flex items-start justify-between gap-4">
           <span>
-            <span className="block font-medium">Use Google Maps data</span>
+            <span className="block font-medium">{t("maps_data_label")}</span>
             <span className="block text-sm text-slate-500 dark:text-slate-400">
-              Personas may answer questions about places near you, with your
-              position when the device shares it.
+              {t("maps_data_desc")}
             </span>
           </span>
           <input

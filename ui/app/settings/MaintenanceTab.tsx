@@ -29,6 +29,7 @@ import { LabFeed } from "../../foundation/diagnostics/LabFeed.tsx";
 import { SystemStatus } from "../../foundation/diagnostics/SystemStatus.tsx";
 import { UpdateChannel } from "../../foundation/desktop/UpdateChannel.tsx";
 import type { SystemLog } from "../../foundation/diagnostics/systemLog.ts";
+import { fill, translator } from "../../foundation/i18n/translate.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
 import {
@@ -81,6 +82,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
     () => session.store.get().user,
   );
   const age = useAgeState(props.warden);
+  const t = translator(props.language);
   const [deleting, setDeleting] = useState(false);
   const chats = conversationStore();
   const deletingChats = useSyncExternalStore(
@@ -118,30 +120,34 @@ export default function MaintenanceTab(props: MaintenanceProps) {
       <AboutBlock language={props.language} releaseName={props.releaseName} />
       <section aria-label="Protocol Specifications" className="card space-y-2">
         <h3 className="text-sm font-semibold tracking-wide uppercase">
-          Protocol Specifications
+          {t("protocol_specs")}
         </h3>
         <p>
-          <strong>Glimmet Den OS</strong>{" "}
-          <span className="text-emerald-600">Active</span>
+          <strong>{t("glimmet_den_os")}</strong>{" "}
+          <span className="text-emerald-600">{t("active")}</span>
         </p>
-        <p className="text-sm">Release Name: {props.releaseName}</p>
+        <p className="text-sm">
+          {fill(t("release_name"), { name: props.releaseName })}
+        </p>
         <dl className="space-y-1 text-sm">
-          <dt className="text-xs text-slate-500">Entity Protocol Name</dt>
+          <dt className="text-xs text-slate-500">
+            {t("entity_protocol_name")}
+          </dt>
           <dd>{name}</dd>
-          <dt className="text-xs text-slate-500">Entity Account UUID</dt>
+          <dt className="text-xs text-slate-500">{t("entity_account_uuid")}</dt>
           <dd className="flex items-center gap-2 font-mono">
             {user?.uid ?? "Sandbox_guest_ID_00"}
             {user ? (
               <button
                 type="button"
                 className="btn-secondary text-xs"
-                onClick={() => void copy(user.uid, "UUID Copied to Clipboard!")}
+                onClick={() => void copy(user.uid, t("uuid_copied"))}
               >
-                Copy
+                {t("copy_btn")}
               </button>
             ) : null}
           </dd>
-          <dt className="text-xs text-slate-500">Glimmet Swarm Index</dt>
+          <dt className="text-xs text-slate-500">{t("glimmet_swarm_index")}</dt>
           <dd>
             {user
               ? `You are the #${index}th sovereign glimmet core.`
@@ -164,11 +170,8 @@ export default function MaintenanceTab(props: MaintenanceProps) {
         <h3 className="text-sm font-semibold tracking-wide uppercase">
           Support &amp; Feedback
         </h3>
-        <h4 className="font-semibold">Get in Touch</h4>
-        <p className="text-sm">
-          If you have any issues with the APK, widgets, or need assistance,
-          email our support crew.
-        </p>
+        <h4 className="font-semibold">{t("get_in_touch")}</h4>
+        <p className="text-sm">{t("get_in_touch_desc")}</p>
         <p className="flex flex-wrap items-center gap-2">
           <span className="font-mono">{SUPPORT_EMAIL}</span>
           <button
@@ -176,36 +179,30 @@ export default function MaintenanceTab(props: MaintenanceProps) {
             className="btn-secondary text-xs"
             onClick={() => void copy(SUPPORT_EMAIL, "Support email copied!")}
           >
-            Copy
+            {t("copy_btn")}
           </button>
           <a className="btn-secondary text-xs" href={`mailto:${SUPPORT_EMAIL}`}>
             Email Us
           </a>
         </p>
-        <h4 className="font-semibold">Troubleshooting</h4>
+        <h4 className="font-semibold">{t("troubleshooting")}</h4>
         <button
           type="button"
           className="btn-secondary"
           onClick={props.forceSync}
         >
-          Force Sync &amp; Clear Cache
+          {t("force_sync")}
         </button>
-        <p className="text-xs">
-          System Reset: Use this to wipe stuck internal state and refresh the
-          swarm. Note: You will be signed out.
-        </p>
+        <p className="text-xs">{t("sys_reset")}</p>
         <a
           className="btn-secondary inline-block"
           href={`${publicWebOrigin}/terms`}
           target="_blank"
           rel="noopener noreferrer"
         >
-          View Terms of Service Protocols
+          {t("view_terms")}
         </a>
-        <p className="text-xs">
-          Swarm Directives: Access the formal digital Code of Conduct and device
-          interface permissions.
-        </p>
+        <p className="text-xs">{t("swarm_directives")}</p>
       </section>
       {props.administrator ? (
         <LabFeed

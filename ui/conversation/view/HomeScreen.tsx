@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { translate } from "../../foundation/i18n/translate.ts";
+import { translator } from "../../foundation/i18n/translate.ts";
 
 /** "Ada Lovelace" → "Ada"; no name → "User". */
 export function firstName(displayName: string | null | undefined): string {
@@ -14,9 +14,7 @@ export function HomeScreen(props: {
   personaCards: ReactNode;
   onStart: () => void;
 }) {
-  const t = (
-    key: "home_welcome" | "home_box_ready" | "home_subtitle" | "start_journey",
-  ) => translate(key, props.language);
+  const t = translator(props.language);
   return (
     <div className="mx-auto max-w-5xl space-y-6 py-6">
       <div className="space-y-2 text-center">
@@ -32,15 +30,11 @@ export function HomeScreen(props: {
       </div>
       {props.guestPath ? (
         <aside className="card space-y-2">
-          <h3 className="font-semibold">About The Glimmet Den</h3>
-          <p className="text-sm">
-            The Glimmet Den is an AI assistant for conversations, questions,
-            learning, creative ideas and everyday tasks. Visitors can try The
-            Glimmet Den as a guest without creating an account.
-          </p>
+          <h3 className="font-semibold">{t("guest_about_title")}</h3>
+          <p className="text-sm">{t("guest_about_text")}</p>
           <p className="flex gap-4 text-sm underline">
-            <a href="/privacy-policy">Privacy Policy</a>
-            <a href="/terms">Terms of Service</a>
+            <a href="/privacy-policy">{t("legal_privacy")}</a>
+            <a href="/terms">{t("legal_terms")}</a>
           </p>
         </aside>
       ) : null}

@@ -100,6 +100,7 @@ export function ReplyCard(props: ReplyCardProps) {
           />
           {failure ? (
             <FailureNotice
+              language={props.language}
               reason={failure.reason}
               typing={props.typing}
               onRetry={props.onRetry}
@@ -136,14 +137,16 @@ export function ReplyCard(props: ReplyCardProps) {
           role="alert"
           className="space-y-1 rounded-xl border border-red-300 bg-red-50 p-3 text-sm text-red-800 dark:border-red-800 dark:bg-red-950 dark:text-red-200"
         >
-          <p className="font-bold">API Key Error</p>
-          <p>Please check your settings</p>
+          <p className="font-bold">
+            {translate("api_key_error", props.language)}
+          </p>
+          <p>{translate("api_key_check_settings", props.language)}</p>
           <button
             type="button"
             className="btn-primary"
             onClick={() => window.location.reload()}
           >
-            Reload App
+            {translate("reload_app", props.language)}
           </button>
         </div>
       ) : null}

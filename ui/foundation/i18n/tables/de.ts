@@ -970,4 +970,14 @@ export const de: TextTable = {
   select_chats_count: "Chats auswählen ({count})",
   select_all_short: "Alle",
   deselect_short: "Keine",
+  maps_data_label: "Google-Maps-Daten verwenden",
+  maps_data_desc:
+    "Personas können Fragen zu Orten in deiner Nähe beantworten, mit deiner Position, wenn das Gerät sie teilt.",
+  api_key_error: "API-Schlüsselfehler",
+  api_key_check_settings: "Bitte prüfe deine Einstellungen",
+  reply_failure_why: "Warum:",
+  reply_retry: "Antwort wiederholen",
+  guest_about_title: "Über The Glimmet Den",
+  guest_about_text:
+    "The Glimmet Den ist ein KI-Assistent für Gespräche, Fragen, Lernen, kreative Ideen und alltägliche Aufgaben. Besucher können es als Gast ausprobieren, ohne ein Konto anzulegen.",
 };

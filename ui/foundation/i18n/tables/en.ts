@@ -1013,6 +1013,16 @@ export const en = {
   select_chats_count: "Select Chats ({count})",
   select_all_short: "All",
   deselect_short: "Deselect",
+  maps_data_label: "Use Google Maps data",
+  maps_data_desc:
+    "Personas may answer questions about places near you, with your position when the device shares it.",
+  api_key_error: "API Key Error",
+  api_key_check_settings: "Please check your settings",
+  reply_failure_why: "Why:",
+  reply_retry: "Retry Response",
+  guest_about_title: "About The Glimmet Den",
+  guest_about_text:
+    "The Glimmet Den is an AI assistant for conversations, questions, learning, creative ideas and everyday tasks. Visitors can try The Glimmet Den as a guest without creating an account.",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

@@ -978,4 +978,14 @@ export const es: TextTable = {
   select_chats_count: "Seleccionar chats ({count})",
   select_all_short: "Todo",
   deselect_short: "Ninguno",
+  maps_data_label: "Usar datos de Google Maps",
+  maps_data_desc:
+    "Las personas pueden responder sobre lugares cercanos, con tu posición cuando el dispositivo la comparte.",
+  api_key_error: "Error de clave API",
+  api_key_check_settings: "Revisa tus ajustes",
+  reply_failure_why: "Por qué:",
+  reply_retry: "Reintentar respuesta",
+  guest_about_title: "Acerca de The Glimmet Den",
+  guest_about_text:
+    "The Glimmet Den es un asistente de IA para conversaciones, preguntas, aprendizaje, ideas creativas y tareas diarias. Los visitantes pueden probarlo como invitados sin crear una cuenta.",
 };

@@ -976,4 +976,14 @@ export const fr: TextTable = {
   select_chats_count: "Sélection ({count})",
   select_all_short: "Tout",
   deselect_short: "Aucun",
+  maps_data_label: "Utiliser les données Google Maps",
+  maps_data_desc:
+    "Les personas peuvent répondre aux questions sur les lieux proches, avec votre position quand l'appareil la partage.",
+  api_key_error: "Erreur de clé API",
+  api_key_check_settings: "Vérifiez vos réglages",
+  reply_failure_why: "Pourquoi :",
+  reply_retry: "Relancer la réponse",
+  guest_about_title: "À propos de The Glimmet Den",
+  guest_about_text:
+    "The Glimmet Den est un assistant IA pour les conversations, les questions, l'apprentissage, les idées créatives et les tâches du quotidien. Les visiteurs peuvent l'essayer en invité sans créer de compte.",
 };

@@ -927,4 +927,14 @@ export const hi: TextTable = {
   select_chats_count: "चैट चुनें ({count})",
   select_all_short: "सभी",
   deselect_short: "अचयनित",
+  maps_data_label: "Google मैप्स डेटा का उपयोग करें",
+  maps_data_desc:
+    "जब डिवाइस आपकी स्थिति साझा करे, तो पर्सोना आपके आसपास की जगहों के बारे में सवालों के जवाब दे सकते हैं।",
+  api_key_error: "API कुंजी त्रुटि",
+  api_key_check_settings: "कृपया अपनी सेटिंग्स जाँचें",
+  reply_failure_why: "कारण:",
+  reply_retry: "फिर से जवाब दें",
+  guest_about_title: "The Glimmet Den के बारे में",
+  guest_about_text:
+    "The Glimmet Den बातचीत, सवालों, सीखने, रचनात्मक विचारों और रोज़मर्रा के कामों के लिए एक AI सहायक है। आगंतुक बिना खाता बनाए अतिथि के रूप में इसे आज़मा सकते हैं।",
 };

@@ -944,4 +944,14 @@ export const ja: TextTable = {
   select_chats_count: "チャットを選択（{count}）",
   select_all_short: "すべて",
   deselect_short: "解除",
+  maps_data_label: "Googleマップのデータを使う",
+  maps_data_desc:
+    "端末が位置情報を共有するとき、ペルソナは近くの場所についての質問にあなたの位置を使って答えられます。",
+  api_key_error: "APIキーのエラー",
+  api_key_check_settings: "設定を確認してください",
+  reply_failure_why: "理由：",
+  reply_retry: "もう一度回答させる",
+  guest_about_title: "The Glimmet Den について",
+  guest_about_text:
+    "The Glimmet Den は、会話、質問、学習、創作のアイデア、日々の作業のための AI アシスタントです。アカウントを作らずにゲストとして試せます。",
 };

@@ -900,4 +900,13 @@ export const zh: TextTable = {
   select_chats_count: "选择聊天（{count}）",
   select_all_short: "全部",
   deselect_short: "取消",
+  maps_data_label: "使用 Google 地图数据",
+  maps_data_desc: "设备共享位置时，角色可以根据你的位置回答附近地点的问题。",
+  api_key_error: "API 密钥错误",
+  api_key_check_settings: "请检查你的设置",
+  reply_failure_why: "原因：",
+  reply_retry: "重新回答",
+  guest_about_title: "关于 The Glimmet Den",
+  guest_about_text:
+    "The Glimmet Den 是用于对话、提问、学习、创意和日常任务的 AI 助手。访客无需创建账户即可以访客身份试用。",
 };
