@@ -5,8 +5,9 @@
 // service relays to and prints their settings (see provider_fakes.hpp); with
 // --calendar, Google's consent page, token endpoint and Calendar API for
 // calendar linking, and their settings (see calendar_fakes.hpp); with --places
-// the weather and maps cards' services (see place_fakes.hpp).
-//   glimmet-fakes [uid] [--chat-delay-ms N] [--providers] [--calendar] [--places]
+// the weather and maps cards' services (see place_fakes.hpp); with --media the
+// sports, movie, music and news cards' services (see media_fakes.hpp).
+//   glimmet-fakes [uid] [--chat-delay-ms N] [--providers] [--calendar] [--places] [--media]
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "tests/fakes/ai_providers.hpp"
 #include "tests/fakes/calendar_fakes.hpp"
 #include "tests/fakes/identity_provider.hpp"
+#include "tests/fakes/media_fakes.hpp"
 #include "tests/fakes/place_fakes.hpp"
 #include "tests/fakes/provider_fakes.hpp"
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   bool providers_wanted = false;
   bool calendar_wanted = false;
   bool places_wanted = false;
+  bool media_wanted = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--chat-delay-ms") == 0 && i + 1 < argc) {
       delay_ms = std::strtol(argv[++i], nullptr, 10);
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
       calendar_wanted = true;
     } else if (std::strcmp(argv[i], "--places") == 0) {
       places_wanted = true;
+    } else if (std::strcmp(argv[i], "--media") == 0) {
+      media_wanted = true;
     } else {
       uid = argv[i];
     }
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
   if (calendar_wanted) calendar.emplace().print_settings(std::cout);
   std::optional<PlaceFakes> places;
   if (places_wanted) places.emplace().print_settings(std::cout);
+  std::optional<MediaFakes> media;
+  if (media_wanted) media.emplace().print_settings(std::cout);
 
   sigset_t signals;
   sigemptyset(&signals);

@@ -9,34 +9,13 @@
 #include <set>
 
 #include "core/text.hpp"
+#include "tests/fakes/cors.hpp"
 #include "tests/fakes/form_fields.hpp"
 
 namespace glimmet::fakes {
 using nlohmann::json;
 
 namespace {
-
-// Every answer, scripted ones included, may be read by a page of any origin.
-FakeResponse with_cors(FakeResponse response) {
-  response.headers.emplace_back("Access-Control-Allow-Origin", "*");
-  return response;
-}
-
-void serve_with_cors(FakeServer& server, const std::string& method, const std::string& path,
-                     FakeServer::Handler handler) {
-  server.route(method, path, [handler = std::move(handler)](const FakeRequest& request) {
-    return with_cors(handler(request));
-  });
-  server.route("OPTIONS", path, [](const FakeRequest& request) {
-    FakeResponse preflight{204, {}, {}};
-    preflight.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-    const auto asked = request.header("Access-Control-Request-Headers");
-    if (!asked.empty())
-      preflight.headers.emplace_back("Access-Control-Allow-Headers", std::string(asked));
-    preflight.headers.emplace_back("Access-Control-Max-Age", "86400");
-    return with_cors(std::move(preflight));
-  });
-}
 
 std::optional<double> number(const std::string& text) {
   if (text.empty()) return std::nullopt;

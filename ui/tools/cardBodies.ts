@@ -16,4 +16,8 @@ export const CARD_BODIES: Readonly<Partial<Record<CardType, CardBody>>> = {
   Time: lazy(() => import("./worldClock/WorldClockCard.tsx")),
   Weather: lazy(() => import("./weather/WeatherCard.tsx")),
   Maps: lazy(() => import("./maps/MapsCard.tsx")),
+  Music: lazy(() => import("./music/MusicCard.tsx")),
+  Movies: lazy(() => import("./movies/MovieCard.tsx")),
+  News: lazy(() => import("./news/NewsCard.tsx")),
+  Sports: lazy(() => import("./sports/SportsCard.tsx")),
 };

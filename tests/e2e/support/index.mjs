@@ -9,6 +9,7 @@ export { startGoogleFake } from "../../../ui/foundation/cloud/testing/startGoogl
 export * from "./browser.mjs";
 export * from "./composer.mjs";
 export * from "./services.mjs";
+export * from "./media.mjs";
 export * from "./signIn.mjs";
 export * from "./perFile.mjs";
 export * from "./uiBuild.mjs";

@@ -12,6 +12,7 @@ import {
   settingLines,
   startProgram,
 } from "../../../ui/foundation/testing/program.mjs";
+import { MEDIA_SERVER_SETTINGS, mediaSettings } from "./media.mjs";
 
 const SERVER_READY = /Server running on http:\/\/localhost:(\d+)/;
 
@@ -80,12 +81,21 @@ const PLACE_SETTINGS = [
   "OPENROUTESERVICE_API_KEY",
 ];
 
-async function startProviderFakes({ places = false } = {}) {
+async function startProviderFakes({ places = false, media = false } = {}) {
   const fakes = startProgram(
     builtProgram("glimmet-fakes", process.env.GLIMMET_FAKES_PROGRAM),
-    ["chat-user", "--providers", ...(places ? ["--places"] : [])],
+    [
+      "chat-user",
+      "--providers",
+      ...(places ? ["--places"] : []),
+      ...(media ? ["--media"] : []),
+    ],
     {
-      ready: places ? /PLACES_CONTROL_URL=.*\n/ : /FAKES_CONTROL_URL=.*\n/,
+      ready: media
+        ? /MEDIA_CONTROL_URL=.*\n/
+        : places
+          ? /PLACES_CONTROL_URL=.*\n/
+          : /FAKES_CONTROL_URL=.*\n/,
     },
   );
   try {
@@ -98,10 +108,11 @@ async function startProviderFakes({ places = false } = {}) {
   return {
     controlUrl: settings.FAKES_CONTROL_URL,
     env: Object.fromEntries(
-      [...PROVIDER_SETTINGS, ...(places ? PLACE_SETTINGS : [])].map((name) => [
-        name,
-        settings[name] ?? "",
-      ]),
+      [
+        ...PROVIDER_SETTINGS,
+        ...(places ? PLACE_SETTINGS : []),
+        ...(media ? MEDIA_SERVER_SETTINGS : []),
+      ].map((name) => [name, settings[name] ?? ""]),
     ),
     places: places
       ? {
@@ -111,6 +122,7 @@ async function startProviderFakes({ places = false } = {}) {
           controlUrl: settings.PLACES_CONTROL_URL,
         }
       : undefined,
+    media: media ? mediaSettings(settings) : undefined,
     stop: fakes.stop,
   };
 }
@@ -175,6 +187,7 @@ async function startStandaloneCloud() {
 export async function startSite({
   providers = false,
   places = false,
+  media = false,
   env = {},
 } = {}) {
   const stops = [];
@@ -183,7 +196,9 @@ export async function startSite({
   };
   try {
     const fakes =
-      providers || places ? await startProviderFakes({ places }) : null;
+      providers || places || media
+        ? await startProviderFakes({ places, media })
+        : null;
     if (fakes) stops.push(fakes.stop);
     const serverEnv = { ...fakes?.env, ...env };
     let server = await startServer(serverEnv);
@@ -209,6 +224,7 @@ export async function startSite({
       },
       controlUrl: fakes?.controlUrl,
       places: fakes?.places,
+      media: fakes?.media,
       log: server.log,
       async connect(context) {
         if (cloud) await forwardCloud(context, server.url, cloud.origin);

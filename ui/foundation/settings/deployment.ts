@@ -109,7 +109,8 @@ export function readDeploymentSettings(env: Env): DeploymentSettings {
         "ITUNES_SEARCH_URL",
         "https://itunes.apple.com/search",
       ),
-      newsFeed: text("NEWS_FEED_URL", "https://api.rss2json.com/v1/api.json"),
+      // A public feed answering a map of category → articles.
+      newsFeed: text("NEWS_FEED_URL", "https://ok.surf/api/v1/cors/news-feed"),
     },
   };
 }

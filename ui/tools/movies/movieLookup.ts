@@ -17,12 +17,8 @@ import {
   type ListFilm,
   type Movie,
 } from "./movieRecord.ts";
-import type {
-  ItunesFetch,
-  OmdbFetch,
-  OmdbQuestion,
-  Raw,
-} from "./movieServices.ts";
+import type { ItunesFetch, Raw } from "../media/itunes.ts";
+import type { OmdbFetch, OmdbQuestion } from "./movieServices.ts";
 import { lookUpRegistry } from "./registryLookup.ts";
 import {
   scoreHit,
