@@ -15,6 +15,7 @@ import {
   profilePastFirstStart,
   routeMediaServices,
   scriptMedia,
+  sendPrompt,
   servicePerFile,
   startSite,
   terms,
@@ -48,11 +49,7 @@ servicePerFile(
   },
 );
 
-async function send(prompt) {
-  const input = page.getByLabel("Message");
-  await input.fill(prompt);
-  await input.press("Enter");
-}
+const send = (prompt) => sendPrompt(page, prompt, SLOW);
 
 const cards = (type) => page.locator(`[data-smart-card="${type}"]`);
 

@@ -47,17 +47,23 @@ const std::string kShownChat = R"JS(
   };
 )JS";
 
-// The tool cards drawn once the calculator's result and the clock's city show.
+// The tool cards drawn once the calculator's result, the clock's city, the
+// sports card's club and the movie card's film maker show (the last two from
+// the cards' own registries, asking no service).
 const std::string kCardsShown = R"JS(
   const result = document.querySelector('[data-calc-result]');
   const city = document.querySelector('[data-clock-box="remote"] p');
-  if (!result || !city) return null;
+  const club = document.querySelector('[data-sports-team] h4');
+  const maker = document.querySelector('[data-movie-view="person"] h4');
+  if (!result || !city || !club || !maker) return null;
   return {
     cards: Array.from(document.querySelectorAll('[data-smart-card]'),
                       (card) => card.getAttribute('data-smart-card')).join(),
     replies: document.querySelectorAll('[data-reply-card]').length,
     result: result.textContent,
     city: city.textContent,
+    club: club.textContent,
+    maker: maker.textContent,
   };
 )JS";
 
@@ -97,7 +103,7 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   Script script;
   SignUpSteps sign_up;
   PageProbe workspace, sent, replies, chat_drawn, new_chat, new_chat_drawn, calc_sent, clock_sent,
-      cards, cards_drawn, about, support;
+      sports_sent, movie_sent, cards, cards_drawn, about, support;
   std::optional<std::string> chat_shot_saved;
 
   // In multi-persona mode, the page talking to this test's API service.
@@ -128,6 +134,8 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   // Card prompts answer with their cards in place of the ten replies.
   script.step("calculator prompt sent", calc_sent.until(script, send_once("calc 2+2*3")));
   script.step("clock prompt sent", clock_sent.until(script, send_once("time tokyo")));
+  script.step("sports prompt sent", sports_sent.until(script, send_once("sports arsenal")));
+  script.step("movie prompt sent", movie_sent.until(script, send_once("movie nolan")));
   script.step("cards shown", cards.until(script, kCardsShown));
   script.step("cards drawn", cards_drawn.until(script, kPageDrawn));
   script.step("cards in the window", after_polls(3), [&] {
@@ -174,12 +182,15 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   // The new chat is empty; the first one stays listed in the sidebar.
   EXPECT_EQ(new_chat.answer.value_or(""), R"({"cards":0,"message":"","earlier":true})");
 
-  // Both card prompts show their cards, and no persona was asked.
+  // Every card prompt shows its card, and no persona was asked.
   const std::string shown = cards.answer.value_or("");
-  EXPECT_NE(shown.find(R"("cards":"Calculator,Time","replies":0,"result":"= 8")"),
+  EXPECT_NE(shown.find(R"("cards":"Calculator,Time,Sports,Movies","replies":0,"result":"= 8")"),
             std::string::npos)
       << shown;
   EXPECT_NE(shown.find("Tokyo, Japan"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(R"x("club":"Arsenal (ARS)","maker":"👤 Director Hub: Christopher Nolan")x"),
+            std::string::npos)
+      << shown;
 }
 
 }  // namespace
