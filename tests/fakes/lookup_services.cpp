@@ -1,8 +1,7 @@
 #include "tests/fakes/lookup_services.hpp"
 
-#include <cctype>
-
 #include "tests/fakes/form_fields.hpp"
+#include "tests/fakes/text_match.hpp"
 
 namespace glimmet::fakes {
 using nlohmann::json;
@@ -101,17 +100,6 @@ const json& omdb_films() {
   return films;
 }
 
-// Lower case, punctuation as spaces, single spaces.
-std::string folded(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    const char next = std::isalnum(c) ? static_cast<char>(std::tolower(c)) : ' ';
-    if (next != ' ' || (!out.empty() && out.back() != ' ')) out += next;
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 const std::string kNotFound = R"({"Response":"False","Error":"Movie not found!"})";
 
 }  // namespace
@@ -126,7 +114,7 @@ FakeOmdb::FakeOmdb(std::string key) : key_(std::move(key)) {
     if (const auto s = folded(query_value(target, "s")); !s.empty()) {
       json hits = json::array();
       for (const auto& film : omdb_films())
-        if (folded(film["Title"]).find(s) != std::string::npos)
+        if (folded(film["Title"].get<std::string>()).find(s) != std::string::npos)
           hits.push_back({{"Title", film["Title"]},
                           {"Year", film["Year"]},
                           {"imdbID", film["imdbID"]},
@@ -142,7 +130,7 @@ FakeOmdb::FakeOmdb(std::string key) : key_(std::move(key)) {
     const auto t = folded(query_value(target, "t"));
     const auto id = query_value(target, "i");
     for (auto film : omdb_films()) {
-      if (t != folded(film["Title"]) && id != film["imdbID"]) continue;
+      if (t != folded(film["Title"].get<std::string>()) && id != film["imdbID"]) continue;
       if (query_value(target, "plot") != "full")
         film["Plot"] = film["Plot"].get<std::string>().substr(0, 40);
       film["Response"] = "True";

@@ -4,41 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "tests/fakes/cors.hpp"
 #include "tests/fakes/form_fields.hpp"
+#include "tests/fakes/text_match.hpp"
 
 namespace glimmet::fakes {
 using nlohmann::json;
 
 namespace {
-
-// Lower case, "_" and punctuation as spaces, single spaces: how the fakes
-// compare a query with a name.
-std::string folded(const std::string& text) {
-  std::string out;
-  bool space = true;
-  for (unsigned char c : text) {
-    if (std::isalnum(c)) {
-      out += static_cast<char>(std::tolower(c));
-      space = false;
-    } else if (!space) {
-      out += ' ';
-      space = true;
-    }
-  }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(folded(text));
-  for (std::string word; in >> word;) out.push_back(word);
-  return out;
-}
 
 bool contains(const std::string& text, const std::string& query) {
   const auto q = folded(query);
@@ -233,16 +208,17 @@ constexpr const char* kPlayable[] = {"believer.wav", "shape-of-you.wav", "blindi
 // iTunes matches loosely: every word of the name is in the term, or every
 // word of the term is somewhere in the name, artist or album.
 bool matches(const Item& item, const std::string& term) {
-  const auto wanted = words(term);
+  const auto wanted = folded_words(term);
   if (wanted.empty()) return false;
   const auto has = [](const std::vector<std::string>& list, const std::string& word) {
     return std::find(list.begin(), list.end(), word) != list.end();
   };
-  const auto name = words(item.name);
+  const auto name = folded_words(item.name);
   if (std::all_of(name.begin(), name.end(), [&](const auto& w) { return has(wanted, w); }))
     return true;
   auto all = name;
-  for (const auto& w : words(std::string(item.artist) + " " + item.collection)) all.push_back(w);
+  for (const auto& w : folded_words(std::string(item.artist) + " " + item.collection))
+    all.push_back(w);
   return std::all_of(wanted.begin(), wanted.end(), [&](const auto& w) { return has(all, w); });
 }
 
