@@ -133,8 +133,13 @@ TEST(DesktopUpdate, OffersTheNewReleaseAfterSignInAndStartsItsInstaller) {
   EXPECT_EQ(ran.errors, "");
   EXPECT_EQ(progress_shot.value_or("none"), "saved");
 
-  // One check, by itself: nobody pressed "Check for Updates".
-  EXPECT_EQ(release_server.count("GET", releases.kManifestPath), 1u);
+  // Checks by themselves (nobody pressed "Check for Updates"): one per page
+  // start, and the sign-up steps start the page twice (they reload it past
+  // the first-start dialogs); on a slow machine the first start lives past
+  // its 3 s and checks too.
+  const auto checks = release_server.count("GET", releases.kManifestPath);
+  EXPECT_GE(checks, 1u);
+  EXPECT_LE(checks, 2u);
   const auto shown = dialog.answer.value_or("");
   EXPECT_NE(shown.find("v1.1.7 → v1.2.0"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Release Notes"), std::string::npos) << shown;
