@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_NOFILE, &limit);
   spdlog::set_level(spdlog::level::warn);
 
-  cloud::testing::TempDir raw_dir;
+  cloud::testing::TempFolder raw_dir;
   cloud::testing::CloudHarness harness([](cloud::CloudConfig& c) { c.database_readers = 2; });
   const auto user = harness.sign_up("bench@example.test");
   Connection client(harness.port());

@@ -316,7 +316,7 @@ TEST(CustomTokens, SignInOnlyWithTokensThisServiceSigned) {
 }
 
 TEST(SigningKeys, RotationKeepsEarlierTokensValidAndKeysPersist) {
-  TempDir shared;
+  TempFolder shared;
   std::string old_token, kid_before;
   {
     CloudHarness cloud([&](CloudConfig& c) {

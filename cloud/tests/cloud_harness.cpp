@@ -1,67 +1,24 @@
 #include "cloud/tests/cloud_harness.hpp"
 
-#include <strings.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 namespace glimmet::cloud::testing {
 
-json Reply::json_body() const { return json::parse(body); }
-
-std::string Reply::header(std::string_view name) const {
-  for (const auto& [key, value] : headers)
-    if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0)
-      return value;
-  return {};
-}
-
 std::string Reply::error_code() const {
-  const auto parsed = json::parse(body, nullptr, false);
+  const auto parsed = nlohmann::json::parse(body, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("error")) return "";
   return parsed["error"].value("code", "");
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "glimmet-cloud-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body, const net::Headers& headers) {
-  using namespace glimmet::net;
-  asio::io_context io;
-  beast::tcp_stream stream(io);
-  stream.expires_after(std::chrono::seconds(60));
-  stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-  http::request<http::string_body> req;
-  req.method_string(method);
-  req.target(target);
-  req.version(11);
-  req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
-  for (const auto& [name, value] : headers) req.set(name, value);
+  glimmet::testing::Request request{
+      method, target, headers, {}, "127.0.0.1:" + std::to_string(port), std::chrono::seconds(60)};
   if (method != "GET") {
-    req.set(http::field::content_type, "application/json");
-    req.body() = body;
-    req.prepare_payload();
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = body;
   }
-  http::write(stream, req);
-  beast::flat_buffer buffer;
-  http::response_parser<http::string_body> parser;
-  parser.body_limit(256u << 20);
-  http::read(stream, buffer, parser);
-  auto res = parser.release();
-  Reply reply;
-  reply.status = static_cast<int>(res.result_int());
-  for (const auto& field : res) reply.headers.emplace_back(field.name_string(), field.value());
-  reply.body = std::move(res.body());
-  return reply;
+  auto reply = glimmet::testing::http_request(port, request);
+  if (reply.closed) throw std::runtime_error("no answer to " + method + " " + target);
+  return {std::move(reply)};
 }
 
 CloudHarness::CloudHarness(const std::function<void(CloudConfig&)>& adjust)

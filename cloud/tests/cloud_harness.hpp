@@ -11,6 +11,8 @@
 
 #include "cloud/cloud_service.hpp"
 #include "tests/fakes/google_oauth.hpp"
+#include "tests/support/http_client.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace glimmet::cloud::testing {
 
@@ -22,26 +24,14 @@ inline constexpr std::string_view kDesktopSecret = "desktop-secret";
 inline constexpr std::string_view kWebSecret = "web-secret";
 inline constexpr std::string_view kAdminEmail = "admin@example.test";
 
-struct Reply {
-  int status = 0;
-  std::string body;
-  net::Headers headers;
-  json json_body() const;
-  std::string header(std::string_view name) const;
+// The shared reply, with the service's JSON and its error envelope read out.
+struct Reply : glimmet::testing::Reply {
+  nlohmann::json json_body() const { return glimmet::testing::Reply::json(); }
   // The error code of an error envelope, or "" for a success.
   std::string error_code() const;
 };
 
-// A temporary directory removed with its contents at the end of the scope.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using glimmet::testing::TempFolder;
 
 struct Account {
   std::string uid;
@@ -80,14 +70,15 @@ class CloudHarness {
   Reply query(const std::string& token, const json& query);
 
  private:
-  TempDir dir_;
+  TempFolder dir_{"glimmet-cloud"};
   fakes::FakeServer google_server_;
   fakes::FakeGoogleOAuth google_;
   std::unique_ptr<server::ApiServer> api_;
   std::shared_ptr<CloudService> service_;
 };
 
-// A blocking client for any loopback port (the spawned service of the crash test).
+// A request to any loopback port (the spawned service of the crash test);
+// anything but GET carries `body` as JSON. An exception when no answer came.
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body, const net::Headers& headers = {});
 

@@ -341,7 +341,7 @@ TEST(Quota, ADailyWriteQuotaAnswersResourceExhausted) {
 // No read holds a reader thread for long: past its time it is stopped, and
 // the service answers deadline-exceeded.
 TEST(ReadTimeout, StopsARunawayReadAndTheReaderServesAgain) {
-  TempDir dir;
+  TempFolder dir;
   storage::Database database(dir.path(), 1, std::chrono::milliseconds(50));
   const auto endless = [](storage::Connection& db) {
     // Counts for hours unless stopped.

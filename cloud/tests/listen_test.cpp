@@ -137,7 +137,7 @@ TEST_F(Listen, BadRequestsAreRefused) {
 }
 
 TEST(ListenRestart, AVersionFromBeforeARestartGetsAFreshCopy) {
-  TempDir shared;
+  TempFolder shared;
   json version;
   std::string token, path;
   {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "bridge/scripts.hpp"
-#include "cloud_process.hpp"
 #include "core/jwt.hpp"
 #include "host_under_test.hpp"
 #include "minisign_tool.hpp"
@@ -14,6 +13,7 @@
 #include "tests/fakes/google_calendar.hpp"
 #include "tests/fakes/google_consent.hpp"
 #include "tests/fakes/release_service.hpp"
+#include "tests/support/services.hpp"
 
 namespace {
 
@@ -43,7 +43,7 @@ class SignInThroughTheHost : public ::testing::Test {
   HostUnderTest host{{
       {"GLIMMET_GOOGLE_AUTH_URL", consent.authorization_url()},
       {"GLIMMET_GOOGLE_JWKS_URL", google.jwks_url()},
-      {"GLIMMET_DESKTOP_AUTH_URL", cloud.base_url() + "/cloud/v1/desktopAuth"},
+      {"GLIMMET_DESKTOP_AUTH_URL", cloud.origin() + "/cloud/v1/desktopAuth"},
   }};
 };
 

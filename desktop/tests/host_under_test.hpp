@@ -3,8 +3,7 @@
 // main thread, with environment settings of its own, driven like a page
 // drives it: bridge messages in, answers and scripts out.
 
-#include <stdlib.h>
-
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "lib/startup.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "test_table.hpp"
+#include "tests/support/environment.hpp"
 
 namespace glimmet::testing {
 
@@ -22,8 +22,9 @@ class HostUnderTest {
  public:
   using Environment = std::vector<std::pair<std::string, std::string>>;
 
-  explicit HostUnderTest(Environment environment = {}) : environment_(std::move(environment)) {
-    for (const auto& [name, value] : environment_) ::setenv(name.c_str(), value.c_str(), 1);
+  explicit HostUnderTest(const Environment& environment = {}) {
+    for (const auto& [name, value] : environment)
+      environment_.push_back(std::make_unique<ScopedEnv>(name, value.c_str()));
     loop_ = std::thread([this] {
       status_ = host::run_application(platform, host::built_in_inputs(), site().table(), errors_);
     });
@@ -37,7 +38,6 @@ class HostUnderTest {
       platform.close_window();
       loop_.join();
     }
-    for (const auto& [name, value] : environment_) ::unsetenv(name.c_str());
   }
   HostUnderTest(const HostUnderTest&) = delete;
   HostUnderTest& operator=(const HostUnderTest&) = delete;
@@ -74,7 +74,7 @@ class HostUnderTest {
     return table;
   }
 
-  Environment environment_;
+  std::vector<std::unique_ptr<ScopedEnv>> environment_;  // put back after the loop ends
   std::ostringstream errors_;
   int status_ = -1;
   std::thread loop_;

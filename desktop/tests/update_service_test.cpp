@@ -12,6 +12,7 @@
 
 #include "minisign_tool.hpp"
 #include "tests/fakes/release_service.hpp"
+#include "tests/support/environment.hpp"
 #include "updates/installer.hpp"
 
 namespace {
@@ -210,15 +211,6 @@ TEST_F(Updates, DownloadsVerifiesAndWritesTheInstaller) {
 // Update folders are made in a temporary folder of the test's own.
 class ScratchTemp {
  public:
-  ScratchTemp() : before_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
-    setenv("TMPDIR", folder_.path().c_str(), 1);
-  }
-  ~ScratchTemp() {
-    if (before_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", before_.c_str(), 1);
-  }
   // Update folders left in it.
   std::size_t entries() const {
     std::size_t count = 0;
@@ -229,7 +221,7 @@ class ScratchTemp {
 
  private:
   glimmet::testing::TempFolder folder_;
-  std::string before_;
+  glimmet::testing::ScopedEnv tmpdir_{"TMPDIR", folder_.path().c_str()};
 };
 
 TEST_F(Updates, FollowsAtMostThreeRedirectsAndNeverToPlainHttpElsewhere) {

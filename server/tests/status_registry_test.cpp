@@ -1,5 +1,4 @@
 // The service status registry and the status-code guard.
-#include "server/frame/gemini_log.hpp"
 #include "server/frame/status_registry.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "server/frame/gemini_log.hpp"
 #include "server/tests/test_server.hpp"
 
 namespace glimmet::server::testing {
@@ -101,7 +101,8 @@ namespace {
 
 TEST(GeminiLog, AppendsTimestampedLinesAndEchoesThemToTheConsole) {
   LogCapture log;
-  const auto dir = std::filesystem::temp_directory_path() / ("gemini-log-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("gemini-log-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   GeminiLog gemini(dir / "gemini.log");
   gemini.write("first call");

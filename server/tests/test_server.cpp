@@ -2,28 +2,12 @@
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
-#include <strings.h>
 
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 namespace glimmet::server::testing {
 using namespace glimmet::net;
-
-std::string Reply::header(std::string_view name) const {
-  for (const auto& [key, value] : headers)
-    if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0)
-      return value;
-  return {};
-}
-
-bool Reply::has_header(std::string_view name) const {
-  for (const auto& [key, value] : headers)
-    if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0)
-      return true;
-  return false;
-}
 
 TestServer::TestServer(const std::function<void(ServerConfig&)>& adjust) : identity_(fake_) {
   ServerConfig config;
@@ -45,39 +29,8 @@ TestServer::~TestServer() { api_->stop(); }
 
 Reply TestServer::request(std::string method, std::string target, Headers headers,
                           std::string body) {
-  asio::io_context io;
-  beast::tcp_stream stream(io);
-  stream.expires_after(std::chrono::seconds(10));
-  stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port()));
-
-  http::request<http::string_body> req;
-  req.method_string(method);
-  req.target(target);
-  req.version(11);
-  req.set(http::field::host, "localhost");
-  for (const auto& [name, value] : headers) req.set(name, value);
-  if (!body.empty() || method == "POST") {
-    req.body() = std::move(body);
-    req.prepare_payload();
-  }
-  http::write(stream, req);
-
-  beast::flat_buffer buffer;
-  http::response_parser<http::string_body> parser;
-  parser.body_limit(64u << 20);
-  if (method == "HEAD") parser.skip(true);
-  boost::system::error_code ec;
-  http::read(stream, buffer, parser, ec);
-  Reply reply;
-  if (ec) {
-    reply.closed = true;
-    return reply;
-  }
-  auto res = parser.release();
-  reply.status = static_cast<int>(res.result_int());
-  for (const auto& field : res) reply.headers.emplace_back(field.name_string(), field.value());
-  reply.body = std::move(res.body());
-  return reply;
+  return glimmet::testing::http_request(
+      port(), {std::move(method), std::move(target), std::move(headers), std::move(body)});
 }
 
 Reply TestServer::signed_in(std::string method, std::string target, std::string body,
@@ -147,23 +100,6 @@ std::string LogCapture::wait_for(std::string_view needle) const {
     seen = text();
   }
   return seen;
-}
-
-ScopedEnv::ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) previous_ = old;
-  if (value) {
-    ::setenv(name_.c_str(), value, 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (previous_) {
-    ::setenv(name_.c_str(), previous_->c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
 }
 
 }  // namespace glimmet::server::testing

@@ -9,19 +9,13 @@
 
 #include "server/endpoints/endpoints.hpp"
 #include "tests/fakes/identity_provider.hpp"
+#include "tests/support/environment.hpp"
+#include "tests/support/http_client.hpp"
 
 namespace glimmet::server::testing {
 
-struct Reply {
-  int status = 0;
-  net::Headers headers;
-  std::string body;
-  bool closed = false;  // the server closed the connection without an answer
-
-  std::string header(std::string_view name) const;
-  bool has_header(std::string_view name) const;
-  nlohmann::json json() const { return nlohmann::json::parse(body); }
-};
+using glimmet::testing::Reply;
+using glimmet::testing::ScopedEnv;
 
 class TestServer {
  public:
@@ -63,17 +57,6 @@ class LogCapture {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-};
-
-// Sets an environment variable for one scope, restoring the previous value.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, const char* value);
-  ~ScopedEnv();
-
- private:
-  std::string name_;
-  std::optional<std::string> previous_;
 };
 
 }  // namespace glimmet::server::testing

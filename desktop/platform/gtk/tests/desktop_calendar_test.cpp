@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "platform/gtk/tests/chat_services.hpp"
@@ -32,7 +31,7 @@ void install_default_browser(const std::filesystem::path& data,
   std::filesystem::create_directories(config);
   std::ofstream(data / "applications" / "glimmet-test-browser.desktop")
       << "[Desktop Entry]\nType=Application\nName=Test Browser\nNoDisplay=true\n"
-      << "Exec=" << GLIMMET_BROWSER_PROGRAM << " %u\n"
+      << "Exec=" << glimmet::testing::program_path("glimmet-fake-browser").string() << " %u\n"
       << "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
   std::ofstream(config / "mimeapps.list")
       << "[Default Applications]\nx-scheme-handler/http=glimmet-test-browser.desktop\n"
@@ -41,7 +40,7 @@ void install_default_browser(const std::filesystem::path& data,
 
 TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   paint_pages_into_the_window();
-  ScratchDir profile;
+  TempFolder profile;
   setenv("XDG_DATA_HOME", (profile.path() / "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (profile.path() / "config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (profile.path() / "cache").c_str(), 1);
@@ -55,23 +54,15 @@ TEST(DesktopCalendar, LinksAGoogleCalendarThroughTheSystemBrowser) {
   consent.approve_as({"cal-sub", kEmail, true, "Cal", ""});
 
   // The API service with its desktop authentication service.
-  ScratchDir work;
-  const char* path = std::getenv("PATH");
-  ChildProcess server(GLIMMET_SERVER_PROGRAM, {},
-                      {{"PATH", path ? path : ""},
-                       {"HOST", "127.0.0.1"},
-                       {"PORT", "0"},
-                       {"SERVICE_ENV", "production"},
-                       {"STATIC_DIR", GLIMMET_STATIC_DIR},
-                       {"LOG_DIR", (work.path() / "logs").string()},
-                       {"CLOUD_DATA_DIR", (work.path() / "cloud").string()},
-                       {"CLOUD_GOOGLE_DESKTOP_CLIENT_ID", GLIMMET_DESKTOP_CLIENT_ID},
-                       {"CLOUD_GOOGLE_DESKTOP_CLIENT_SECRET", kClientSecret},
-                       {"CLOUD_GOOGLE_TOKEN_URL", google.token_url()},
-                       {"CLOUD_GOOGLE_JWKS_URL", google.jwks_url()}},
-                      work.path(), work.path() / "server.log");
-  const auto port = server.wait_for(std::regex("Server running on http://localhost:(\\d+)"));
-  const std::string origin = "http://127.0.0.1:" + port[1].str();
+  glimmet::testing::ServerProcess server({
+      {"SERVICE_ENV", "production"},
+      {"STATIC_DIR", GLIMMET_STATIC_DIR},
+      {"CLOUD_GOOGLE_DESKTOP_CLIENT_ID", GLIMMET_DESKTOP_CLIENT_ID},
+      {"CLOUD_GOOGLE_DESKTOP_CLIENT_SECRET", kClientSecret},
+      {"CLOUD_GOOGLE_TOKEN_URL", google.token_url()},
+      {"CLOUD_GOOGLE_JWKS_URL", google.jwks_url()},
+  });
+  const std::string origin = server.origin();
   setenv("GLIMMET_GOOGLE_AUTH_URL", consent.authorization_url().c_str(), 1);
   setenv("GLIMMET_GOOGLE_JWKS_URL", google.jwks_url().c_str(), 1);
 

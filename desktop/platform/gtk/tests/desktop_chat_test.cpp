@@ -95,10 +95,10 @@ void choose_menu_item(Script& script, const char* name) {
 TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   paint_pages_into_the_window();
   // A profile of its own, so no earlier session or flag reaches the page.
-  ScratchDir profile;
+  TempFolder profile;
   setenv("XDG_DATA_HOME", (profile.path() / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (profile.path() / "cache").c_str(), 1);
-  ChatServices services;
+  ChatServices services(GLIMMET_STATIC_DIR);
 
   Script script;
   SignUpSteps sign_up;

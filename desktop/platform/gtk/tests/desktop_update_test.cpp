@@ -73,12 +73,12 @@ std::optional<std::string> wait_for_file(const fs::path& file) {
 
 TEST(DesktopUpdate, OffersTheNewReleaseAfterSignInAndStartsItsInstaller) {
   paint_pages_into_the_window();
-  ScratchDir profile;
+  TempFolder profile;
   setenv("XDG_DATA_HOME", (profile.path() / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (profile.path() / "cache").c_str(), 1);
   // The downloaded installer's folder lands here too.
   setenv("TMPDIR", profile.path().c_str(), 1);
-  ChatServices services;
+  ChatServices services(GLIMMET_STATIC_DIR);
 
   const glimmet::testing::MinisignKeys keys;
   glimmet::fakes::FakeServer release_server;

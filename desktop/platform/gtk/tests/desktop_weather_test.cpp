@@ -41,12 +41,12 @@ const std::string kWeatherShown = R"JS(
 
 TEST(DesktopWeather, DrawsTheWeatherOfThePositionTheWindowLetThePageRead) {
   paint_pages_into_the_window();
-  ScratchDir profile;
+  TempFolder profile;
   setenv("XDG_DATA_HOME", (profile.path() / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (profile.path() / "cache").c_str(), 1);
   // Where this test's UI build calls Open-Meteo.
   glimmet::fakes::FakeOpenMeteo open_meteo(GLIMMET_OPEN_METEO_HOST, GLIMMET_OPEN_METEO_PORT);
-  ChatServices services;
+  ChatServices services(GLIMMET_STATIC_DIR);
 
   Script script;
   SignUpSteps sign_up;

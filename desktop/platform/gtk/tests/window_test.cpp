@@ -104,7 +104,7 @@ TEST(HostWindow, StartsServesBridgesMenusAndClosesWithZero) {
       },
       [&] {
         // The screenshot of the shown UI is kept as a test artifact.
-        EXPECT_TRUE(save_screenshot(script.window, GLIMMET_SCREENSHOT));
+        EXPECT_TRUE(save_screenshot(script.window, GLIMMET_ARTIFACTS "/desktop-window.png"));
         script.call("window.__marker = 1; return 'marked';", marker);
       });
   script.step(

@@ -1,1 +1,0 @@
-// The test support library's precompiled header is built with this unit.
