@@ -88,12 +88,16 @@ TEST(DesktopUpdate, OffersTheNewReleaseAfterSignInAndStartsItsInstaller) {
   auto gate = std::make_shared<glimmet::fakes::FakeGate>();
   const auto url =
       releases.publish_held_file("glimmet-den-1.2.0.run", installer, gate, installer.size() / 3);
-  releases.publish_manifest(
-      {{"version", "1.2.0"},
-       {"notes", "Faster summons.\nQuieter pets."},
-       {"pub_date", "2025-03-01T10:00:00Z"},
-       {"platforms",
-        {{"linux-x86_64", {{"url", url}, {"signature", keys.sign_base64(installer)}}}}}});
+  const nlohmann::json manifest{
+      {"version", "1.2.0"},
+      {"notes", "Faster summons.\nQuieter pets."},
+      {"pub_date", "2025-03-01T10:00:00Z"},
+      {"platforms",
+       {{"linux-x86_64", {{"url", url}, {"signature", keys.sign_base64(installer)}}}}}};
+  // The page's first run, before the reload past the first start, may make
+  // its own silent check on a slow machine: it finds nothing to offer.
+  releases.answer_manifest_with({204, {}, ""});
+  std::size_t checks_before_reload = 0;
 
   // The host reads its update settings from the environment.
   setenv("GLIMMET_UPDATE_ENDPOINT", releases.endpoint().c_str(), 1);
@@ -104,7 +108,11 @@ TEST(DesktopUpdate, OffersTheNewReleaseAfterSignInAndStartsItsInstaller) {
   PageProbe workspace, dialog, pressed, held;
   std::optional<std::string> progress_shot;
 
-  sign_up.add_to(script, {"Ada Lovelace", "updates@example.test"});
+  sign_up.add_to(script,
+                 {.name = "Ada Lovelace", .email = "updates@example.test", .before_reload = [&] {
+                    checks_before_reload = release_server.count("GET", releases.kManifestPath);
+                    releases.publish_manifest(manifest);
+                  }});
   script.step("workspace", workspace.until(script, R"JS(
                 return !!document.querySelector('nav[aria-label="Workspace"]');
               )JS"));
@@ -133,13 +141,8 @@ TEST(DesktopUpdate, OffersTheNewReleaseAfterSignInAndStartsItsInstaller) {
   EXPECT_EQ(ran.errors, "");
   EXPECT_EQ(progress_shot.value_or("none"), "saved");
 
-  // Checks by themselves (nobody pressed "Check for Updates"): one per page
-  // start, and the sign-up steps start the page twice (they reload it past
-  // the first-start dialogs); on a slow machine the first start lives past
-  // its 3 s and checks too.
-  const auto checks = release_server.count("GET", releases.kManifestPath);
-  EXPECT_GE(checks, 1u);
-  EXPECT_LE(checks, 2u);
+  // One check by the page that signed up, by itself: nobody pressed "Check for Updates".
+  EXPECT_EQ(release_server.count("GET", releases.kManifestPath) - checks_before_reload, 1u);
   const auto shown = dialog.answer.value_or("");
   EXPECT_NE(shown.find("v1.1.7 → v1.2.0"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Release Notes"), std::string::npos) << shown;

@@ -48,8 +48,9 @@ void SignUpSteps::add_to(Script& script, NewMember member) {
                            "localStorage.setItem('glimmet_den_device_type', 'laptop');"
                            "localStorage.setItem('glimmet_den_seen_onboarding_v3', 'true');" +
                                member_.more_flags + "return true;"),
-              [&script] {
+              [this, &script] {
                 gtk_window_resize(GTK_WINDOW(script.window), 1280, 1000);
+                if (member_.before_reload) member_.before_reload();
                 webkit_web_view_reload(script.view);
               });
   script.step("sign-up screen", form_.until(script,

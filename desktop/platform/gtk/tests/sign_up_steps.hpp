@@ -4,6 +4,7 @@
 // signs up through the form on the sign-in screen; then prompts are sent
 // from the composer.
 
+#include <functional>
 #include <string>
 
 #include "platform/gtk/tests/window_script.hpp"
@@ -18,6 +19,8 @@ struct NewMember {
   std::string more_flags;
   // A further condition the sign-up screen must meet (page script, true when met).
   std::string screen_check = "true";
+  // Runs just before the reload that starts the page past its first start.
+  std::function<void()> before_reload;
 };
 
 // How the host ended once its window closed.
