@@ -21,3 +21,14 @@ export const CARD_BODIES: Readonly<Partial<Record<CardType, CardBody>>> = {
   News: lazy(() => import("./news/NewsCard.tsx")),
   Sports: lazy(() => import("./sports/SportsCard.tsx")),
 };
+
+/**
+ * What a card says while its body's chunk loads: the card's own loading
+ * text, so the person sees it at once, not after the chunk arrives.
+ */
+export const CARD_LOADING: Readonly<Partial<Record<CardType, string>>> = {
+  Weather: "Pinging Weather Uplink...",
+  Music: "Syncing music metadata...",
+  Movies: "Decrypting Cinema Database...",
+  Sports: "Syncing Arena Uplink...",
+};

@@ -1,6 +1,6 @@
 import { Suspense, useId, useState } from "react";
 import { translate } from "../../foundation/i18n/translate.ts";
-import { CARD_BODIES } from "../cardBodies.ts";
+import { CARD_BODIES, CARD_LOADING } from "../cardBodies.ts";
 import {
   RESOLVER,
   type Candidate,
@@ -79,7 +79,7 @@ export function CardPanel(props: CardPanelProps) {
         <Suspense
           fallback={
             <p role="status" className="text-sm text-slate-500">
-              Loading card…
+              {CARD_LOADING[shown as CardType] ?? "Loading card…"}
             </p>
           }
         >
