@@ -32,10 +32,10 @@ const AssetEntry* resolve(const AssetTable& table, std::string_view request_path
   return table.find(kLandingPage);
 }
 
-ServedAsset serve(const AssetTable& table, std::string_view request_path) {
+ServedAsset serve(const AssetTable& table, std::string_view request_path, const EntryBytes& bytes) {
   const AssetEntry* entry = resolve(table, request_path);
   if (!entry) return {404, "text/plain; charset=utf-8", "Not found"};
-  auto body = decompress(*entry);
+  auto body = bytes(*entry);
   if (!body) return {500, "text/plain; charset=utf-8", "Damaged asset"};
   return {200, std::string(content_type_for(entry->path)), std::move(*body)};
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Which table entry answers a request of the main window.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,13 @@ struct ServedAsset {
   std::string body;
 };
 
-// The resolved entry decompressed, with its content type; 404 if nothing
-// resolves, 500 if the stored data is damaged.
-ServedAsset serve(const AssetTable& table, std::string_view request_path);
+// The bytes of an entry; nullopt if its stored data is damaged.
+using EntryBytes = std::function<std::optional<std::string>(const AssetEntry&)>;
+
+// The resolved entry's bytes (by default decompressed from the table), with
+// its content type; 404 if nothing resolves, 500 if the stored data is
+// damaged.
+ServedAsset serve(const AssetTable& table, std::string_view request_path,
+                  const EntryBytes& bytes = decompress);
 
 }  // namespace glimmet::assets

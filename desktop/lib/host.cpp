@@ -6,7 +6,8 @@
 
 namespace glimmet::host {
 
-Host::Host(platform::Platform& platform, const AppContext& context, assets::AssetTable assets)
+Host::Host(platform::Platform& platform, const AppContext& context, assets::AssetTable assets,
+           std::ostream* startup_trace)
     : platform_(platform),
       context_(context),
       assets_(assets),
@@ -22,7 +23,8 @@ Host::Host(platform::Platform& platform, const AppContext& context, assets::Asse
                                      .current_version = context.identity.version,
                                      .target = {platform.installer_target().platform_key,
                                                 platform.installer_target().installer_kind},
-                                     .max_download_bytes = context.updates.max_download_bytes}}) {}
+                                     .max_download_bytes = context.updates.max_download_bytes}}),
+      startup_trace_(startup_trace) {}
 
 platform::RunSettings Host::run_settings() const {
   platform::RunSettings settings;
@@ -36,7 +38,7 @@ platform::RunSettings Host::run_settings() const {
 }
 
 platform::AssetReply Host::serve_asset(std::string_view path) {
-  auto served = assets::serve(assets_, path);
+  auto served = assets_.serve(path);
   return {served.status, std::move(served.content_type), std::move(served.body)};
 }
 
@@ -52,6 +54,10 @@ void Host::on_menu(std::string_view item_id) {
                    .reload = [this](std::string_view label) { platform_.reload(label); },
                    .exit = [this](int status) { platform_.exit(status); },
                });
+}
+
+void Host::on_first_paint(std::int64_t unix_ms) {
+  if (startup_trace_) *startup_trace_ << "first-paint-unix-ms " << unix_ms << std::endl;
 }
 
 }  // namespace glimmet::host

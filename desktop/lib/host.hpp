@@ -2,8 +2,11 @@
 // The running host: answers the window's asset requests, bridge messages
 // and menu choices.
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 
+#include "assets/asset_server.hpp"
 #include "assets/asset_table.hpp"
 #include "bridge/bridge.hpp"
 #include "lib/app_context.hpp"
@@ -13,7 +16,10 @@ namespace glimmet::host {
 
 class Host final : public platform::Delegate {
  public:
-  Host(platform::Platform& platform, const AppContext& context, assets::AssetTable assets);
+  // With a `startup_trace`, the first paint's time is written there as
+  // "first-paint-unix-ms <ms>" (start-up benchmarks read it).
+  Host(platform::Platform& platform, const AppContext& context, assets::AssetTable assets,
+       std::ostream* startup_trace = nullptr);
 
   // What the platform needs to open the main window.
   platform::RunSettings run_settings() const;
@@ -21,15 +27,17 @@ class Host final : public platform::Delegate {
   platform::AssetReply serve_asset(std::string_view path) override;
   void on_message(platform::CallId id, std::string_view page_uri, std::string message) override;
   void on_menu(std::string_view item_id) override;
+  void on_first_paint(std::int64_t unix_ms) override;
 
   const bridge::Bridge& bridge() const { return bridge_; }
 
  private:
   platform::Platform& platform_;
   const AppContext& context_;
-  assets::AssetTable assets_;
+  assets::AssetServer assets_;
   std::string token_;
   bridge::Bridge bridge_;
+  std::ostream* startup_trace_;
 };
 
 }  // namespace glimmet::host

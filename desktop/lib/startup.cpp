@@ -1,5 +1,8 @@
 #include "lib/startup.hpp"
 
+#include <iostream>
+
+#include "core/env.hpp"
 #include "lib/host.hpp"
 #include "lib/stack_thread.hpp"
 
@@ -27,7 +30,10 @@ int run_application(platform::Platform& platform, const ContextInputs& inputs,
   }
   const AppContext& context = built->value();
 
-  Host host(platform, context, assets);
+  // GLIMMET_DEN_TRACE_STARTUP=1 has the first paint's time written to the
+  // standard error stream, for start-up benchmarks.
+  const bool trace = core::env_or("GLIMMET_DEN_TRACE_STARTUP", "") == "1";
+  Host host(platform, context, assets, trace ? &std::cerr : nullptr);
   auto status = platform.run(host.run_settings(), host);
   if (!status) {
     const auto& error = status.error();

@@ -14,7 +14,8 @@ inline constexpr int kFatalStatus = 101;
 inline constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 
 // The process exit status. Fatal start-up failures are written to `errors`
-// and end with kFatalStatus.
+// and end with kFatalStatus. With GLIMMET_DEN_TRACE_STARTUP=1 in the
+// environment, the first paint's time goes to the standard error stream.
 int run_application(platform::Platform& platform, const ContextInputs& inputs,
                     assets::AssetTable assets, std::ostream& errors);
 

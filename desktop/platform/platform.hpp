@@ -100,6 +100,9 @@ class Delegate {
   // must be answered once through Platform::answer.
   virtual void on_message(CallId id, std::string_view page_uri, std::string message) = 0;
   virtual void on_menu(std::string_view item_id) = 0;
+  // The window's first page first painted content, at `unix_ms` (Unix time
+  // in milliseconds, as the web engine timed it). Called at most once a run.
+  virtual void on_first_paint(std::int64_t unix_ms) = 0;
 };
 
 enum class RunErrorKind {
@@ -125,8 +128,9 @@ class Platform {
   // "glimmet://localhost". It always contains "localhost".
   virtual std::string asset_origin() const = 0;
 
-  // Creates the window from `settings`, shows it and runs the event loop on
-  // the calling (main) thread until exit is asked for or the window closes.
+  // Creates the window from `settings`, shows it once its page has something
+  // to show (no empty frame first) and runs the event loop on the calling
+  // (main) thread until exit is asked for or the window closes.
   // Returns the exit status, or why the window could not be opened.
   virtual core::Result<int, RunError> run(const RunSettings& settings, Delegate& delegate) = 0;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "assets/asset_server.hpp"
 #include "assets/asset_table.hpp"
 #include "assets/content_type.hpp"
 #include "assets/resolver.hpp"
@@ -72,6 +75,39 @@ TEST(AssetServing, DamagedDataIsAServerError) {
   glimmet::assets::AssetEntry entry{"/index.html", junk, 10};
   glimmet::assets::AssetTable table(std::span(&entry, 1));
   EXPECT_EQ(serve(table, "/").status, 500);
+}
+
+TEST(AssetServer, KeepsLargeCompressibleFilesAndServesEveryFileAlike) {
+  std::string script;
+  for (int line = 0; script.size() < 64 * 1024; ++line)
+    script += "export const value" + std::to_string(line) + " = " + std::to_string(line) + ";\n";
+  std::string photo(64 * 1024, '\0');  // what Brotli cannot shrink
+  std::mt19937 noise(7);
+  for (auto& byte : photo) byte = static_cast<char>(noise());
+  const std::pair<std::string, std::string> files[] = {
+      {"/index.html", "landing"}, {"/assets/big.js", script}, {"/photo.jpg", photo}};
+  TestTable table({std::begin(files), std::end(files)});
+  glimmet::assets::AssetServer server(table.table());
+
+  // Asked twice: the second answer comes from the kept bytes.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [path, body] : files) {
+      auto served = server.serve(path + "?round=" + std::to_string(round));
+      EXPECT_EQ(served.status, 200) << path;
+      EXPECT_EQ(served.body, body) << path;
+      EXPECT_EQ(served.content_type, glimmet::assets::content_type_for(path)) << path;
+    }
+  }
+  EXPECT_EQ(server.kept_count(), 1u);  // the script only
+}
+
+TEST(AssetServer, ADamagedLargeFileIsAServerErrorEveryTime) {
+  const std::uint8_t junk[] = {1, 2, 3, 4};
+  glimmet::assets::AssetEntry entry{"/index.html", junk, 1 << 20};
+  glimmet::assets::AssetServer server(glimmet::assets::AssetTable(std::span(&entry, 1)));
+  EXPECT_EQ(server.serve("/").status, 500);
+  EXPECT_EQ(server.serve("/").status, 500);
+  EXPECT_EQ(server.kept_count(), 0u);
 }
 
 TEST(ContentTypes, FollowTheExtension) {

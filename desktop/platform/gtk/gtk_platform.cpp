@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <variant>
+#include <vector>
 
+#include "platform/gtk/first_frame.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu.hpp"
 #include "platform/linux_installer_target.hpp"
@@ -23,6 +26,9 @@ namespace {
 constexpr const char* kScheme = "glimmet";
 constexpr const char* kOrigin = "glimmet://localhost";
 constexpr const char* kChannel = "glimmet";
+// A page that never reports content (scripts off, a blank page) still gets
+// its window after this long.
+constexpr guint kShowAnywayMs = 3000;
 
 bool is_asset_uri(const char* uri) {
   std::string_view view = uri ? uri : "";
@@ -58,6 +64,21 @@ struct GtkPlatform::State {
   CallId next_call = 1;
   std::optional<int> exit_status;
   bool running = false;
+  bool shown = false;
+  bool painted = false;
+  guint show_anyway = 0;
+
+  // Maps the window, in `background` (a CSS colour) until the page paints.
+  void show_window(const std::string& background = {}) {
+    if (show_anyway) g_source_remove(show_anyway);
+    show_anyway = 0;
+    if (shown || !window || !settings.window.visible) return;
+    shown = true;
+    GdkRGBA colour;
+    if (!background.empty() && gdk_rgba_parse(&colour, background.c_str()) && colour.alpha == 1.0)
+      webkit_web_view_set_background_color(view, &colour);
+    gtk_widget_show(window);
+  }
 
   void finish_call(CallId id, const std::string& json) {
     auto found = pending.find(id);
@@ -124,6 +145,38 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
   const char* uri = webkit_web_view_get_uri(state->view);
   state->delegate->on_message(id, uri ? uri : "", std::move(message));
   return TRUE;
+}
+
+gboolean on_frame_message(WebKitUserContentManager*, JSCValue* value,
+                          WebKitScriptMessageReply* reply, gpointer data) {
+  auto* state = static_cast<GtkPlatform::State*>(data);
+  ObjectPtr<JSCValue> nothing(jsc_value_new_undefined(jsc_value_get_context(value)));
+  webkit_script_message_reply_return_value(reply, nothing.get());
+  if (!state->view || !is_asset_uri(webkit_web_view_get_uri(state->view)) ||
+      !jsc_value_is_string(value))
+    return TRUE;
+  auto report = gtk::parse_frame_report(CharPtr(jsc_value_to_string(value)).get());
+  if (!report) return TRUE;
+  if (auto* content = std::get_if<gtk::ContentShown>(&*report)) {
+    state->show_window(content->background);
+  } else if (!state->painted && state->delegate) {
+    state->painted = true;
+    state->delegate->on_first_paint(std::get<gtk::FirstPaint>(*report).unix_ms);
+  }
+  return TRUE;
+}
+
+gboolean show_anyway(gpointer data) {
+  auto* state = static_cast<GtkPlatform::State*>(data);
+  state->show_anyway = 0;
+  state->show_window();
+  return G_SOURCE_REMOVE;
+}
+
+// An error page has nothing to wait for.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+  static_cast<GtkPlatform::State*>(data)->show_window();
+  return FALSE;
 }
 
 // The UI asks for the device position (weather and maps cards) and the
@@ -218,7 +271,9 @@ core::Result<int, RunError> GtkPlatform::run(const RunSettings& settings, Delega
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const std::string allowed = std::string(kOrigin) + "/*";
   const char* allow_list[] = {allowed.c_str(), nullptr};
-  for (const auto& source : settings.init_scripts) {
+  std::vector<std::string> scripts{gtk::kFirstFrameScript};
+  scripts.insert(scripts.end(), settings.init_scripts.begin(), settings.init_scripts.end());
+  for (const auto& source : scripts) {
     auto* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
@@ -229,6 +284,10 @@ core::Result<int, RunError> GtkPlatform::run(const RunSettings& settings, Delega
                    G_CALLBACK(on_script_message), &state);
   webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), kChannel,
                                                                          nullptr);
+  g_signal_connect(content.get(), "script-message-with-reply-received::glimmet-frame",
+                   G_CALLBACK(on_frame_message), &state);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content.get(), gtk::kFrameChannel, nullptr);
 
   ObjectPtr<WebKitSettings> web_settings(make_web_settings(settings.web_view));
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
@@ -236,6 +295,7 @@ core::Result<int, RunError> GtkPlatform::run(const RunSettings& settings, Delega
                                             web_settings.get(), nullptr));
   state.view = view;
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &state);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   state.window = window;
@@ -256,8 +316,15 @@ core::Result<int, RunError> GtkPlatform::run(const RunSettings& settings, Delega
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), &state);
 
   std::string start = std::string(kOrigin) + settings.window.start_path;
+  state.shown = false;
+  state.painted = false;
   webkit_web_view_load_uri(view, start.c_str());
-  if (settings.window.visible) gtk_widget_show(window);
+  // Shown once the page holds something to see (on_frame_message): mapped
+  // at once, the window would show an empty view until the page paints.
+  if (settings.web_view.scripts)
+    state.show_anyway = g_timeout_add(kShowAnywayMs, show_anyway, &state);
+  else
+    state.show_window();
 
   state.loop = g_main_loop_new(nullptr, FALSE);
   state.running = true;
@@ -267,6 +334,8 @@ core::Result<int, RunError> GtkPlatform::run(const RunSettings& settings, Delega
   state.loop = nullptr;
 
   state.drop_pending();
+  if (state.show_anyway) g_source_remove(state.show_anyway);
+  state.show_anyway = 0;
   if (state.window) gtk_widget_destroy(state.window);
   state.delegate = nullptr;
   // Let the web view's teardown finish before the context goes.
