@@ -123,7 +123,11 @@ async function cardButton(page, companion, name) {
 
 /** The position the companion is drawn at, in percent of the window. */
 async function positionOf(companion) {
-  const transform = await companion.evaluate((el) => el.style.transform);
+  return positionIn(await companion.evaluate((el) => el.style.transform));
+}
+
+/** The position a companion's transform places it at. */
+function positionIn(transform) {
   // The browser may reorder a calc()'s terms: find the vw and vh parts.
   const x = /(-?[\d.]+)vw/.exec(transform)?.[1];
   const y = /(-?[\d.]+)vh/.exec(transform)?.[1];
@@ -183,10 +187,10 @@ describe("companions", { timeout: 240_000 }, () => {
       );
       assert.equal(await sparky.getAttribute("data-dragging"), "false");
       // The drop is stored before the reload reads it back.
+      const id = await sparky.getAttribute("data-companion");
       const device = await otherDevice(email);
       try {
         const uid = await uidOf(page);
-        const id = await sparky.getAttribute("data-companion");
         await eventually(async () => {
           const stored = await device.read(`users/${uid}/pets/${id}`);
           return (
@@ -197,9 +201,29 @@ describe("companions", { timeout: 240_000 }, () => {
       } finally {
         await device.close();
       }
+      // Where it is first drawn after the reload, before a wander (every
+      // few seconds) can move it on a slow machine.
+      await page.addInitScript(() => {
+        window.__firstDrawn = {};
+        new MutationObserver(() => {
+          for (const el of document.querySelectorAll("[data-companion]")) {
+            const id = el.getAttribute("data-companion");
+            if (!(id in window.__firstDrawn) && el.style.transform)
+              window.__firstDrawn[id] = el.style.transform;
+          }
+        }).observe(document, {
+          subtree: true,
+          childList: true,
+          attributes: true,
+          attributeFilter: ["style"],
+        });
+      });
       await page.reload();
-      await companions(page).first().waitFor();
-      const reloaded = await positionOf(companions(page).first());
+      const firstDrawn = await page.waitForFunction(
+        (companion) => window.__firstDrawn?.[companion],
+        id,
+      );
+      const reloaded = positionIn(await firstDrawn.jsonValue());
       assert.ok(
         Math.abs(reloaded.x - dropped.x) < 0.01,
         JSON.stringify({ reloaded, dropped }),
