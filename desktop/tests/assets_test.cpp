@@ -141,6 +141,31 @@ TEST(BuiltInAssets, HoldTheEntryPagesSorted) {
   }
 }
 
+// The website's pages are packed through one template: each has the shared
+// head with its own title, the navigation and the footer.
+TEST(BuiltInAssets, WebsitePagesComeThroughTheSharedTemplate) {
+  auto table = glimmet::assets::built_in_assets();
+  EXPECT_EQ(table.find("/website/page.template.html"), nullptr);
+  for (const char* name : {"index", "privacy", "terms", "account-deletion", "credits",
+                           "content-rating", "outside-services", "open-source-licenses"}) {
+    const std::string path = std::string("/website/") + name + ".html";
+    SCOPED_TRACE(path);
+    const auto* entry = table.find(path);
+    ASSERT_NE(entry, nullptr);
+    const auto page = glimmet::assets::decompress(*entry).value_or("");
+    EXPECT_TRUE(page.starts_with("<!doctype html>\n<html lang=\"en\">\n  <head>\n"));
+    const auto h1 = page.find("<h1>");
+    ASSERT_NE(h1, std::string::npos);
+    const auto title = page.substr(h1 + 4, page.find("</h1>", h1) - h1 - 4);
+    EXPECT_NE(page.find("<title>" + title + " — The Glimmet Den</title>"), std::string::npos);
+    EXPECT_NE(page.find(R"(<a href="/website/credits.html">Credits</a>)"), std::string::npos);
+    EXPECT_TRUE(
+        page.ends_with("      <footer>The Glimmet Den is made by Quorvel.</footer>\n"
+                       "    </main>\n  </body>\n</html>\n"));
+    EXPECT_EQ(page.find("{{"), std::string::npos);
+  }
+}
+
 TEST(BuiltInAssets, ThePasswordResetLinkOpensTheApplication) {
   auto table = glimmet::assets::built_in_assets();
   auto app = glimmet::assets::serve(table, "/app.html");

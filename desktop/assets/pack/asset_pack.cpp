@@ -5,9 +5,12 @@
 //
 //   glimmet-asset-pack --out table.cpp --stamp table.stamp --depfile table.d
 //       --map DIR=PREFIX ... [--alias PATH=EXISTING ...] [--exclude SUFFIX ...]
+//       [--page-template DIR=FILE]
 //
 // Later --map folders override earlier ones for the same path; a missing
 // folder contributes nothing (the host still builds before the UI is built).
+// The .html files directly in a --page-template DIR are pages rendered with
+// the template FILE (page_template.hpp).
 
 #include <brotli/encode.h>
 
@@ -23,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "page_template.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,6 +37,7 @@ struct Options {
   std::vector<std::pair<fs::path, std::string>> maps;
   std::vector<std::pair<std::string, std::string>> aliases;
   std::vector<std::string> excludes;
+  std::vector<std::pair<fs::path, fs::path>> page_templates;  // folder, template
 };
 
 std::pair<std::string, std::string> split_pair(const std::string& arg) {
@@ -59,7 +65,10 @@ Options parse(int argc, char** argv) {
       o.aliases.push_back(split_pair(value));
     else if (flag == "--exclude")
       o.excludes.push_back(value);
-    else
+    else if (flag == "--page-template") {
+      auto [dir, file] = split_pair(value);
+      o.page_templates.emplace_back(fs::absolute(dir).lexically_normal(), fs::absolute(file));
+    } else
       throw std::runtime_error("unknown option " + flag);
   }
   if (o.out.empty() || o.stamp.empty() || o.depfile.empty())
@@ -167,11 +176,21 @@ int main(int argc, char** argv) try {
     if (found != files.end()) files[alias] = found->second;
   }
 
+  std::vector<std::pair<fs::path, std::string>> templates;  // folder, template text
+  for (const auto& [dir, file] : options.page_templates) {
+    templates.emplace_back(dir, read_file(file));
+    watched.insert(file.string());
+  }
+
   std::ostringstream data, index;
   std::size_t offset = 0;
   std::size_t column = 0;
   for (const auto& [path, source] : files) {
     std::string raw = read_file(source);
+    if (source.extension() == ".html")
+      for (const auto& [dir, page_template] : templates)
+        if (source.parent_path().lexically_normal() == dir)
+          raw = glimmet::assets::render_page(page_template, raw);
     std::string packed = compress(raw, already_compressed(path));
     for (unsigned char byte : packed) {
       data << static_cast<unsigned>(byte) << ',';
