@@ -115,6 +115,8 @@ import { IdentityCard } from "../sharing/IdentityCard.tsx";
 import { conversationSettingsTabs } from "../conversation/conversationSettingsTabs.tsx";
 import { useAnimationPreferences } from "../conversation/personas/useAnimationPreferences.ts";
 import { useAccountPersonaSettings } from "../conversation/prompt/syncedPersonaSettings.ts";
+import { useDevilMode } from "../devil/index.ts";
+import { pageDevil } from "./devilWiring.tsx";
 
 const SettingsPanel = lazy(() => import("./SettingsPanel.tsx"));
 const PublicScreen = lazy(() => import("../sharing/public/PublicScreen.tsx"));
@@ -232,6 +234,9 @@ export function App({
   useAdministratorLog(services, administrator, autoDiag);
   // The companions' revolt locks Home, Chaos Mode and the settings.
   const revolt = useRevoltState(account?.store).active;
+  // Devil mode needs the account and its age warden.
+  const devil = account && services ? pageDevil(services.warden) : null;
+  const devilOn = useDevilMode(devil);
   // Asked only once someone is signed in: the companions' session starts
   // with the workspace, not on the sign-in screen.
   const petsCount = usePetCount(account !== undefined && user !== null);
@@ -543,6 +548,7 @@ export function App({
                 {...(account
                   ? {
                       revoltActive: revolt,
+                      devil,
                       pipelineSeams: companionPipelineSeams,
                       onSingleModeOn: singleModeTurnedOn,
                       chaosScreen: (actions) => (
@@ -551,6 +557,7 @@ export function App({
                       overlay: (actions) => (
                         <CompanionsOverlay
                           language={language}
+                          scaryMode={devilOn}
                           actions={actions}
                         />
                       ),

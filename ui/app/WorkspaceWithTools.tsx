@@ -14,8 +14,10 @@ import {
   type VoteStore,
 } from "../conversation/feedback/index.ts";
 import { GauntletLauncher } from "../daily/gauntlet/GauntletLauncher.tsx";
+import type { DevilGame } from "../devil/index.ts";
 import { useToolCards } from "../tools/toolCards.tsx";
 import { Workspace, type WorkspaceProps } from "../workspace/Workspace.tsx";
+import { useDevilWiring } from "./devilWiring.tsx";
 
 const DailyScreen = lazy(() => import("../daily/DailyScreen.tsx"));
 
@@ -29,26 +31,37 @@ function DailyLoading() {
 
 export default function WorkspaceWithTools({
   voteStore,
+  devil = null,
   ...props
-}: WorkspaceProps & { voteStore: VoteStore }) {
+}: WorkspaceProps & { voteStore: VoteStore; devil?: DevilGame | null }) {
   const cards = useToolCards(props.language);
   const attachments = useAttachmentSeam();
   const votes = useReplyVotes(voteStore);
+  const nightmare = useDevilWiring(devil, props.language);
   return (
     <Workspace
       {...props}
+      {...nightmare.workspace}
       seams={{ ...props.seams, cards: cards.view, attachments, votes }}
       pipelineSeams={{
         ...attachmentPipelineSeams,
         ...props.pipelineSeams,
         ...cards.pipeline,
+        ...nightmare.workspace.pipelineSeams,
       }}
+      overlay={(actions) => (
+        <>
+          {props.overlay?.(actions)}
+          {nightmare.overlay(actions)}
+        </>
+      )}
       {...(props.chaosScreen
         ? {
             chaosScreen: (actions) => (
               <ChaosScreen
                 language={props.language}
                 actions={actions}
+                nightmareEye={nightmare.eye}
                 gauntlet={<GauntletLauncher language={props.language} />}
               />
             ),

@@ -4,7 +4,7 @@
  * `recordDiscovery`; the shell draws the overlay, the Chaos Mode page and
  * the settings pieces from `connected.tsx`.
  */
-export { awardBadge } from "./page.ts";
+export { awardBadge, pageDiscoveries, recordDiscovery } from "./page.ts";
 export {
   BadgeBountySettings,
   ChaosScreen,

@@ -87,6 +87,11 @@ export function awardBadge(id: string): void {
   pageBadges().awardBadge(id);
 }
 
+/** The discoveries and their announcement (devil mode pauses while one shows). */
+export function pageDiscoveries() {
+  return pageBadges().discoveries;
+}
+
 /** Records a hidden discovery; a new one is announced. */
 export function recordDiscovery(id: string): void {
   pageBadges().discoveries.record(id);

@@ -115,6 +115,7 @@ export function createToolCards(options: ToolCardsOptions = {}): ToolCards {
     // even when the same prompt was opened to the personas elsewhere.
     openedToArmy: (turn) => opened.has(turn.prompt) && !onlyCardMarkers(turn),
     reopenCard: (prompt) => opened.remove(prompt),
+    openToPersonas: (prompt) => opened.add(prompt),
   };
 
   return {

@@ -383,7 +383,18 @@ export function Workspace(props: WorkspaceProps) {
                 })
               }
               quickReplies={props.quickReplies ?? []}
-              onQuickReply={(text) => void pipeline.handleSend(text)}
+              onQuickReply={(text) => {
+                // The story's answers go to the personas even when a tool
+                // word starts them ("Where are we?"): no card for them.
+                props.seams?.cards?.openToPersonas?.(text);
+                void pipeline.handleSend(
+                  text,
+                  undefined,
+                  undefined,
+                  undefined,
+                  true,
+                );
+              }}
               attachment={send.pendingAttachment}
               onRemoveAttachment={() => pipeline.setPendingAttachment(null)}
               attachments={props.seams?.attachments}

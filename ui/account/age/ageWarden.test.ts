@@ -7,7 +7,10 @@ import {
   uniqueEmail,
 } from "../../foundation/cloud/testing/fixtures.ts";
 import { memoryStorage } from "../../foundation/cloud/testing/fixtures.ts";
+import type { CloudUser } from "../../foundation/cloud/index.ts";
+import { createAccountStore, initialAccountState } from "../accountState.ts";
 import { browserAccountSession } from "../testing/browserSession.ts";
+import { userKeyOf } from "../userKey.ts";
 import { TOO_YOUNG } from "./ageRules.ts";
 import {
   AgeWarden,
@@ -139,4 +142,38 @@ describe("the age warden", { timeout: 30_000 }, () => {
     warden.stop();
     session.stop();
   });
+});
+
+test("a restricted mode's ask opens the dialog before the profile loads, for full accounts only", async () => {
+  const store = createAccountStore(initialAccountState(false));
+  const writes: unknown[] = [];
+  const warden = new AgeWarden({
+    store,
+    db: { setDoc: async (_path, data) => void writes.push(data) },
+    storage: memoryStorage(),
+    now: () => day(2026, 6, 15),
+    notify: () => {},
+  });
+  const signIn = (uid: string, isAnonymous: boolean) =>
+    store.set({
+      user: { uid, isAnonymous, email: null } as CloudUser,
+      userKey: userKeyOf({ uid, isAnonymous }),
+      authLoading: false,
+      profileLoaded: false,
+    });
+  signIn("guest-1", true);
+  warden.askAge();
+  expect(warden.get()).toMatchObject({ kind: "guest", asking: false });
+  signIn("member-1", false);
+  expect(warden.get()).toMatchObject({ kind: "none", asking: false });
+  warden.askAge();
+  expect(warden.get()).toMatchObject({ kind: "none", asking: true });
+  // Another account is not asked on the first one's behalf.
+  signIn("member-2", false);
+  expect(warden.get().asking).toBe(false);
+  warden.askAge();
+  expect(await warden.verifyAge("2000-01-01")).toBeNull();
+  expect(warden.get().asking).toBe(false);
+  expect(writes).toEqual([{ isAgeVerified: true, age: 26, dob: "2000-01-01" }]);
+  warden.stop();
 });

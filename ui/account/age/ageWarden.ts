@@ -69,6 +69,8 @@ export class AgeWarden implements AgeSource {
   private readonly storage: SafeStorage;
   private stopTimer: () => void = () => {};
   private held = 0;
+  /** The account a restricted mode asked to state its age, until one is known. */
+  private askedFor: string | null = null;
   private readonly stopFollowing: () => void;
 
   constructor(private readonly deps: AgeWardenDeps) {
@@ -110,6 +112,17 @@ export class AgeWarden implements AgeSource {
     };
   }
 
+  /**
+   * A restricted mode found no known age: the dialog opens for a full
+   * account, also before its profile has loaded, until an age is known.
+   */
+  askAge(): void {
+    const user = this.deps.store.get().user;
+    if (!user || user.isAnonymous) return;
+    this.askedFor = userKeyOf(user);
+    this.evaluate();
+  }
+
   /** The dialog's button. Resolves with the refusal shown, or null when verified. */
   async verifyAge(dob: string): Promise<string | null> {
     const { store, db } = this.deps;
@@ -139,6 +152,7 @@ export class AgeWarden implements AgeSource {
       // Another account may have signed in meanwhile: its keys stay untouched.
       if (store.get().userKey !== key) return null;
       this.writeLocal(user.uid, age, dob);
+      this.askedFor = null;
       store.set((state) => ({
         accountRecord: state.accountRecord
           ? { ...state.accountRecord, isAgeVerified: true, age, dob }
@@ -207,8 +221,10 @@ export class AgeWarden implements AgeSource {
       });
       return;
     }
+    if (this.askedFor !== null && this.askedFor !== account.userKey)
+      this.askedFor = null;
     if (!account.profileLoaded) {
-      this.set({ kind: "none", asking: false });
+      this.set({ kind: "none", asking: this.askedFor !== null });
       return;
     }
     const today = this.now();
@@ -235,6 +251,7 @@ export class AgeWarden implements AgeSource {
     );
     const cloudVerified = record["isAgeVerified"] === true;
     const asking = (!localVerified && !cloudVerified) || age === null;
+    if (!asking) this.askedFor = null;
     if (!asking && !localVerified) {
       this.deps.notify({
         text: CLOUD_VERIFIED_TOAST,

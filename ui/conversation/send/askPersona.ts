@@ -2,6 +2,7 @@
 import type { PersonaKey } from "../personas/personaTable.ts";
 import { turnSettings } from "../prompt/personaSettings.ts";
 import type { HistoryTurn, Media } from "../routing/routingTypes.ts";
+import type { ScriptedReplies } from "./pipelineDeps.ts";
 import type { Runtime } from "./runtime.ts";
 
 export interface PersonaQuestion {
@@ -10,8 +11,8 @@ export interface PersonaQuestion {
   readonly history: readonly HistoryTurn[];
   readonly sendId: string;
   readonly media: Media | null;
-  /** Retries never take a scripted reply. */
-  readonly scripted: boolean;
+  /** The devil-mode story's replies for this turn; retries never take one. */
+  readonly script: ScriptedReplies | null;
 }
 
 export async function askPersona(
@@ -19,10 +20,8 @@ export async function askPersona(
   question: PersonaQuestion,
 ): Promise<string> {
   const { persona, prompt } = question;
-  if (question.scripted) {
-    const scripted = rt.seams.devilReply(persona, prompt);
-    if (scripted !== null) return scripted;
-  }
+  const scripted = question.script?.(persona) ?? null;
+  if (scripted !== null) return scripted;
   const workspace = rt.deps.workspace;
   const settings = turnSettings(workspace.personaSettings(), persona, {
     scaryMode: rt.seams.devilMode(),

@@ -141,7 +141,7 @@ async function answerPlaceholder(
       history,
       sendId: turn.sendId,
       media: turn.media,
-      scripted: true,
+      script: turn.script,
     });
     if (!current()) return;
     noteBridgeRouting(rt, persona, reply);

@@ -10,11 +10,12 @@ import { isLocationPrompt } from "./locationPrompt.ts";
 import { answerMapsPermission } from "./mapsPermission.ts";
 import { createNewChat } from "./newChat.ts";
 import { runPersistentTurn } from "./persistentTurn.ts";
-import type { PipelineDeps } from "./pipelineDeps.ts";
+import type { PipelineDeps, ScriptedReplies } from "./pipelineDeps.ts";
 import { prepareAttachment } from "./prepareTurn.ts";
 import { handleRetry } from "./retry.ts";
 import { createRuntime, type Runtime } from "./runtime.ts";
 import { runSmartCardSend } from "./smartCardSend.ts";
+import { recordStoryReply } from "./storyTurn.ts";
 import { runTemporaryTurn } from "./temporaryTurn.ts";
 import type { Turn } from "./turn.ts";
 import type { SendPipeline } from "./types.ts";
@@ -39,6 +40,20 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
     });
   });
   const leaveHome = store.onGoHome(() => workspace.setActiveTab("home"));
+  const leaveStory = rt.seams.connectStory({
+    addMessage: (reply) =>
+      recordStoryReply(rt, {
+        reply,
+        sendId: makeSendId(rt.random),
+        manualChatId: null,
+      }),
+    setSinglePersona: (persona) =>
+      workspace.changeSelection(
+        persona
+          ? { kind: "selectSingle", persona }
+          : { kind: "setSingle", on: false },
+      ),
+  });
 
   // Chaos mode and single-persona mode follow the conversation that opens.
   let shownChat = store.getState().activeChatId;
@@ -102,6 +117,7 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
     if (rt.uid() !== uid) return;
 
     let generation = rt.guard.advance();
+    let script: ScriptedReplies | null = null;
     const turn = (): Turn => ({
       prompt,
       sendId,
@@ -112,6 +128,7 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
       manualInput: manual,
       manualChatId: manualChatId ?? null,
       generation,
+      script,
     });
 
     if (location && !workspace.useGoogleMaps()) {
@@ -140,7 +157,19 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
         prompt,
         manualChatId ?? store.getState().activeChatId,
       );
-      if (story.handled) return;
+      if (story.handled) {
+        if (story.reply && rt.guard.isCurrent(generation))
+          recordStoryReply(rt, {
+            reply: story.reply,
+            prompt,
+            sendId,
+            manualChatId: manualChatId ?? null,
+          });
+        return;
+      }
+      script = rt.seams.devilReply(prompt, {
+        stored: !rt.state().temporaryMode,
+      });
     }
 
     rt.update({ typing: true, generating: true });
@@ -222,6 +251,7 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
     dispose() {
       leaveReset();
       leaveHome();
+      leaveStory();
       leaveStore();
     },
   };

@@ -57,6 +57,37 @@ export interface SmartCardMatch {
 export interface StoryHookResult {
   /** True when the story handled the turn and the send stops. */
   readonly handled: boolean;
+  /**
+   * A handled turn the story answers in the conversation: the prompt and
+   * this finished reply join the open conversation (or the Ghost list).
+   */
+  readonly reply?: StoryMessage;
+}
+
+/** A finished reply the story writes itself. */
+export interface StoryMessage {
+  readonly persona: PersonaKey;
+  readonly content: string;
+}
+
+/** The turn a scripted reply is asked for. */
+export interface StoryTurn {
+  /** A stored turn (false in Ghost mode). */
+  readonly stored: boolean;
+}
+
+/**
+ * The story's replies for one turn: a persona's scripted text ("" means an
+ * empty reply and no model asked), or null to ask the persona's model.
+ */
+export type ScriptedReplies = (persona: PersonaKey) => string | null;
+
+/** What the pipeline lets the devil-mode story do outside a send. */
+export interface StoryChannel {
+  /** Adds a finished reply to the open conversation (or the Ghost list). */
+  addMessage(message: StoryMessage): void;
+  /** Single-persona mode on with `persona`, or off (null). */
+  setSinglePersona(persona: PersonaKey | null): void;
 }
 
 /**
@@ -86,12 +117,18 @@ export interface PipelineSeams {
   ): Promise<AttachmentRecord>;
   /** Devil mode is on (the story's own state). */
   devilMode(): boolean;
-  /** A scripted devil-mode reply for a persona, or null to ask the model. */
-  devilReply(persona: PersonaKey, prompt: string): string | null;
+  /**
+   * The devil-mode story's replies for a turn, asked once per turn (its
+   * effects run once, whichever personas answer); null when every persona
+   * asks its model.
+   */
+  devilReply(prompt: string, turn: StoryTurn): ScriptedReplies | null;
   /** Story hooks before the personas are asked. */
   storyHooks(prompt: string, chatId: string | null): Promise<StoryHookResult>;
   /** createNewChat with devil mode on at story step 0 and no prompt. */
   storyStart(): void;
+  /** The pipeline hands the story its channel; the result takes it back. */
+  connectStory(channel: StoryChannel): () => void;
   /** The companions' apology when a prompt says sorry. */
   apology(prompt: string): void;
   /** The companion revolt blocks the New Chat button and the menu event. */

@@ -69,7 +69,7 @@ export async function handleRetry(
       history,
       sendId,
       media: mediaFromRecord(promptMessage.attachment),
-      scripted: false,
+      script: null,
     });
     if (!current()) return;
     const fields = {

@@ -17,6 +17,7 @@ export const DEFAULT_SEAMS: PipelineSeams = {
   devilReply: () => null,
   storyHooks: async () => ({ handled: false }),
   storyStart: () => undefined,
+  connectStory: () => () => undefined,
   apology: () => undefined,
   revoltActive: () => false,
   replyStored: () => undefined,

@@ -42,7 +42,7 @@ export async function runTemporaryTurn(rt: Runtime, turn: Turn): Promise<void> {
           history,
           sendId: turn.sendId,
           media: turn.media,
-          scripted: true,
+          script: turn.script,
         });
         if (!rt.guard.isCurrent(turn.generation)) return;
         noteBridgeRouting(rt, persona, reply);

@@ -5,6 +5,7 @@ import { serverTimestamp } from "../../foundation/cloud/index.ts";
 import { chatPath } from "../store/records.ts";
 import type { AttachmentRecord, ChatRecord } from "../store/types.ts";
 import { promptTitle } from "../store/records.ts";
+import type { ScriptedReplies } from "./pipelineDeps.ts";
 import type { Runtime } from "./runtime.ts";
 
 export interface Turn {
@@ -19,6 +20,8 @@ export interface Turn {
   readonly manualInput: boolean;
   readonly manualChatId: string | null;
   readonly generation: number;
+  /** The devil-mode story's replies, when it scripts this turn. */
+  readonly script: ScriptedReplies | null;
 }
 
 /** The conversation a send writes into; one that fails the ownership test is closed. */

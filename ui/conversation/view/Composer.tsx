@@ -123,6 +123,9 @@ export function Composer(props: ComposerProps) {
               key={reply}
               type="button"
               className="btn-secondary"
+              // The story answers one turn at a time: its replies wait
+              // until the running turn is done.
+              disabled={flags.typing || flags.autoTyping}
               onClick={() => props.onQuickReply(reply)}
             >
               {reply}

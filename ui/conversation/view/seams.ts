@@ -51,6 +51,8 @@ export interface CardSeam {
   /** The turn shows its replies under "Open Smart Card" rather than its card. */
   openedToArmy(turn: CardTurn): boolean;
   reopenCard(prompt: string): void;
+  /** A prompt sent past its card: its turn shows the replies. */
+  openToPersonas?(prompt: string): void;
 }
 
 /** An attachment as its chip shows it: pending in the composer or stored with a prompt. */
