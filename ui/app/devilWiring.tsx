@@ -22,6 +22,10 @@ import {
   type DevilGame,
 } from "../devil/index.ts";
 import { notices } from "../foundation/notices/notices.ts";
+import {
+  mobileShellApp,
+  onShellAppState,
+} from "../foundation/platform/mobileShellApp.ts";
 import type {
   WorkspaceActions,
   WorkspaceProps,
@@ -42,6 +46,10 @@ export function pageDevil(warden: AgeWarden): DevilGame {
       onDiscoveryChange: (listener) => discoveries.subscribe(listener),
       notify: (notice) => void notices.show(notice),
       reload: () => window.location.reload(),
+      onAppState: (listener) => {
+        const shell = mobileShellApp();
+        return shell ? onShellAppState(shell, listener) : () => {};
+      },
     };
   });
 }

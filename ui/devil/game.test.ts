@@ -490,15 +490,15 @@ describe("fights", () => {
 
 describe("pause", () => {
   test("in the background the stalker waits and the 10 s drain goes on; back, it counts down", () => {
-    const { game } = gameWith();
+    const { game, host } = gameWith();
     game.restore({
       vitality: 90,
       stalker: { active: true, clicks: 0, required: 10 },
     });
-    game.appHidden();
+    host.setActive(false);
     vi.advanceTimersByTime(10_000);
     expect(game.get()).toMatchObject({ vitality: 89, paused: true });
-    game.appShown();
+    host.setActive(true);
     const shows = [game.get().pauseShow];
     for (let i = 0; i < 3; i++) {
       vi.advanceTimersByTime(1_000);

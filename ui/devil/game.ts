@@ -57,6 +57,8 @@ export interface DevilHost {
   onDiscoveryChange(listener: () => void): () => void;
   notify(notice: NoticeInput): void;
   reload(): void;
+  /** The mobile shell's app going to the background (false) and back (true). */
+  onAppState?(listener: (active: boolean) => void): () => void;
 }
 
 /** What the send pipeline lets the story do outside a send. */
@@ -122,9 +124,13 @@ export class DevilGame {
     const leaveDiscovery = host.onDiscoveryChange(() =>
       this.discoveryChanged(),
     );
+    const leaveShell = host.onAppState?.((active) =>
+      active ? this.appShown() : this.appHidden(),
+    );
     this.stopWatching = () => {
       leaveAge();
       leaveDiscovery();
+      leaveShell?.();
     };
   }
 
@@ -676,7 +682,7 @@ export class DevilGame {
 
   /** The mobile shell came back: 3, 2, 1, "unfreeze", and the game goes on. */
   appShown(): void {
-    if (!this.state.on) return;
+    if (!this.state.on || !this.state.paused) return;
     this.countdown(() => {
       this.set({ pauseShow: "unfreeze" });
       this.timers.arm("pause", UNFREEZE_MS, () =>

@@ -38,6 +38,8 @@ export interface TestHost extends DevilHost {
   askedAge: number;
   reloads: number;
   setAge(group: AgeGroup): void;
+  /** The mobile shell's app leaves (false) or comes back (true). */
+  setActive(active: boolean): void;
   setShowing(showing: boolean): void;
   texts(): string[];
 }
@@ -45,6 +47,7 @@ export interface TestHost extends DevilHost {
 export function testHost(): TestHost {
   const age = new Set<() => void>();
   const discovery = new Set<() => void>();
+  const shell = new Set<(active: boolean) => void>();
   const host: TestHost = {
     guest: false,
     group: "age13Plus",
@@ -72,6 +75,11 @@ export function testHost(): TestHost {
     },
     notify: (notice) => void host.notices.push(notice),
     reload: () => void (host.reloads += 1),
+    onAppState: (listener) => {
+      shell.add(listener);
+      return () => shell.delete(listener);
+    },
+    setActive: (active) => shell.forEach((listener) => listener(active)),
     setAge(group) {
       host.group = group;
       age.forEach((listener) => listener());

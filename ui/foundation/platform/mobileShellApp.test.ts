@@ -1,17 +1,26 @@
 // The shell's application plugin: found only on the native shell, its back
 // button heard until stopped, even when the shell registers late.
 import { describe, expect, test } from "vitest";
-import { mobileShellApp, onShellBackButton } from "./mobileShellApp.ts";
+import {
+  mobileShellApp,
+  onShellAppState,
+  onShellBackButton,
+} from "./mobileShellApp.ts";
 
 function shellWith(native: boolean) {
-  const handlers: Array<() => void> = [];
+  const handlers: Array<(state?: { isActive: boolean }) => void> = [];
+  const events: string[] = [];
   let removed = 0;
   let exits = 0;
   let finishRegistration: () => void = () => {};
   const registered = new Promise<void>((r) => (finishRegistration = r));
   const App = {
-    addListener: async (_event: string, handler: () => void) => {
+    addListener: async (
+      event: string,
+      handler: (state?: { isActive: boolean }) => void,
+    ) => {
       await registered;
+      events.push(event);
       handlers.push(handler);
       return { remove: () => void removed++ };
     },
@@ -27,6 +36,7 @@ function shellWith(native: boolean) {
   return {
     win,
     handlers,
+    events,
     finishRegistration,
     removed: () => removed,
     exits: () => exits,
@@ -62,6 +72,22 @@ describe("mobileShellApp", () => {
     stop();
     shell.finishRegistration();
     await new Promise((r) => setTimeout(r, 0));
+    expect(shell.removed()).toBe(1);
+  });
+
+  test("hears the app leave for the background and come back", async () => {
+    const shell = shellWith(true);
+    const seen: boolean[] = [];
+    const stop = onShellAppState(mobileShellApp(shell.win)!, (active) =>
+      seen.push(active),
+    );
+    shell.finishRegistration();
+    await new Promise((r) => setTimeout(r, 0));
+    expect(shell.events).toEqual(["appStateChange"]);
+    shell.handlers[0]!({ isActive: false });
+    shell.handlers[0]!({ isActive: true });
+    expect(seen).toEqual([false, true]);
+    stop();
     expect(shell.removed()).toBe(1);
   });
 });

@@ -1,6 +1,7 @@
 /**
  * The mobile shell's application plugin (`App` on its bridge object): the
- * hardware or gesture back button, and ending the application. Builds
+ * hardware or gesture back button, the app going to the background and
+ * back, and ending the application. Builds
  * without the shell have neither.
  */
 import { isMobileShell, type PlatformWindow } from "./platform.ts";
@@ -11,6 +12,10 @@ interface AppPlugin {
   addListener(
     event: "backButton",
     handler: () => void,
+  ): Promise<Removable> | Removable;
+  addListener(
+    event: "appStateChange",
+    handler: (state: { isActive: boolean }) => void,
   ): Promise<Removable> | Removable;
   exitApp(): Promise<void> | void;
 }
@@ -36,14 +41,29 @@ export function onShellBackButton(
   app: AppPlugin,
   handler: () => void,
 ): () => void {
+  return listenUntilStopped(app.addListener("backButton", handler));
+}
+
+/** Hears the app going to the background (false) and back (true). */
+export function onShellAppState(
+  app: AppPlugin,
+  handler: (active: boolean) => void,
+): () => void {
+  return listenUntilStopped(
+    app.addListener("appStateChange", (state) => handler(state.isActive)),
+  );
+}
+
+/** A listener the shell may register late: stopping first still removes it. */
+function listenUntilStopped(
+  registering: Promise<Removable> | Removable,
+): () => void {
   let stopped = false;
   let listener: Removable | undefined;
-  void Promise.resolve(app.addListener("backButton", handler)).then(
-    (registered) => {
-      if (stopped) void registered.remove();
-      else listener = registered;
-    },
-  );
+  void Promise.resolve(registering).then((registered) => {
+    if (stopped) void registered.remove();
+    else listener = registered;
+  });
   return () => {
     stopped = true;
     void listener?.remove();
