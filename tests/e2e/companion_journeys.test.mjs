@@ -251,9 +251,24 @@ describe("companions", { timeout: 240_000 }, () => {
       await page.waitForFunction(
         () => document.querySelectorAll("[data-companion]").length === 0,
       );
+      const witness = await otherDevice(email);
+      try {
+        const uid = await uidOf(page);
+        await eventually(
+          async () => (await witness.count(`users/${uid}/pets`)) === 0,
+        );
+      } finally {
+        await witness.close();
+      }
       await page.reload();
       await workspace(page).waitFor();
-      await page.waitForTimeout(2_000);
+      // Back in the chaos conversation once its live query has answered
+      // (the companions' query is answered alongside): nobody comes back.
+      await page.getByRole("button", { name: "Chaos Mode" }).click();
+      await page
+        .locator("[data-user-message]")
+        .filter({ hasText: "Tell me a funny bug fortune" })
+        .waitFor();
       assert.equal(await companions(page).count(), 0);
     } finally {
       await close();
