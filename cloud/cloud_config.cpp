@@ -11,21 +11,6 @@
 namespace glimmet::cloud {
 namespace {
 
-std::vector<std::string> split_list(std::string_view text) {
-  std::vector<std::string> items;
-  while (!text.empty()) {
-    const auto comma = text.find(',');
-    auto item = text.substr(0, comma);
-    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front())))
-      item.remove_prefix(1);
-    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back())))
-      item.remove_suffix(1);
-    if (!item.empty()) items.emplace_back(item);
-    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-  }
-  return items;
-}
-
 std::int64_t number(std::string_view name, std::int64_t fallback) {
   const auto text = core::env_trimmed(name);
   if (!text) return fallback;
@@ -49,7 +34,7 @@ CloudConfig CloudConfig::from_env() {
   // One administrator list for the API service and the cloud; the cloud's
   // earlier name for it still counts.
   for (const char* name : {"ADMIN_EMAILS", "CLOUD_ADMIN_EMAILS"})
-    for (auto& email : split_list(env_or(name, "")))
+    for (auto& email : core::split_list(env_or(name, "")))
       if (std::find(config.admin_emails.begin(), config.admin_emails.end(),
                     core::ascii_lower(email)) == config.admin_emails.end())
         config.admin_emails.push_back(core::ascii_lower(email));
@@ -62,7 +47,7 @@ CloudConfig CloudConfig::from_env() {
   google.desktop_client_secret = env_or("CLOUD_GOOGLE_DESKTOP_CLIENT_SECRET", "");
   google.web_client_id = env_or("CLOUD_GOOGLE_WEB_CLIENT_ID", "");
   google.web_client_secret = env_or("CLOUD_GOOGLE_WEB_CLIENT_SECRET", "");
-  google.client_ids = split_list(env_or("CLOUD_GOOGLE_CLIENT_IDS", ""));
+  google.client_ids = core::split_list(env_or("CLOUD_GOOGLE_CLIENT_IDS", ""));
   for (const auto& id : {google.desktop_client_id, google.web_client_id})
     if (!id.empty() && std::find(google.client_ids.begin(), google.client_ids.end(), id) ==
                            google.client_ids.end())
@@ -70,7 +55,8 @@ CloudConfig CloudConfig::from_env() {
   google.jwks_url = env_or("CLOUD_GOOGLE_JWKS_URL", google.jwks_url);
   google.token_url = env_or("CLOUD_GOOGLE_TOKEN_URL", google.token_url);
   google.authorization_url = env_or("CLOUD_GOOGLE_AUTH_URL", google.authorization_url);
-  if (auto issuers = core::env_value("CLOUD_GOOGLE_ISSUERS")) google.issuers = split_list(*issuers);
+  if (auto issuers = core::env_value("CLOUD_GOOGLE_ISSUERS"))
+    google.issuers = core::split_list(*issuers);
 
   config.public_base_url = env_or("CLOUD_PUBLIC_URL", "");
   config.play_games_client_id = env_or("CLOUD_PLAY_GAMES_CLIENT_ID", "");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glimmet::core {
 
@@ -16,5 +17,9 @@ std::string sanitize_text(std::string_view utf8, std::size_t max_chars);
 
 // ASCII letters in lower case; every other byte (UTF-8 included) unchanged.
 std::string ascii_lower(std::string_view text);
+
+// The items of a comma-separated list (a setting's value), without the white
+// space around them; empty items are dropped.
+std::vector<std::string> split_list(std::string_view text);
 
 }  // namespace glimmet::core

@@ -13,6 +13,7 @@
 #include "tests/fakes/desktop_auth_service.hpp"
 #include "tests/fakes/fake_browser.hpp"
 #include "tests/fakes/google_consent.hpp"
+#include "tests/loopback_sign_in.hpp"
 #include "timing.hpp"
 
 namespace glimmet::bench {
@@ -39,13 +40,8 @@ class SignInRig {
   SignInRig() {
     google_server_.keep_requests(false);
     service_server_.keep_requests(false);
-    settings_.authorization_endpoint = consent_.authorization_url();
-    settings_.key_set_url = google_.jwks_url();
-    settings_.service_url = service_.base_url();
-    settings_.client_id_ending = ".apps.googleusercontent.com";
-    settings_.issuers = {"https://accounts.google.com", "accounts.google.com"};
-    settings_.callback_wait = std::chrono::seconds(20);
-    settings_.request_timeout = std::chrono::seconds(10);
+    settings_ = testing::loopback_sign_in_settings(consent_.authorization_url(), google_.jwks_url(),
+                                                   service_.base_url());
     service_.issue_tokens_with([this](const fakes::DesktopAuthAttempt& attempt) {
       const auto started = Clock::now();
       auto token = google_.id_token(kUser, kClientId, attempt.nonce);

@@ -34,6 +34,21 @@ std::optional<Account> find_where(storage::Connection& db, const char* where,
   return read_one(statement);
 }
 
+// The fields an insert and an update both write: the uid as ?1, the rest as
+// ?2 to ?10.
+storage::Statement& bind_fields(storage::Statement& statement, const Account& a) {
+  return statement.bind(1, a.uid)
+      .bind(2, a.email)
+      .bind(3, a.email_verified ? 1 : 0)
+      .bind(4, a.anonymous ? 1 : 0)
+      .bind(5, a.display_name)
+      .bind(6, a.photo_url)
+      .bind(7, nlohmann::json(a.providers).dump())
+      .bind(8, a.google_sub)
+      .bind(9, a.public_slug)
+      .bind(10, a.password_hash);
+}
+
 }  // namespace
 
 nlohmann::json Account::to_json() const {
@@ -73,42 +88,19 @@ std::optional<Account> find_account_by_google(storage::Connection& db, const std
 }
 
 void insert_account(storage::Connection& db, const Account& a) {
-  db.prepare(
-        "INSERT INTO accounts(uid, email, email_verified, anonymous, display_name, photo_url, "
-        "providers, google_sub, public_slug, password_hash, created_at, last_sign_in_at) VALUES "
-        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
-      .bind(1, a.uid)
-      .bind(2, a.email)
-      .bind(3, a.email_verified ? 1 : 0)
-      .bind(4, a.anonymous ? 1 : 0)
-      .bind(5, a.display_name)
-      .bind(6, a.photo_url)
-      .bind(7, nlohmann::json(a.providers).dump())
-      .bind(8, a.google_sub)
-      .bind(9, a.public_slug)
-      .bind(10, a.password_hash)
-      .bind(11, a.created_at)
-      .bind(12, a.last_sign_in_at)
-      .run();
+  auto statement = db.prepare(
+      "INSERT INTO accounts(uid, email, email_verified, anonymous, display_name, photo_url, "
+      "providers, google_sub, public_slug, password_hash, created_at, last_sign_in_at) VALUES "
+      "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+  bind_fields(statement, a).bind(11, a.created_at).bind(12, a.last_sign_in_at).run();
 }
 
 void save_account(storage::Connection& db, const Account& a) {
-  db.prepare(
-        "UPDATE accounts SET email = ?2, email_verified = ?3, anonymous = ?4, display_name = ?5, "
-        "photo_url = ?6, providers = ?7, google_sub = ?8, public_slug = ?9, password_hash = ?10, "
-        "last_sign_in_at = ?11 WHERE uid = ?1")
-      .bind(1, a.uid)
-      .bind(2, a.email)
-      .bind(3, a.email_verified ? 1 : 0)
-      .bind(4, a.anonymous ? 1 : 0)
-      .bind(5, a.display_name)
-      .bind(6, a.photo_url)
-      .bind(7, nlohmann::json(a.providers).dump())
-      .bind(8, a.google_sub)
-      .bind(9, a.public_slug)
-      .bind(10, a.password_hash)
-      .bind(11, a.last_sign_in_at)
-      .run();
+  auto statement = db.prepare(
+      "UPDATE accounts SET email = ?2, email_verified = ?3, anonymous = ?4, display_name = ?5, "
+      "photo_url = ?6, providers = ?7, google_sub = ?8, public_slug = ?9, password_hash = ?10, "
+      "last_sign_in_at = ?11 WHERE uid = ?1");
+  bind_fields(statement, a).bind(11, a.last_sign_in_at).run();
 }
 
 void delete_account_row(storage::Connection& db, const std::string& uid) {

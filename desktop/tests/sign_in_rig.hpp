@@ -11,6 +11,7 @@
 
 #include "auth/google_sign_in.hpp"
 #include "auth/sign_in_failure.hpp"
+#include "loopback_sign_in.hpp"
 #include "tests/fakes/desktop_auth_service.hpp"
 #include "tests/fakes/fake_browser.hpp"
 #include "tests/fakes/google_consent.hpp"
@@ -23,15 +24,9 @@ using SignInOutcome = core::Result<std::string, std::string>;
 
 class SignInRig {
  public:
-  SignInRig() {
-    settings.authorization_endpoint = consent.authorization_url();
-    settings.key_set_url = google.jwks_url();
-    settings.service_url = service.base_url();
-    settings.client_id_ending = ".apps.googleusercontent.com";
-    settings.issuers = {"https://accounts.google.com", "accounts.google.com"};
-    settings.callback_wait = std::chrono::seconds(20);
-    settings.request_timeout = std::chrono::seconds(10);
-  }
+  SignInRig()
+      : settings(loopback_sign_in_settings(consent.authorization_url(), google.jwks_url(),
+                                           service.base_url())) {}
 
   // Runs one sign-in to its end on a loop of its own.
   SignInOutcome run(const std::string& client_id = kDesktopClientId) {

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/text.hpp"
 #include "minisign_tool.hpp"
 #include "tests/fakes/release_service.hpp"
 #include "tests/support/environment.hpp"
@@ -47,13 +48,29 @@ using Downloaded = glimmet::core::Result<ReadyInstaller, std::string>;
 
 // The UI shows "not configured" for failures that name these; every other
 // failure must read as the service being unreachable.
-bool reads_as_not_configured(std::string message) {
-  std::transform(message.begin(), message.end(), message.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
+bool reads_as_not_configured(const std::string& text) {
+  const auto message = glimmet::core::ascii_lower(text);
   for (const char* word : {"pubkey", "public key", "endpoint", "not configured", "configuration"})
     if (message.find(word) != std::string::npos) return true;
   return false;
 }
+
+struct Events {
+  std::vector<std::string> log;
+  std::size_t received = 0;
+  DownloadEvents sink() {
+    return {
+        [this](std::optional<std::uint64_t> length) {
+          log.push_back("Started " + (length ? std::to_string(*length) : std::string("null")));
+        },
+        [this](std::size_t piece) {
+          if (log.empty() || log.back() != "Progress") log.push_back("Progress");
+          received += piece;
+        },
+        [this] { log.push_back("Finished"); },
+    };
+  }
+};
 
 class Updates : public ::testing::Test {
  protected:
@@ -65,6 +82,12 @@ class Updates : public ::testing::Test {
     auto checked = check(service);
     EXPECT_TRUE(checked.ok()) << checked.error();
     return checked.ok() && checked->is_object() ? checked->at("rid").get<std::uint64_t>() : 0;
+  }
+  // That release downloaded; what the download reported lands in `events`.
+  Downloaded download_found(UpdateService& service, Events& events) {
+    const auto rid = found_release(service);
+    auto sink = events.sink();
+    return run_on_loop<Downloaded>([&] { return service.download(rid, sink); });
   }
   void redirect(const std::string& from, const std::string& location, int status = 302) {
     server.route("GET", from, [location, status](const glimmet::fakes::FakeRequest&) {
@@ -150,23 +173,6 @@ TEST_F(Updates, ABuildWithoutKeyIsNotConfigured) {
   }
 }
 
-struct Events {
-  std::vector<std::string> log;
-  std::size_t received = 0;
-  DownloadEvents sink() {
-    return {
-        [this](std::optional<std::uint64_t> length) {
-          log.push_back("Started " + (length ? std::to_string(*length) : std::string("null")));
-        },
-        [this](std::size_t piece) {
-          if (log.empty() || log.back() != "Progress") log.push_back("Progress");
-          received += piece;
-        },
-        [this] { log.push_back("Finished"); },
-    };
-  }
-};
-
 std::string installer_payload(std::size_t size) {
   std::string bytes = "#!/bin/sh\necho installing\n";
   while (bytes.size() < size) bytes += static_cast<char>('a' + bytes.size() % 26);
@@ -181,13 +187,8 @@ TEST_F(Updates, DownloadsVerifiesAndWritesTheInstaller) {
     releases.publish_manifest(
         manifest("1.2.0", url, keys().sign_base64(payload, !announce_length)));
     UpdateService service(config(keys().public_key_base64()));
-    auto checked = check(service);
-    ASSERT_TRUE(checked.ok()) << checked.error();
-
     Events events;
-    auto sink = events.sink();
-    auto rid = checked->at("rid").get<std::uint64_t>();
-    auto downloaded = run_on_loop<Downloaded>([&] { return service.download(rid, sink); });
+    auto downloaded = download_found(service, events);
     ASSERT_TRUE(downloaded.ok()) << downloaded.error();
     EXPECT_EQ(
         events.log,
@@ -266,9 +267,7 @@ TEST_F(Updates, DownloadsThroughRedirectsAndRefusesTooMany) {
   releases.publish_manifest(manifest("1.2.0", server.base_url() + "/get/one", signature));
   UpdateService service(config(keys().public_key_base64()));
   Events events;
-  auto sink = events.sink();
-  auto rid = found_release(service);
-  auto downloaded = run_on_loop<Downloaded>([&] { return service.download(rid, sink); });
+  auto downloaded = download_found(service, events);
   ASSERT_TRUE(downloaded.ok()) << downloaded.error();
   EXPECT_EQ(events.log, (std::vector<std::string>{"Started " + std::to_string(payload.size()),
                                                   "Progress", "Finished"}))
@@ -277,9 +276,7 @@ TEST_F(Updates, DownloadsThroughRedirectsAndRefusesTooMany) {
 
   releases.publish_manifest(manifest("1.2.0", server.base_url() + "/get/zero", signature));
   Events refused;
-  auto refused_sink = refused.sink();
-  rid = found_release(service);
-  auto failed = run_on_loop<Downloaded>([&] { return service.download(rid, refused_sink); });
+  auto failed = download_found(service, refused);
   ASSERT_FALSE(failed.ok());
   EXPECT_TRUE(refused.log.empty());
   EXPECT_EQ(temp.entries(), 1u) << "only the first download's folder is left";
@@ -296,9 +293,7 @@ TEST_F(Updates, RefusesInstallersOverTheSizeLimitBeforeTheyAreWhole) {
     limited.max_download_bytes = 100 * 1024;
     UpdateService service(limited);
     Events events;
-    auto sink = events.sink();
-    auto rid = found_release(service);
-    auto downloaded = run_on_loop<Downloaded>([&] { return service.download(rid, sink); });
+    auto downloaded = download_found(service, events);
     ASSERT_FALSE(downloaded.ok());
     EXPECT_NE(downloaded.error().find("size limit"), std::string::npos) << downloaded.error();
     EXPECT_FALSE(reads_as_not_configured(downloaded.error())) << downloaded.error();
@@ -331,12 +326,8 @@ TEST_F(Updates, TakesTheInstallerOutOfAZipByItsBaseName) {
   auto url = releases.publish_file("glimmet.zip", archive);
   releases.publish_manifest(manifest("1.2.0", url, keys().sign_base64(archive)));
   UpdateService service(config(keys().public_key_base64()));
-  auto checked = check(service);
-  ASSERT_TRUE(checked.ok()) << checked.error();
   Events events;
-  auto sink = events.sink();
-  auto rid = checked->at("rid").get<std::uint64_t>();
-  auto downloaded = run_on_loop<Downloaded>([&] { return service.download(rid, sink); });
+  auto downloaded = download_found(service, events);
   ASSERT_TRUE(downloaded.ok()) << downloaded.error();
   EXPECT_EQ(downloaded->path.filename(), "glimmet-den-1.2.0.run");
   EXPECT_EQ(read_file(downloaded->path), payload);
@@ -360,12 +351,8 @@ TEST_F(Updates, RefusesInstallersThatDoNotVerify) {
     auto url = releases.publish_file("bad.run", c.served);
     releases.publish_manifest(manifest("1.2.0", url, c.signature));
     UpdateService service(config(keys().public_key_base64()));
-    auto checked = check(service);
-    ASSERT_TRUE(checked.ok()) << checked.error();
     Events events;
-    auto sink = events.sink();
-    auto rid = checked->at("rid").get<std::uint64_t>();
-    auto downloaded = run_on_loop<Downloaded>([&] { return service.download(rid, sink); });
+    auto downloaded = download_found(service, events);
     ASSERT_FALSE(downloaded.ok());
     EXPECT_FALSE(reads_as_not_configured(downloaded.error())) << downloaded.error();
   }

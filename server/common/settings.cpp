@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "core/env.hpp"
+#include "core/text.hpp"
 
 namespace glimmet::server::settings {
 
@@ -44,28 +45,13 @@ std::chrono::milliseconds provider_timeout() {
   return std::chrono::seconds(seconds);
 }
 
-std::vector<std::string> split_list(std::string_view text) {
-  std::vector<std::string> items;
-  while (!text.empty()) {
-    const auto comma = text.find(',');
-    auto item = text.substr(0, comma);
-    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front())))
-      item.remove_prefix(1);
-    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back())))
-      item.remove_suffix(1);
-    if (!item.empty()) items.emplace_back(item);
-    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-  }
-  return items;
-}
-
 std::vector<std::string> calendar_origins() {
-  return split_list(core::env_or("CALENDAR_ALLOWED_ORIGINS",
-                                 "https://www.googleapis.com,https://graph.microsoft.com"));
+  return core::split_list(core::env_or("CALENDAR_ALLOWED_ORIGINS",
+                                       "https://www.googleapis.com,https://graph.microsoft.com"));
 }
 
 std::vector<std::string> admin_emails() {
-  auto emails = split_list(core::env_or("ADMIN_EMAILS", ""));
+  auto emails = core::split_list(core::env_or("ADMIN_EMAILS", ""));
   for (auto& email : emails)
     std::transform(email.begin(), email.end(), email.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

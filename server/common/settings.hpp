@@ -34,6 +34,4 @@ std::vector<std::string> calendar_origins();
 // Lower-cased administrator addresses (ADMIN_EMAILS, comma-separated).
 std::vector<std::string> admin_emails();
 
-std::vector<std::string> split_list(std::string_view text);
-
 }  // namespace glimmet::server::settings

@@ -5,22 +5,10 @@
 #include <thread>
 
 #include "core/env.hpp"
+#include "core/text.hpp"
 
 namespace glimmet::server {
 namespace {
-
-std::vector<std::string> split_list(std::string_view text) {
-  std::vector<std::string> items;
-  while (!text.empty()) {
-    const auto comma = text.find(',');
-    auto item = text.substr(0, comma);
-    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-    if (!item.empty()) items.emplace_back(item);
-    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-  }
-  return items;
-}
 
 template <class Int>
 Int parse_number(const std::string& name, const std::string& text) {
@@ -60,7 +48,7 @@ ServerConfig ServerConfig::from_env() {
   config.static_dir = core::env_or("STATIC_DIR", "dist");
   config.log_dir = core::env_or("LOG_DIR", "logs");
   config.allowed_origins = core::env_value("ALLOWED_ORIGINS")
-                               ? split_list(*core::env_value("ALLOWED_ORIGINS"))
+                               ? core::split_list(*core::env_value("ALLOWED_ORIGINS"))
                                : default_allowed_origins();
   config.extra_ca_file = core::env_or("EXTRA_CA_FILE", "");
 

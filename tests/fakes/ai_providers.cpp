@@ -89,7 +89,7 @@ FakeResponse with_delay(FakeResponse response, const Script& script) {
 }  // namespace
 
 FakeChatCompletions::FakeChatCompletions(std::string base_path, std::string key)
-    : base_path_(std::move(base_path)), key_(std::move(key)) {
+    : ScriptedFake(std::move(key)), base_path_(std::move(base_path)) {
   server_.route("POST", base_path_ + "/chat/completions", [this](const FakeRequest& request) {
     if (request.header("Authorization") != "Bearer " + key_) {
       return FakeResponse::json(
@@ -109,7 +109,7 @@ FakeChatCompletions::FakeChatCompletions(std::string base_path, std::string key)
 
 std::vector<json> FakeChatCompletions::bodies() const { return bodies_of(server_); }
 
-FakeGemini::FakeGemini(std::string key) : key_(std::move(key)) {
+FakeGemini::FakeGemini(std::string key) : ScriptedFake(std::move(key)) {
   server_.route_prefix("POST", "/v1beta/models/", [this](const FakeRequest& request) {
     if (!request.path.ends_with(":generateContent"))
       return FakeResponse::json(404, wire::gemini_error(404, "NOT_FOUND", "Not found"));
@@ -135,7 +135,7 @@ std::vector<std::string> FakeGemini::models() const {
   return models;
 }
 
-FakeAnthropic::FakeAnthropic(std::string key) : key_(std::move(key)) {
+FakeAnthropic::FakeAnthropic(std::string key) : ScriptedFake(std::move(key)) {
   server_.route("POST", "/v1/messages", [this](const FakeRequest& request) {
     if (request.header("anthropic-version").empty())
       return FakeResponse::json(

@@ -42,54 +42,50 @@ class Script {
   std::chrono::milliseconds delay_{0};
 };
 
+// A loopback stand-in answering from its script before its own defaults, on
+// its own server; `key_` is the key it expects (empty for a service without).
+class ScriptedFake {
+ public:
+  FakeServer& server() { return server_; }
+  Script& script() { return script_; }
+
+ protected:
+  explicit ScriptedFake(std::string key = {}) : key_(std::move(key)) {}
+
+  std::string key_;
+  Script script_;
+  FakeServer server_;
+};
+
 // OpenAI's chat completions, as OpenAI, DeepSeek, OpenRouter, Groq and xAI serve them.
-class FakeChatCompletions {
+class FakeChatCompletions : public ScriptedFake {
  public:
   // `base_path` is what comes before "/chat/completions" ("/v1", "/openai/v1", "").
   FakeChatCompletions(std::string base_path, std::string key);
   std::string base_url() const { return server_.base_url() + base_path_; }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
   // Bodies of the completions asked for, oldest first.
   std::vector<nlohmann::json> bodies() const;
 
  private:
   std::string base_path_;
-  std::string key_;
-  Script script_;
-  FakeServer server_;
 };
 
 // Gemini's generateContent under /v1beta/models/<model>:generateContent.
-class FakeGemini {
+class FakeGemini : public ScriptedFake {
  public:
   explicit FakeGemini(std::string key);
   std::string base_url() const { return server_.base_url(); }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
   std::vector<nlohmann::json> bodies() const;
   // The model of each call, taken from its path.
   std::vector<std::string> models() const;
-
- private:
-  std::string key_;
-  Script script_;
-  FakeServer server_;
 };
 
 // Anthropic's Messages API at /v1/messages.
-class FakeAnthropic {
+class FakeAnthropic : public ScriptedFake {
  public:
   explicit FakeAnthropic(std::string key);
   std::string base_url() const { return server_.base_url(); }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
   std::vector<nlohmann::json> bodies() const;
-
- private:
-  std::string key_;
-  Script script_;
-  FakeServer server_;
 };
 
 }  // namespace glimmet::fakes

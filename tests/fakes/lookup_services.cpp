@@ -104,7 +104,7 @@ const std::string kNotFound = R"({"Response":"False","Error":"Movie not found!"}
 
 }  // namespace
 
-FakeOmdb::FakeOmdb(std::string key) : key_(std::move(key)) {
+FakeOmdb::FakeOmdb(std::string key) : ScriptedFake(std::move(key)) {
   server_.route("GET", "/", [this](const FakeRequest& request) {
     if (query_value(request.target, "apikey") != key_)
       return FakeResponse::json(401, R"({"Response":"False","Error":"Invalid API key!"})");
@@ -150,7 +150,7 @@ json FakeOpenRouteService::summary_for(const std::string& start, const std::stri
           {"duration", lon1 - lat1 + lon2 - lat2}};
 }
 
-FakeOpenRouteService::FakeOpenRouteService(std::string key) : key_(std::move(key)) {
+FakeOpenRouteService::FakeOpenRouteService(std::string key) : ScriptedFake(std::move(key)) {
   server_.route_prefix("GET", "/v2/directions/", [this](const FakeRequest& request) {
     if (request.header("Authorization") != key_)
       return FakeResponse::json(403, R"({"error":"Access to this API has been disallowed"})");

@@ -10,35 +10,21 @@
 namespace glimmet::fakes {
 
 // OMDb at "/": ?s= search, ?t= title, ?i= IMDb id, with apikey.
-class FakeOmdb {
+class FakeOmdb : public ScriptedFake {
  public:
   explicit FakeOmdb(std::string key);
   std::string base_url() const { return server_.base_url() + "/"; }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
-
- private:
-  std::string key_;
-  Script script_;
-  FakeServer server_;
 };
 
 // OpenRouteService's GET /v2/directions/{profile}?start=lon,lat&end=lon,lat.
 // Its default answer derives the summary from the coordinates, so a test can
 // tell the relay passed them on in the right order.
-class FakeOpenRouteService {
+class FakeOpenRouteService : public ScriptedFake {
  public:
   explicit FakeOpenRouteService(std::string key);
   std::string base_url() const { return server_.base_url(); }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
   // The summary the default answer gives for these query values.
   static nlohmann::json summary_for(const std::string& start, const std::string& end);
-
- private:
-  std::string key_;
-  Script script_;
-  FakeServer server_;
 };
 
 }  // namespace glimmet::fakes

@@ -145,7 +145,7 @@ json matching(const char* name, const char* field, const std::string& query) {
 
 }  // namespace
 
-FakeSportsDb::FakeSportsDb(std::string key) : key_(std::move(key)) {
+FakeSportsDb::FakeSportsDb(std::string key) : ScriptedFake(std::move(key)) {
   serve_prefix_with_cors(server_, "GET", "/api/v1/json/", [this](const FakeRequest& request) {
     const std::string prefix = "/api/v1/json/" + key_ + "/";
     if (request.path.rfind(prefix, 0) != 0)

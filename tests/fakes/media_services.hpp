@@ -15,46 +15,27 @@ namespace glimmet::fakes {
 // GET /api/v1/json/{key}/searchteams.php?t=, searchplayers.php?p=,
 // searchleagues.php?l=, searchevents.php?e=, eventsnext.php?id=, answering
 // {teams|player|leagues|event|events: [...] or null} from a small table.
-class FakeSportsDb {
+class FakeSportsDb : public ScriptedFake {
  public:
   explicit FakeSportsDb(std::string key);
   // The address with the key, as the UI's setting holds it.
   std::string base_url() const { return server_.base_url() + "/api/v1/json/" + key_; }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
-
- private:
-  std::string key_;
-  Script script_;
-  FakeServer server_;
 };
 
 // GET /search?term=&media=music|movie&limit= ({resultCount, results}) and the
 // previews it names under /previews/ (a playable WAV, or 404).
-class FakeItunes {
+class FakeItunes : public ScriptedFake {
  public:
   FakeItunes();
   std::string search_url() const { return server_.base_url() + "/search"; }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
-
- private:
-  Script script_;
-  FakeServer server_;
 };
 
 // GET /news-feed: a map of category → articles (title, link, source,
 // source_icon, og), as the public feed answers.
-class FakeNewsFeed {
+class FakeNewsFeed : public ScriptedFake {
  public:
   FakeNewsFeed();
   std::string feed_url() const { return server_.base_url() + "/news-feed"; }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
-
- private:
-  Script script_;
-  FakeServer server_;
 };
 
 }  // namespace glimmet::fakes

@@ -38,31 +38,19 @@ class FakeOpenMeteo {
 // GET /search (free text `q`, or `postalcode` / `city`; with `viewbox` and
 // `bounded=1` places of that kind inside the box) and GET /reverse. Coordinates
 // are strings, as the real service writes them.
-class FakeNominatim {
+class FakeNominatim : public ScriptedFake {
  public:
   FakeNominatim();
   std::string base_url() const { return server_.base_url(); }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
-
- private:
-  Script script_;
-  FakeServer server_;
 };
 
 // POST /api/interpreter with the form field `data`: reads the query's
 // `around:` circle and tag filters and answers a few elements of each known
 // tag around the centre (nodes with lat/lon, ways with a `center`).
-class FakeOverpass {
+class FakeOverpass : public ScriptedFake {
  public:
   FakeOverpass();
   std::string base_url() const { return server_.base_url(); }
-  FakeServer& server() { return server_; }
-  Script& script() { return script_; }
-
- private:
-  Script script_;
-  FakeServer server_;
 };
 
 }  // namespace glimmet::fakes
