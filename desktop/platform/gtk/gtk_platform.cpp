@@ -225,6 +225,12 @@ WebKitSettings* make_web_settings(const WebViewSettings& s) {
   webkit_settings_set_enable_javascript(settings, s.scripts);
   // Microphone capture; each use still passes on_permission_request.
   webkit_settings_set_enable_media_stream(settings, TRUE);
+  // Pages are painted into the window without a compositor: the UI uses no
+  // 3D transforms, WebGL or video, and composited layers cost the web
+  // process a third of the window's memory (about 120 MiB at start) for
+  // nothing it draws.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 
