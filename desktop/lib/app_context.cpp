@@ -13,7 +13,6 @@ namespace glimmet::host {
 namespace {
 
 constexpr std::string_view kUpdatePath = "/desktop-updates/latest.json";
-constexpr std::size_t kPublicKeyLength = 152;
 
 // An https address, or plain http to this machine's loopback address (a
 // release service run for tests).
@@ -33,8 +32,9 @@ bool is_update_endpoint(const std::string& url) {
 }
 
 // A minisign public-key file: an "untrusted comment:" line, then the key.
+// Its Base64 text is 152 characters long for most keys, 148 for one in 256:
+// minisign writes the key id in the comment without its leading zeros.
 bool is_minisign_key(const std::string& text) {
-  if (text.size() != kPublicKeyLength) return false;
   auto decoded = core::base64_decode(text);
   if (!decoded) return false;
   std::string_view file = *decoded;
@@ -80,8 +80,8 @@ core::Result<AppContext, std::string> build_context(const ContextInputs& inputs)
             "the update endpoint must be an https address (or http on 127.0.0.1) ending in ") +
         std::string(kUpdatePath));
   if (!inputs.update_public_key.empty() && !is_minisign_key(inputs.update_public_key))
-    return core::Failure(std::string(
-        "the update public key must be 152 Base64 characters of a minisign public-key file"));
+    return core::Failure(
+        std::string("the update public key must be the Base64 text of a minisign public-key file"));
   const auto max_download_mib = whole_mebibytes(inputs.update_max_download_mib);
   if (!max_download_mib)
     return core::Failure(std::string(

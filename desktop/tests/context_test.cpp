@@ -11,10 +11,12 @@ using glimmet::host::ContextInputs;
 
 const std::string kEndpoint = "https://updates.example.com/desktop-updates/latest.json";
 
-std::string minisign_key() {
-  // A comment line and a key line, sized so the Base64 text is 152 long.
-  const std::string comment = "untrusted comment: minisign public key 0123456789ABCDEF\n";
-  return glimmet::core::base64_encode(comment + std::string(57, 'R') + "\n");
+// A comment line and a key line. The key id in the comment has 16 hex
+// digits, fewer when it starts with zeros (minisign drops them): with 14,
+// the Base64 text is 148 characters long instead of 152.
+std::string minisign_key(std::string key_id = "0123456789ABCDEF") {
+  const std::string comment = "untrusted comment: minisign public key " + key_id + "\n";
+  return glimmet::core::base64_encode(comment + std::string(56, 'R') + "\n");
 }
 
 TEST(AppContext, CarriesTheIdentityWindowAndCommands) {
@@ -33,6 +35,14 @@ TEST(AppContext, CarriesTheIdentityWindowAndCommands) {
   EXPECT_EQ(context->permitted_commands.size(), 11u);
   EXPECT_EQ(context->updates.endpoint, kEndpoint);
   EXPECT_EQ(context->updates.max_download_bytes, std::uint64_t{1} << 30) << "1 GiB by default";
+}
+
+TEST(AppContext, TakesAKeyWhoseIdStartsWithZeros) {
+  const auto key = minisign_key("23456789ABCDEF");
+  ASSERT_EQ(key.size(), 148u);
+  auto context = build_context({kEndpoint, key, "http://localhost:3000"});
+  ASSERT_TRUE(context.ok()) << context.error();
+  EXPECT_EQ(context->updates.public_key, key);
 }
 
 TEST(AppContext, RefusesBadBuildSettings) {

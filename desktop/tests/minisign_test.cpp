@@ -108,7 +108,7 @@ TEST(Minisign, RefusesMalformedFiles) {
   for (const std::string& bad : {std::string(), std::string("untrusted comment: x\n"),
                                  key + "extra line\n", with_line(key, 1, "RWQ=")})
     EXPECT_FALSE(MinisignPublicKey::from_file_text(bad).ok()) << bad;
-  EXPECT_EQ(keys().public_key_base64().size(), 152u);
+  EXPECT_TRUE(MinisignPublicKey::from_base64_file(keys().public_key_base64()).ok());
 }
 
 }  // namespace
