@@ -11,6 +11,7 @@
 #include "server/tests/provider_env.hpp"
 #include "tests/fakes/fake_server.hpp"
 #include "tests/fakes/smtp_server.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace glimmet::server::testing {
 namespace {
@@ -334,8 +335,8 @@ std::vector<std::string> zip_names(const std::string& bytes) {
 }
 
 TEST(ProjectDownload, GivesAdministratorsTheSourceWithoutSecretsLogsOrData) {
-  const auto root = std::filesystem::temp_directory_path() / "glimmet-download-test";
-  std::filesystem::remove_all(root);
+  const glimmet::testing::TempFolder folder("glimmet-download-test");
+  const auto& root = folder.path();
   const std::vector<std::string> kept = {".clang-format", "README.md", "server/main.cpp",
                                          "ui/src/app.ts", "docs/setup.md"};
   const std::vector<std::string> left_out = {".env",
@@ -400,7 +401,6 @@ TEST(ProjectDownload, GivesAdministratorsTheSourceWithoutSecretsLogsOrData) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(zip_names(reply.body), expected);
   }
-  std::filesystem::remove_all(root);
 }
 
 TEST(AccountRole, AnswersWhetherTheVerifiedCallerIsOnTheAdministratorList) {

@@ -14,7 +14,7 @@ TestServer::TestServer(const std::function<void(ServerConfig&)>& adjust) : ident
   config.host = "127.0.0.1";
   config.port = 0;
   config.threads = 2;
-  config.log_dir = std::filesystem::temp_directory_path() / "glimmet-server-test-logs";
+  config.log_dir = log_dir_.path();
   config.allowed_origins = default_allowed_origins();
   config.identity.jwks_url = identity_.jwks_url();
   config.identity.issuers = {identity_.issuer()};

@@ -11,6 +11,7 @@
 #include "tests/fakes/identity_provider.hpp"
 #include "tests/support/environment.hpp"
 #include "tests/support/http_client.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace glimmet::server::testing {
 
@@ -42,6 +43,8 @@ class TestServer {
  private:
   fakes::FakeServer fake_;
   fakes::FakeIdentityProvider identity_;
+  // Its own log folder: test processes run side by side.
+  glimmet::testing::TempFolder log_dir_{"glimmet-server-test-logs"};
   std::unique_ptr<ApiServer> api_;
 };
 
