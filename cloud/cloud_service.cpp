@@ -21,6 +21,13 @@ ApiResponse json_response(const nlohmann::json& body, int status) {
   return response;
 }
 
+ApiResponse raw_json_response(std::string body) {
+  ApiResponse response;
+  response.body = std::move(body);
+  response.headers.emplace_back("Cache-Control", "no-store");
+  return response;
+}
+
 ApiResponse error_response(const CloudError& error) {
   return json_response({{"error", {{"code", error.code()}, {"message", error.what()}}}},
                        error.status());

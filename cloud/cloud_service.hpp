@@ -87,6 +87,8 @@ std::shared_ptr<CloudService> mount_cloud(server::ApiServer& server, CloudConfig
 // JSON answers: the error envelope and plain bodies, never cached.
 ApiResponse error_response(const CloudError& error);
 ApiResponse json_response(const nlohmann::json& body, int status = 200);
+// A body already written as JSON text (answers that splice stored documents).
+ApiResponse raw_json_response(std::string body);
 
 // Route registration of each module.
 void add_auth_routes(Routes& routes, CloudContext& context);

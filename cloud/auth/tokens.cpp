@@ -47,11 +47,32 @@ std::string Tokens::identity_token(const Account& account, const std::string& pr
 
 core::Result<nlohmann::json, core::JwtError> Tokens::verify_identity_token(
     std::string_view token) const {
+  const auto now = std::chrono::system_clock::now();
+  const auto keys = keys_.key_set();
+  const std::string key(token);
+  {
+    std::lock_guard lock(verified_mutex_);
+    if (const auto it = verified_.find(key); it != verified_.end()) {
+      if (it->second.keys == keys && now < it->second.valid_until) return it->second.claims;
+      verified_.erase(it);
+    }
+  }
   core::JwtExpectations expect;
   expect.issuers = {settings_.issuer};
   expect.audience = settings_.audience;
   expect.leeway = settings_.leeway;
-  return core::verify_rs256(token, *keys_.key_set(), expect, std::chrono::system_clock::now());
+  auto claims = core::verify_rs256(token, *keys, expect, now);
+  if (!claims) return claims;
+  const auto exp = claims->value("exp", std::int64_t{0});
+  const auto valid_until =
+      std::chrono::system_clock::time_point(std::chrono::seconds(exp)) + settings_.leeway;
+  std::lock_guard lock(verified_mutex_);
+  if (verified_.size() >= kRememberedTokens) {
+    std::erase_if(verified_, [now](const auto& item) { return item.second.valid_until <= now; });
+    if (verified_.size() >= kRememberedTokens) verified_.clear();
+  }
+  verified_.insert_or_assign(key, Verified{*claims, keys, valid_until});
+  return claims;
 }
 
 rules::Caller Tokens::caller_from(const nlohmann::json& claims) const {

@@ -3,9 +3,12 @@
 // tokens (only their SHA-256 is stored) and custom tokens for callables.
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "cloud/auth/accounts.hpp"
 #include "cloud/auth/key_store.hpp"
@@ -44,8 +47,20 @@ class Tokens {
   const TokenSettings& settings() const { return settings_; }
 
  private:
+  // A verified identity token, remembered until it expires (a client sends
+  // the same token with every request: the RSA check runs once), or until
+  // the published keys change.
+  struct Verified {
+    nlohmann::json claims;
+    std::shared_ptr<const core::JwkSet> keys;
+    std::chrono::system_clock::time_point valid_until;
+  };
+  static constexpr std::size_t kRememberedTokens = 8192;
+
   KeyStore& keys_;
   TokenSettings settings_;
+  mutable std::mutex verified_mutex_;
+  mutable std::unordered_map<std::string, Verified> verified_;
 };
 
 std::int64_t unix_now();

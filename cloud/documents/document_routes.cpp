@@ -11,14 +11,17 @@ void add_document_routes(Routes& routes, CloudContext& context) {
     return c.auth.caller_from_header(r.header[net::http::field::authorization]);
   };
 
-  routes.add(
-      "POST", "/v1/documents/get", [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
-        RequestFields f(r.body, {"path"});
-        auto path = documents::parse_document_path(f.text("path"));
-        auto pending_get = c.documents.get(caller(r), std::move(path));
-        auto read = co_await std::move(pending_get);
-        co_return json_response({{"version", read.version}, {"document", read.snapshot.to_json()}});
-      });
+  routes.add("POST", "/v1/documents/get",
+             [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               RequestFields f(r.body, {"path"});
+               auto path = documents::parse_document_path(f.text("path"));
+               auto pending_get = c.documents.get(caller(r), std::move(path));
+               auto read = co_await std::move(pending_get);
+               std::string body = "{\"version\":" + std::to_string(read.version) + ",\"document\":";
+               read.snapshot.append_json(body);
+               body.push_back('}');
+               co_return raw_json_response(std::move(body));
+             });
 
   routes.add("POST", "/v1/documents/commit",
              [&c, caller](ApiRequest& r) -> net::awaitable<ApiResponse> {
@@ -34,9 +37,10 @@ void add_document_routes(Routes& routes, CloudContext& context) {
                auto query = documents::parse_query(r.body);
                auto pending_query = c.documents.query(caller(r), std::move(query));
                auto read = co_await std::move(pending_query);
-               nlohmann::json docs = nlohmann::json::array();
-               for (const auto& doc : read.documents) docs.push_back(doc.to_json());
-               co_return json_response({{"version", read.version}, {"documents", std::move(docs)}});
+               std::string body = "{\"version\":" + std::to_string(read.version) + ",";
+               documents::append_documents(body, read.documents);
+               body.push_back('}');
+               co_return raw_json_response(std::move(body));
              });
 }
 

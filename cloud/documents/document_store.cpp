@@ -1,10 +1,12 @@
 #include "cloud/documents/document_store.hpp"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
 #include "cloud/documents/query_sql.hpp"
 #include "cloud/errors.hpp"
+#include "cloud/listen/watch_keys.hpp"
 #include "cloud/rules/rules.hpp"
 
 namespace glimmet::cloud::documents {
@@ -23,10 +25,6 @@ std::int64_t meta_value(Connection& db, const char* key) {
   auto statement = db.prepare("SELECT value FROM meta WHERE key = ?1");
   statement.bind(1, key);
   return statement.step() ? statement.integer(0) : 0;
-}
-
-void set_meta(Connection& db, const char* key, std::int64_t value) {
-  db.prepare("UPDATE meta SET value = ?2 WHERE key = ?1").bind(1, key).bind(2, value).run();
 }
 
 struct StoredRow {
@@ -70,13 +68,27 @@ bool is_conversation(std::string_view path) {
   return path.starts_with("chats/") && path.find('/', 6) == std::string_view::npos;
 }
 
-rules::Lookup lookup_in(Connection& db) {
-  return [&db](const std::string& path) -> std::optional<rules::StoredDocument> {
-    auto row = load(db, path);
-    if (!row) return std::nullopt;
-    return std::move(row->document);
-  };
-}
+// Documents the rules read during one check, each loaded once.
+class ReadLookup {
+ public:
+  explicit ReadLookup(Connection& db) : db_(db) {}
+  rules::Lookup lookup() {
+    return [this](const std::string& path) -> const rules::StoredDocument* {
+      auto it = loaded_.find(path);
+      if (it == loaded_.end()) {
+        auto row = load(db_, path);
+        std::optional<rules::StoredDocument> document;
+        if (row) document = std::move(row->document);
+        it = loaded_.emplace(path, std::move(document)).first;
+      }
+      return it->second ? &*it->second : nullptr;
+    };
+  }
+
+ private:
+  Connection& db_;
+  std::unordered_map<std::string, std::optional<rules::StoredDocument>> loaded_;
+};
 
 void bind_all(Statement& statement, const std::vector<Parameter>& parameters) {
   int index = 1;
@@ -114,21 +126,120 @@ void charge_quota(Connection& db, const std::string& uid, std::int64_t writes, s
   if (statement.step() && statement.integer(0) > quota) throw resource_exhausted();
 }
 
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (byte < 0x20) {
+      out.append("\\u00");
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+}
+
+void append_timestamp(std::string& out, const Timestamp& time) {
+  out.append("{\"seconds\":").append(std::to_string(time.seconds));
+  out.append(",\"nanoseconds\":").append(std::to_string(time.nanoseconds)).push_back('}');
+}
+
+// One document as the caller may see it; permission-denied otherwise.
+Snapshot read_document(Connection& db, const rules::OptionalCaller& caller,
+                       const DocumentPath& path) {
+  Snapshot snapshot;
+  snapshot.path = path.path;
+  std::optional<rules::StoredDocument> stored;
+  {
+    // Released before the rules run: they may read documents with it too.
+    auto statement =
+        db.prepare("SELECT data, creator, create_time, update_time FROM documents WHERE path = ?1");
+    statement.bind(1, path.path);
+    if (statement.step()) {
+      snapshot.exists = true;
+      snapshot.data = std::string(statement.text(0));
+      snapshot.create_time = Timestamp::from_nanos(statement.integer(2));
+      snapshot.update_time = Timestamp::from_nanos(statement.integer(3));
+      stored.emplace(rules::StoredDocument{json::parse(snapshot.data), statement.optional_text(1)});
+    }
+  }
+  ReadLookup reads(db);
+  if (!rules::allows(rules::Operation::read, caller, path.segments, stored ? &*stored : nullptr,
+                     nullptr, reads.lookup()))
+    throw permission_denied();
+  return snapshot;
+}
+
+rules::QueryGrant query_grant(Connection& db, const rules::OptionalCaller& caller,
+                              const Query& query) {
+  ReadLookup reads(db);
+  auto grant = rules::allows_query(caller, query.segments, {query.equalities}, reads.lookup());
+  if (!grant) throw permission_denied();
+  return *grant;
+}
+
+std::vector<Snapshot> run_query(Connection& db, const rules::OptionalCaller& caller,
+                                const Query& query) {
+  const auto grant = query_grant(db, caller, query);
+  const auto sql = build_query_sql(query, grant.only_creator);
+  auto statement = db.prepare(sql.sql);
+  bind_all(statement, sql.parameters);
+  std::vector<Snapshot> documents;
+  while (statement.step()) {
+    Snapshot& doc = documents.emplace_back();
+    doc.path = std::string(statement.text(0));
+    doc.exists = true;
+    doc.data = std::string(statement.text(1));
+    doc.create_time = Timestamp::from_nanos(statement.integer(2));
+    doc.update_time = Timestamp::from_nanos(statement.integer(3));
+  }
+  return documents;
+}
+
 }  // namespace
 
-json Snapshot::to_json() const {
-  json out = {{"path", path}, {"exists", exists}};
-  if (exists) {
-    out["data"] = data;
-    out["createTime"] = create_time.to_json();
-    out["updateTime"] = update_time.to_json();
+void Snapshot::append_json(std::string& out) const {
+  out.append("{\"path\":");
+  append_json_string(out, path);
+  if (!exists) {
+    out.append(",\"exists\":false}");
+    return;
   }
-  return out;
+  out.append(",\"exists\":true,\"data\":").append(data);
+  out.append(",\"createTime\":");
+  append_timestamp(out, create_time);
+  out.append(",\"updateTime\":");
+  append_timestamp(out, update_time);
+  out.push_back('}');
+}
+
+void append_documents(std::string& out, const std::vector<Snapshot>& documents) {
+  std::size_t size = 16;
+  for (const auto& doc : documents) size += doc.path.size() + doc.data.size() + 160;
+  out.reserve(out.size() + size);
+  out.append("\"documents\":[");
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    if (i) out.push_back(',');
+    documents[i].append_json(out);
+  }
+  out.push_back(']');
 }
 
 DocumentStore::DocumentStore(storage::Database& database, std::shared_ptr<listen::ChangeHub> hub,
                              StoreSettings settings)
-    : database_(database), hub_(std::move(hub)), settings_(settings) {}
+    : database_(database), hub_(std::move(hub)), settings_(settings) {
+  database_.write_now([this](Connection& db) {
+    version_ = meta_value(db, "commit_version");
+    commit_nanos_ = meta_value(db, "commit_time");
+    return true;
+  });
+}
 
 std::int64_t DocumentStore::stored_version(storage::Database& database) {
   return database.write_now([](Connection& db) { return meta_value(db, "commit_version"); });
@@ -144,17 +255,7 @@ net::awaitable<DocumentRead> DocumentStore::get(rules::OptionalCaller caller_in,
         storage::Transaction snapshot(db, false);
         DocumentRead read;
         read.version = meta_value(db, "commit_version");
-        const auto row = load(db, path.path);
-        if (!rules::allows(rules::Operation::read, caller, path.segments,
-                           row ? &row->document : nullptr, nullptr, lookup_in(db)))
-          throw permission_denied();
-        read.snapshot.path = path.path;
-        if (row) {
-          read.snapshot.exists = true;
-          read.snapshot.data = row->document.data;
-          read.snapshot.create_time = Timestamp::from_nanos(row->create_time);
-          read.snapshot.update_time = Timestamp::from_nanos(row->update_time);
-        }
+        read.snapshot = read_document(db, caller, path);
         return read;
       });
   co_return co_await std::move(pending_read);
@@ -168,20 +269,38 @@ net::awaitable<QueryRead> DocumentStore::query(rules::OptionalCaller caller_in, 
         storage::Transaction snapshot(db, false);
         QueryRead read;
         read.version = meta_value(db, "commit_version");
-        const auto grant =
-            rules::allows_query(caller, query.segments, {query.equalities}, lookup_in(db));
-        if (!grant) throw permission_denied();
-        const auto sql = build_query_sql(query, grant->only_creator);
-        auto statement = db.prepare(sql.sql);
-        bind_all(statement, sql.parameters);
-        while (statement.step()) {
-          Snapshot doc;
-          doc.path = std::string(statement.text(0));
-          doc.exists = true;
-          doc.data = json::parse(statement.text(1));
-          doc.create_time = Timestamp::from_nanos(statement.integer(2));
-          doc.update_time = Timestamp::from_nanos(statement.integer(3));
-          read.documents.push_back(std::move(doc));
+        read.documents = run_query(db, caller, query);
+        return read;
+      });
+  co_return co_await std::move(pending_read);
+}
+
+net::awaitable<TargetsRead> DocumentStore::read_targets(rules::OptionalCaller caller_in,
+                                                        std::vector<Target> targets_in,
+                                                        bool access_only_in) {
+  auto caller = std::move(caller_in);
+  auto targets = std::move(targets_in);
+  const bool access_only = access_only_in;
+  auto pending_read = database_.read(
+      [caller = std::move(caller), targets = std::move(targets), access_only](Connection& db) {
+        storage::Transaction snapshot(db, false);
+        TargetsRead read;
+        read.version = meta_value(db, "commit_version");
+        read.results.resize(targets.size());
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+          auto& result = read.results[i];
+          try {
+            if (targets[i].document) {
+              result.document = read_document(db, caller, *targets[i].document);
+              if (access_only) result.document = {};
+            } else if (access_only) {
+              query_grant(db, caller, *targets[i].query);
+            } else {
+              result.matches = run_query(db, caller, *targets[i].query);
+            }
+          } catch (const CloudError& error) {
+            result.error = error;
+          }
         }
         return read;
       });
@@ -254,29 +373,32 @@ CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCall
                                        const std::vector<Write>& writes, bool trusted) {
   storage::Transaction transaction(db, true);
   CommitResult result;
-  result.version = meta_value(db, "commit_version") + 1;
+  result.version = version_ + 1;
   // Commit times only move forward, even if the wall clock steps back.
-  const std::int64_t commit_nanos = std::max(now_nanos(), meta_value(db, "commit_time") + 1000);
+  const std::int64_t commit_nanos = std::max(now_nanos(), commit_nanos_ + 1000);
   result.commit_time = Timestamp::from_nanos(commit_nanos);
 
+  // Documents as stored before this commit, each read once (the rules ask
+  // for a message's conversation at every message of the batch).
+  std::unordered_map<std::string, std::optional<StoredRow>> stored;
   // The batch's own earlier writes are visible to its later ones (and to the
   // rules: a message written with its new chat finds that chat).
   std::unordered_map<std::string, std::optional<StoredRow>> pending;
-  auto current = [&](const std::string& path) -> std::optional<StoredRow> {
+  auto current = [&](const std::string& path) -> const std::optional<StoredRow>& {
     if (const auto it = pending.find(path); it != pending.end()) return it->second;
-    return load(db, path);
+    auto it = stored.find(path);
+    if (it == stored.end()) it = stored.emplace(path, load(db, path)).first;
+    return it->second;
   };
-  const rules::Lookup lookup =
-      [&](const std::string& path) -> std::optional<rules::StoredDocument> {
-    auto row = current(path);
-    if (!row) return std::nullopt;
-    return std::move(row->document);
+  const rules::Lookup lookup = [&](const std::string& path) -> const rules::StoredDocument* {
+    const auto& row = current(path);
+    return row ? &row->document : nullptr;
   };
 
   std::vector<std::string> order;  // first-write order of paths
   for (const auto& write : writes) {
     const auto& path = write.target.path;
-    auto before = current(path);
+    const auto& before = current(path);
     std::optional<StoredRow> after;
     switch (write.kind) {
       case Write::Kind::remove:
@@ -332,6 +454,7 @@ CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCall
       if (other.starts_with(below)) row.reset();
     for (auto& child : descendants(db, path)) {
       if (pending.contains(child)) continue;
+      current(child);  // its fields name the live queries it leaves
       order.push_back(child);
       pending.emplace(std::move(child), std::nullopt);
     }
@@ -344,7 +467,7 @@ CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCall
   std::vector<listen::WatchKey> keys;
   for (const auto& path : order) {
     const auto& row = pending[path];
-    const auto parsed = parse_document_path(path);
+    const std::string parent = path.substr(0, path.rfind('/'));
     if (!row) {
       db.prepare("DELETE FROM documents WHERE path = ?1").bind(1, path).run();
     } else {
@@ -357,7 +480,7 @@ CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCall
             "data = excluded.data, update_time = excluded.update_time, version = "
             "excluded.version")
           .bind(1, path)
-          .bind(2, parsed.parent)
+          .bind(2, parent)
           .bind(3, text)
           .bind(4, row->create_time)
           .bind(5, row->update_time)
@@ -365,12 +488,21 @@ CommitResult DocumentStore::commit_now(Connection& db, const rules::OptionalCall
           .bind(7, row->document.creator)
           .run();
     }
-    keys.push_back(path);
-    keys.push_back(parsed.parent);
+    const auto was = stored.find(path);
+    const auto* before = was != stored.end() && was->second ? &was->second->document.data : nullptr;
+    listen::add_write_keys(keys, path, parent, before, row ? &row->document.data : nullptr);
   }
-  set_meta(db, "commit_version", result.version);
-  set_meta(db, "commit_time", commit_nanos);
+  db.prepare(
+        "UPDATE meta SET value = CASE key WHEN 'commit_version' THEN ?1 ELSE ?2 END "
+        "WHERE key IN ('commit_version', 'commit_time')")
+      .bind(1, result.version)
+      .bind(2, commit_nanos)
+      .run();
   transaction.commit();
+  version_ = result.version;
+  commit_nanos_ = commit_nanos;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   hub_->publish(result.version, std::move(keys));
   return result;
 }

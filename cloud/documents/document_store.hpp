@@ -2,7 +2,9 @@
 // Documents in SQLite: reads, atomic batches of writes and queries, each
 // checked against the access rules. Writes run on the database's writer
 // thread inside one transaction; a batch is acknowledged only after its
-// commit is on disk, and then published to live queries.
+// commit is on disk, and then published to live queries. Reads hand out the
+// stored JSON text as it is: answers splice it in instead of parsing and
+// writing every document again.
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "cloud/documents/paths.hpp"
 #include "cloud/documents/value.hpp"
+#include "cloud/errors.hpp"
 #include "cloud/listen/change_hub.hpp"
 #include "cloud/rules/caller.hpp"
 #include "cloud/storage/database.hpp"
@@ -25,11 +28,13 @@ constexpr std::size_t kMaxBatchWrites = 500;
 struct Snapshot {
   std::string path;
   bool exists = false;
-  json data;
+  std::string data;  // the stored JSON text of the document's fields
   Timestamp create_time;
   Timestamp update_time;
 
-  json to_json() const;
+  // Appends {"path", "exists", "data", "createTime", "updateTime"}.
+  void append_json(std::string& out) const;
+  json parsed_data() const { return exists ? json::parse(data) : json(); }
 };
 
 struct Write {
@@ -38,6 +43,9 @@ struct Write {
   DocumentPath target;
   json data;  // set/merge/create: the document; update: {field path: value}
 };
+
+// Appends "documents":[...] for a query's result.
+void append_documents(std::string& out, const std::vector<Snapshot>& documents);
 
 struct CommitResult {
   std::int64_t version = 0;
@@ -64,6 +72,24 @@ struct QueryRead {
   std::vector<Snapshot> documents;
 };
 
+// What a live query follows: one document or one query.
+struct Target {
+  std::optional<DocumentPath> document;
+  std::optional<Query> query;
+};
+
+// One target's part of a read of several: its result, or why it is refused.
+struct TargetRead {
+  Snapshot document;              // a document target
+  std::vector<Snapshot> matches;  // a query target
+  std::optional<CloudError> error;
+};
+
+struct TargetsRead {
+  std::int64_t version = 0;
+  std::vector<TargetRead> results;  // one per target, in order
+};
+
 struct StoreSettings {
   std::int64_t daily_write_quota = 0;  // per account; 0: unlimited
 };
@@ -78,6 +104,10 @@ class DocumentStore {
 
   net::awaitable<DocumentRead> get(rules::OptionalCaller caller, DocumentPath path);
   net::awaitable<QueryRead> query(rules::OptionalCaller caller, Query query);
+  // Several targets read at one version. `access_only`: only whether the
+  // caller may read each (no results), as checked before a poll waits.
+  net::awaitable<TargetsRead> read_targets(rules::OptionalCaller caller,
+                                           std::vector<Target> targets, bool access_only);
   // Throws CloudError when a rule refuses any write; then nothing is written.
   net::awaitable<CommitResult> commit(rules::OptionalCaller caller, std::vector<Write> writes);
   // The service's own writes (callables, account deletion): no rules, no quota.
@@ -96,6 +126,10 @@ class DocumentStore {
   storage::Database& database_;
   std::shared_ptr<listen::ChangeHub> hub_;
   StoreSettings settings_;
+  // The last commit's version and time; only the writer thread touches them
+  // once the store is built.
+  std::int64_t version_ = 0;
+  std::int64_t commit_nanos_ = 0;
 };
 
 }  // namespace glimmet::cloud::documents

@@ -1,5 +1,6 @@
 #include "cloud/documents/wire.hpp"
 
+#include "cloud/listen/watch_keys.hpp"
 #include "cloud/request_fields.hpp"
 
 namespace glimmet::cloud::documents {
@@ -7,6 +8,8 @@ namespace {
 
 constexpr std::int64_t kMaxLimit = 100'000;
 constexpr std::int64_t kMaxWaitMs = 55'000;
+constexpr std::size_t kMaxPollTargets = 1000;
+constexpr std::size_t kMaxTargetId = 128;
 
 Write parse_write(const json& body) {
   RequestFields fields(body, {"op", "path", "collection", "data", "fields"});
@@ -113,31 +116,69 @@ Query parse_query(const json& body) {
   return query;
 }
 
-ListenRequest parse_listen(const json& body) {
-  RequestFields f(body, {"target", "since", "waitMs"});
-  ListenRequest request;
-  RequestFields target(f.value("target"), {"document", "query"});
+namespace {
+
+void parse_target(const json& body, PolledTarget& out) {
+  RequestFields target(body, {"document", "query"});
   if (target.has("document") == target.has("query"))
     target.fail("A target is exactly one of \"document\" and \"query\".");
   if (target.has("document")) {
-    request.document = parse_document_path(target.text("document"));
-    request.key = request.document->path;
+    out.target.document = parse_document_path(target.text("document"));
+    out.key = out.target.document->path;
   } else {
-    request.query = parse_query(target.value("query"));
-    request.key = request.query->collection;
+    out.target.query = parse_query(target.value("query"));
+    out.key = listen::query_key(*out.target.query);
   }
-  if (const auto* value = f.optional("since"); value && !value->is_null()) {
-    if (!value->is_number_integer() || value->get<std::int64_t>() < 0)
-      f.fail("\"since\" must be a version from an earlier answer.");
-    request.since = value->get<std::int64_t>();
-  }
+}
+
+std::optional<std::int64_t> parse_since(const RequestFields& f) {
+  const auto* value = f.optional("since");
+  if (!value || value->is_null()) return std::nullopt;
+  if (!value->is_number_integer() || value->get<std::int64_t>() < 0)
+    f.fail("\"since\" must be a version from an earlier answer.");
+  return value->get<std::int64_t>();
+}
+
+}  // namespace
+
+ListenPoll parse_listen(const json& body) {
+  RequestFields f(body, {"target", "targets", "since", "waitMs"});
+  ListenPoll poll;
   if (const auto* value = f.optional("waitMs")) {
     if (!value->is_number_integer() || value->get<std::int64_t>() < 0 ||
         value->get<std::int64_t>() > kMaxWaitMs)
       f.fail("\"waitMs\" must be a whole number from 0 to 55000.");
-    request.wait_ms = value->get<std::int64_t>();
+    poll.wait_ms = value->get<std::int64_t>();
   }
-  return request;
+  if (f.has("target") == f.has("targets")) f.fail("A poll names either \"target\" or \"targets\".");
+  if (f.has("target")) {
+    poll.single = true;
+    auto& one = poll.targets.emplace_back();
+    parse_target(f.value("target"), one);
+    one.since = parse_since(f);
+    return poll;
+  }
+  if (f.has("since")) f.fail("\"since\" goes with each of \"targets\".");
+  const auto& targets = f.value("targets");
+  if (!targets.is_array() || targets.empty() || targets.size() > kMaxPollTargets)
+    f.fail("\"targets\" must be an array of 1 to 1000 targets.");
+  for (const auto& entry : targets) {
+    RequestFields t(entry, {"id", "target", "since"});
+    auto& polled = poll.targets.emplace_back();
+    polled.id = t.text("id");
+    if (polled.id.empty() || polled.id.size() > kMaxTargetId)
+      t.fail("A target's \"id\" must have 1 to 128 characters.");
+    for (std::size_t i = 0; i + 1 < poll.targets.size(); ++i)
+      if (poll.targets[i].id == polled.id) t.fail("Two targets are named \"" + polled.id + "\".");
+    polled.since = parse_since(t);
+    // One target the service cannot follow is refused alone: the others go on.
+    try {
+      parse_target(t.value("target"), polled);
+    } catch (const CloudError& error) {
+      polled.error = error;
+    }
+  }
+  return poll;
 }
 
 json commit_to_json(const CommitResult& result) {

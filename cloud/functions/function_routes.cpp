@@ -84,9 +84,9 @@ void add_function_routes(Routes& routes, CloudContext& context) {
         // Badges come from the account document, as the UI keeps them.
         const auto home = co_await std::move(pending_get);
         nlohmann::json badges = nlohmann::json::array();
-        if (home.snapshot.exists && home.snapshot.data.contains("badges") &&
-            home.snapshot.data["badges"].is_array())
-          for (const auto& badge : home.snapshot.data["badges"])
+        const auto home_data = home.snapshot.parsed_data();
+        if (home.snapshot.exists && home_data.contains("badges") && home_data["badges"].is_array())
+          for (const auto& badge : home_data["badges"])
             if (badge.is_string()) badges.push_back(badge);
 
         std::vector<documents::Write> writes(2);

@@ -10,23 +10,27 @@ namespace asio = net::asio;
 // ends (answered, timed out, or destroyed with its server).
 class ChangeHub::Registration {
  public:
-  Registration(std::shared_ptr<ChangeHub> hub, WatchKey key, std::shared_ptr<Waiter> waiter)
-      : hub_(std::move(hub)), key_(std::move(key)), waiter_(std::move(waiter)) {}
+  Registration(std::shared_ptr<ChangeHub> hub, std::vector<WatchKey> keys,
+               std::shared_ptr<Waiter> waiter)
+      : hub_(std::move(hub)), keys_(std::move(keys)), waiter_(std::move(waiter)) {}
   ~Registration() {
     std::lock_guard lock(hub_->mutex_);
-    auto [begin, end] = hub_->waiters_.equal_range(key_);
-    for (auto it = begin; it != end; ++it)
-      if (it->second == waiter_) {
-        hub_->waiters_.erase(it);
-        break;
-      }
+    for (const auto& key : keys_) {
+      auto [begin, end] = hub_->waiters_.equal_range(key);
+      for (auto it = begin; it != end; ++it)
+        if (it->second.first == waiter_) {
+          hub_->waiters_.erase(it);
+          break;
+        }
+    }
+    --hub_->polls_;
   }
   Registration(const Registration&) = delete;
   Registration& operator=(const Registration&) = delete;
 
  private:
   std::shared_ptr<ChangeHub> hub_;
-  WatchKey key_;
+  std::vector<WatchKey> keys_;
   std::shared_ptr<Waiter> waiter_;
 };
 
@@ -39,8 +43,27 @@ void ChangeHub::Waiter::fire(bool changed) {
   if (once) once(changed);
 }
 
-ChangeHub::ChangeHub(std::int64_t current_version, std::size_t history)
-    : latest_(current_version), history_limit_(history) {}
+ChangeHub::ChangeHub(std::int64_t current_version, std::size_t history, std::size_t key_budget)
+    : latest_(current_version),
+      horizon_(current_version),
+      history_limit_(std::max<std::size_t>(history, 1)),
+      key_budget_(key_budget) {}
+
+bool ChangeHub::remember_locked(Entry entry) {
+  if (entry.version <= horizon_) return false;
+  auto at = std::lower_bound(history_.begin(), history_.end(), entry.version,
+                             [](const Entry& e, std::int64_t v) { return e.version < v; });
+  if (at != history_.end() && at->version == entry.version) return false;
+  keys_held_ += entry.keys.size();
+  history_.insert(at, std::move(entry));
+  latest_ = std::max(latest_, history_.back().version);
+  while (history_.size() > 1 && (history_.size() > history_limit_ || keys_held_ > key_budget_)) {
+    horizon_ = history_.front().version;
+    keys_held_ -= history_.front().keys.size();
+    history_.pop_front();
+  }
+  return true;
+}
 
 void ChangeHub::publish(std::int64_t version, std::vector<WatchKey> keys) {
   std::vector<std::shared_ptr<Waiter>> woken;
@@ -48,11 +71,21 @@ void ChangeHub::publish(std::int64_t version, std::vector<WatchKey> keys) {
     std::lock_guard lock(mutex_);
     for (const auto& key : keys) {
       auto [begin, end] = waiters_.equal_range(key);
-      for (auto it = begin; it != end; ++it) woken.push_back(it->second);
+      for (auto it = begin; it != end; ++it)
+        if (it->second.second < version) woken.push_back(it->second.first);
     }
-    latest_ = std::max(latest_, version);
-    history_.emplace_back(version, std::move(keys));
-    if (history_.size() > history_limit_) history_.pop_front();
+    if (!remember_locked({version, std::move(keys)})) woken.clear();
+  }
+  for (const auto& waiter : woken) waiter->fire(true);
+}
+
+void ChangeHub::publish_unknown(std::int64_t version) {
+  std::vector<std::shared_ptr<Waiter>> woken;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, waiter] : waiters_)
+      if (waiter.second < version) woken.push_back(waiter.first);
+    remember_locked({version, {}, true});
   }
   for (const auto& waiter : woken) waiter->fire(true);
 }
@@ -70,23 +103,27 @@ bool ChangeHub::changed_since(const WatchKey& key, std::int64_t since) const {
 bool ChangeHub::changed_since_locked(const WatchKey& key, std::int64_t since) const {
   if (since > latest_) return true;  // a version we never issued: resynchronise
   if (since == latest_) return false;
-  if (history_.empty() || history_.front().first > since + 1) return true;
-  for (auto it = history_.rbegin(); it != history_.rend() && it->first > since; ++it)
-    if (std::find(it->second.begin(), it->second.end(), key) != it->second.end()) return true;
-  return false;
+  if (since < horizon_) return true;  // beyond the history
+  std::int64_t seen = 0;
+  for (auto it = history_.rbegin(); it != history_.rend() && it->version > since; ++it) {
+    if (it->everything) return true;
+    if (std::find(it->keys.begin(), it->keys.end(), key) != it->keys.end()) return true;
+    ++seen;
+  }
+  // A version not announced yet may have touched anything.
+  return seen != latest_ - since;
 }
 
 std::size_t ChangeHub::waiting() const {
   std::lock_guard lock(mutex_);
-  return waiters_.size();
+  return polls_;
 }
 
-net::awaitable<bool> ChangeHub::wait(WatchKey key_in, std::int64_t since_in,
+net::awaitable<bool> ChangeHub::wait(std::vector<Watch> watches_in,
                                      std::chrono::milliseconds timeout) {
   // The lambda below refers to locals, not parameters (GCC 12 would bind the
   // ramp's copies, gone once the coroutine first suspends).
-  const auto key = std::move(key_in);
-  const auto since = since_in;
+  const auto watches = std::move(watches_in);
   auto executor = co_await asio::this_coro::executor;
   auto waiter = std::make_shared<Waiter>();
   asio::steady_timer timer(executor, timeout);
@@ -105,10 +142,18 @@ net::awaitable<bool> ChangeHub::wait(WatchKey key_in, std::int64_t since_in,
         bool already = false;
         {
           std::lock_guard lock(mutex_);
-          already = changed_since_locked(key, since);
+          already = std::any_of(watches.begin(), watches.end(), [&](const Watch& w) {
+            return changed_since_locked(w.key, w.since);
+          });
           if (!already) {
-            waiters_.emplace(key, waiter);
-            registration = std::make_unique<Registration>(shared_from_this(), key, waiter);
+            std::vector<WatchKey> keys;
+            for (const auto& watch : watches) {
+              waiters_.emplace(watch.key, std::make_pair(waiter, watch.since));
+              keys.push_back(watch.key);
+            }
+            ++polls_;
+            registration =
+                std::make_unique<Registration>(shared_from_this(), std::move(keys), waiter);
           }
         }
         if (already) {

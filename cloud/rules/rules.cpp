@@ -46,7 +46,7 @@ struct Input {
   // The chat above a message belongs to the caller.
   bool owns_chat(const std::string& chat_id) const {
     if (!caller || chat_id == kAnyDocument) return false;
-    const auto chat = lookup("chats/" + chat_id);
+    const auto* chat = lookup("chats/" + chat_id);
     return chat && text(&chat->data, "userId") == caller->uid;
   }
 };

@@ -20,8 +20,9 @@ struct StoredDocument {
   std::optional<std::string> creator;
 };
 
-// Reads another document (the chat above a message) for a rule that needs it.
-using Lookup = std::function<std::optional<StoredDocument>(const std::string& path)>;
+// Reads another document (the chat above a message) for a rule that needs it;
+// null when there is none. The document stays valid during the check.
+using Lookup = std::function<const StoredDocument*(const std::string& path)>;
 
 enum class Operation { read, create, update, remove };
 

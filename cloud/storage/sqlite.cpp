@@ -109,7 +109,7 @@ Statement Connection::prepare(std::string_view sql) {
 }
 
 Transaction::Transaction(Connection& connection, bool immediate) : connection_(connection) {
-  connection_.exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+  connection_.prepare(immediate ? "BEGIN IMMEDIATE" : "BEGIN").run();
 }
 
 Transaction::~Transaction() {
@@ -118,7 +118,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-  connection_.exec("COMMIT");
+  connection_.prepare("COMMIT").run();
   open_ = false;
 }
 

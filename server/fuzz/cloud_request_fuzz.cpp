@@ -68,7 +68,8 @@ void one_request(std::uint8_t kind, const json& body) {
     }
     case 3: {
       const auto poll = parse_listen(body);
-      if (poll.query) (void)build_query_sql(*poll.query, std::string("uid"));
+      for (const auto& polled : poll.targets)
+        if (polled.target.query) (void)build_query_sql(*polled.target.query, std::string("uid"));
       break;
     }
   }

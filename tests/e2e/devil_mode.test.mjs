@@ -174,8 +174,13 @@ test("a guest, an unknown age and an under-13 are refused", async () => {
   let releaseProfile;
   const profileHeld = new Promise((resolve) => (releaseProfile = resolve));
   await early.context.route("**/cloud/v1/listen", async (route) => {
-    const target = route.request().postDataJSON()?.target?.document ?? "";
-    if (target.startsWith("users/")) await profileHeld;
+    // Every live query of the page rides one poll: hold the polls that
+    // carry the account document.
+    const targets = route.request().postDataJSON()?.targets ?? [];
+    const profile = targets.some((t) =>
+      (t.target?.document ?? "").startsWith("users/"),
+    );
+    if (profile) await profileHeld;
     await route.continue().catch(() => {});
   });
   await early.page.goto(`${running.service.url}/app`);

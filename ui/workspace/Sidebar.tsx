@@ -4,6 +4,7 @@ import type { ConversationStoreState } from "../conversation/store/types.ts";
 import { notices } from "../foundation/notices/notices.ts";
 import { deleteWithUndo } from "../conversation/store/undoableDelete.ts";
 import { ChatRow } from "./ChatRow.tsx";
+import { useMoreOnScroll } from "./useMoreOnScroll.ts";
 
 /** The conversation list with New Chat, and the selection for deleting several. */
 export function Sidebar(props: {
@@ -22,6 +23,7 @@ export function Sidebar(props: {
   const chats = store.chats.filter((chat) => !chat.isChaos);
   const count = store.selectedChatIds.length;
   const allSelected = count > 0 && count === store.chats.length;
+  const moreRef = useMoreOnScroll(() => conversations.showMoreChats());
 
   return (
     <nav
@@ -94,6 +96,18 @@ export function Sidebar(props: {
             }
           />
         ))}
+        {store.moreChats ? (
+          // Keyed by the list's length: a new page remounts it, so it asks
+          // again while it still stands in view.
+          <li
+            key={`more-${store.chats.length}`}
+            ref={moreRef}
+            role="status"
+            className="py-2 text-center text-xs text-slate-500"
+          >
+            {t("nav_more_chats_loading")}
+          </li>
+        ) : null}
       </ul>
       {props.onViewIdentity ? (
         <button

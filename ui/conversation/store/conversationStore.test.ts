@@ -12,7 +12,11 @@ import {
   writeChatRecord,
   type Workspace,
 } from "../send/testing/harness.ts";
-import { createConversationStore } from "./conversationStore.ts";
+import {
+  createConversationStore,
+  type ConversationStoreDeps,
+} from "./conversationStore.ts";
+import type { ConversationStore } from "./storeApi.ts";
 
 const cloud = cloudPerFile();
 
@@ -21,6 +25,24 @@ const workspace = workspacesOn(cloud);
 const titles = (w: Workspace) => w.store.getState().chats.map((c) => c.title);
 const stored = async (w: Workspace, chatId: string) =>
   (await w.client.db.getDoc(`chats/${chatId}`, "server")).data();
+
+/** Another window of the same device (same local storage and sign-in), signed in. */
+function secondWindow(
+  w: Workspace,
+  options: Partial<ConversationStoreDeps> = {},
+): ConversationStore {
+  const store = createConversationStore({
+    db: w.client.db,
+    notify: () => undefined,
+    reportFirestoreError: (error) => {
+      throw error;
+    },
+    storage: w.device.storage,
+    ...options,
+  });
+  store.setAccount({ uid: w.uid, isAnonymous: false });
+  return store;
+}
 
 /** A conversation with one message, written straight to the database. */
 async function seedChat(w: Workspace, title: string) {
@@ -143,16 +165,7 @@ describe("conversation store", { timeout: 30_000 }, () => {
 
     // A second window on the same device: same local storage, same sign-in.
     const lines: string[] = [];
-    const again = createConversationStore({
-      db: w.client.db,
-      notify: () => undefined,
-      reportFirestoreError: (error) => {
-        throw error;
-      },
-      storage: w.device.storage,
-      log: (line) => lines.push(line),
-    });
-    again.setAccount({ uid: w.uid, isAnonymous: false });
+    const again = secondWindow(w, { log: (line) => lines.push(line) });
     await eventually(
       () => again.getState().activeChatId === chatId,
       "reopened",
@@ -168,18 +181,51 @@ describe("conversation store", { timeout: 30_000 }, () => {
       `glimmet_den_active_chat_${w.uid}`,
       "not-a-chat-of-mine",
     );
-    const third = createConversationStore({
-      db: w.client.db,
-      notify: () => undefined,
-      reportFirestoreError: (error) => {
-        throw error;
-      },
-      storage: w.device.storage,
-    });
-    third.setAccount({ uid: w.uid, isAnonymous: false });
+    const third = secondWindow(w);
     await eventually(() => third.getState().chats.length === 1, "listed");
     expect(third.getState().activeChatId).toBeNull();
     third.dispose();
+  });
+
+  test("the list comes a page at a time, newest first, and stays live", async () => {
+    const w = await workspace();
+    const ids: string[] = [];
+    for (const title of ["c1", "c2", "c3", "c4", "c5", "c6", "c7"])
+      ids.push(await writeChatRecord(w, title));
+    // A window on the same device that remembers the oldest one as open.
+    w.device.storage.set(`glimmet_den_active_chat_${w.uid}`, ids[0]!);
+    const paged = secondWindow(w, { pageSize: 3 });
+    const shown = () =>
+      paged
+        .getState()
+        .chats.map((c) => c.title)
+        .join(",");
+    // The first page, and the reopened conversation read alone beyond it.
+    await eventually(() => shown() === "c7,c6,c5,c1", "first page");
+    expect(paged.getState()).toMatchObject({
+      moreChats: true,
+      activeChatId: ids[0],
+    });
+    expect(paged.isOwned(ids[0]!)).toBe(true);
+
+    paged.showMoreChats();
+    paged.showMoreChats(); // asked again before the page came: one page only
+    await eventually(() => shown() === "c7,c6,c5,c4,c3,c2,c1", "second page");
+    expect(paged.getState().moreChats).toBe(true);
+    paged.showMoreChats();
+    await eventually(() => !paged.getState().moreChats, "the last page");
+    expect(shown()).toBe("c7,c6,c5,c4,c3,c2,c1");
+
+    // Live: a rename moves its conversation to the top.
+    await w.client.db.updateDoc(`chats/${ids[2]}`, {
+      title: "c3 renamed",
+      updatedAt: serverTimestamp(),
+    });
+    await eventually(
+      () => shown() === "c3 renamed,c7,c6,c5,c4,c2,c1",
+      "renamed on top",
+    );
+    paged.dispose();
   });
 
   test("a New Chat whose write is refused disappears again with a notice", async () => {

@@ -46,6 +46,7 @@ import {
 } from "./records.ts";
 import type { ConversationStore, CreateChatOptions } from "./storeApi.ts";
 import {
+  CHAT_PAGE_SIZE,
   CHAT_UNAVAILABLE,
   shownTitle,
   type ChatRecord,
@@ -61,6 +62,8 @@ export interface ConversationStoreDeps {
   readonly storage?: SafeStorage;
   readonly now?: () => number;
   readonly log?: (line: string, ...details: unknown[]) => void;
+  /** Conversations per page of the list (CHAT_PAGE_SIZE). */
+  readonly pageSize?: number;
 }
 
 /** The account-less key of earlier versions, removed at every sign-in. */
@@ -70,6 +73,7 @@ export const LEGACY_ACTIVE_CHAT_KEY: (typeof LEGACY_KEYS)[number] =
 const EMPTY_STATE: ConversationStoreState = {
   account: null,
   chats: [],
+  moreChats: false,
   activeChatId: null,
   messages: [],
   quotaExceeded: false,
@@ -89,6 +93,7 @@ export function createConversationStore(
   const storage = deps.storage ?? safeStorage;
   const now = deps.now ?? Date.now;
   const log = deps.log ?? ((line, ...rest) => console.error(line, ...rest));
+  const pageSize = deps.pageSize ?? CHAT_PAGE_SIZE;
 
   let state = EMPTY_STATE;
   const listeners = new Set<() => void>();
@@ -103,6 +108,17 @@ export function createConversationStore(
   >();
   /** undefined: nothing to reopen; otherwise applied at the first list delivery. */
   let reopen: string | null | undefined;
+
+  /** Pages of the list followed; a request for more waits for its delivery. */
+  let pages = 1;
+  let awaitingPage = false;
+  /** Ids of the last list delivery. */
+  let deliveredIds = new Set<string>();
+  /**
+   * Owned conversations known beyond the delivered pages (one reopened from
+   * an earlier visit), listed until a page brings them.
+   */
+  let beyond: ChatRecord[] = [];
 
   /**
    * Deleted conversations whose delete is not sent yet (undo is still
@@ -221,27 +237,54 @@ export function createConversationStore(
     );
   }
 
+  const withBeyond = (chats: ChatRecord[]) => {
+    const extra = beyond.filter((b) => !chats.some((c) => c.id === b.id));
+    return extra.length ? sortChats([...chats, ...extra]) : chats;
+  };
+
+  /** The conversation to reopen is older than the first page: read it alone. */
+  function reopenBeyond(key: string | null, account: StoreAccount, id: string) {
+    const forget = () => {
+      if (still(key) && state.activeChatId === null) rememberActive(null);
+    };
+    db.getDoc(chatPath(id)).then((doc) => {
+      if (!still(key) || state.activeChatId !== null) return;
+      const chat = doc.exists() ? chatFromDocument(doc) : null;
+      if (!chat || chat.userId !== account.uid || held.has(id)) return forget();
+      if (!state.chats.some((c) => c.id === id)) {
+        beyond = [...beyond, chat];
+        set({ chats: withBeyond([...state.chats]) });
+      }
+      setActive(id);
+    }, forget);
+  }
+
   function startList(account: StoreAccount) {
     const key = keyOf(account);
+    const limit = pageSize * pages;
     stopList = db.onQuerySnapshot(
       {
         collection: "chats",
         where: [{ field: "userId", value: account.uid }],
         orderBy: { field: "updatedAt", direction: "desc" },
+        limit,
       },
       (snapshot) => {
         if (!still(key)) return;
-        const delivered = snapshot.docs
-          .map(chatFromDocument)
-          .filter((chat) => !held.has(chat.id));
+        const records = snapshot.docs.map(chatFromDocument);
+        deliveredIds = new Set(records.map((chat) => chat.id));
+        awaitingPage = false;
+        const delivered = records.filter((chat) => !held.has(chat.id));
         const merged = mergeChatList(delivered, pendingChats);
         pendingChats = merged.pending;
+        beyond = beyond.filter((chat) => !deliveredIds.has(chat.id));
         const changes: {
           -readonly [
             K in keyof ConversationStoreState
           ]?: ConversationStoreState[K];
         } = {
-          chats: merged.chats,
+          chats: withBeyond(merged.chats),
+          moreChats: records.length >= limit,
         };
         if (reopen !== undefined) {
           const wanted = reopen;
@@ -249,8 +292,14 @@ export function createConversationStore(
           const found = delivered.find(
             (chat) => chat.id === wanted && chat.userId === account.uid,
           );
-          changes.activeChatId = found ? found.id : null;
-          if (!found) rememberActive(null);
+          if (found) {
+            changes.activeChatId = found.id;
+          } else if (wanted !== null && changes.moreChats) {
+            reopenBeyond(key, account, wanted);
+          } else {
+            changes.activeChatId = null;
+            rememberActive(null);
+          }
         }
         set(changes);
       },
@@ -283,6 +332,10 @@ export function createConversationStore(
     pendingMessages.clear();
     chatWrites.clear();
     reopen = undefined;
+    pages = 1;
+    awaitingPage = false;
+    deliveredIds = new Set();
+    beyond = [];
     state = {
       ...EMPTY_STATE,
       quotaExceeded: state.quotaExceeded,
@@ -318,6 +371,7 @@ export function createConversationStore(
 
   function removeChats(ids: ReadonlySet<string>) {
     pendingChats = pendingChats.filter((chat) => !ids.has(chat.id));
+    beyond = beyond.filter((chat) => !ids.has(chat.id));
     const closing = state.activeChatId !== null && ids.has(state.activeChatId);
     if (closing) rememberActive(null);
     set({
@@ -517,6 +571,7 @@ export function createConversationStore(
     if (!entry || !owner) return;
     held.delete(chatId);
     rememberHeld(owner, (ids) => ids.filter((id) => id !== chatId));
+    if (!deliveredIds.has(chatId)) beyond = [...beyond, entry.chat];
     set({
       chats: sortChats([
         entry.chat,
@@ -590,6 +645,7 @@ export function createConversationStore(
       held.clear();
       writeKey(heldKey(owner), [], storage);
       pendingChats = [];
+      beyond = [];
       rememberActive(null);
       set({
         chats: [],
@@ -628,6 +684,15 @@ export function createConversationStore(
       set({ quotaExceeded: true });
     },
     onAccountReset: subscribeTo(resetListeners),
+    showMoreChats() {
+      const account = state.account;
+      if (!account || !state.moreChats || awaitingPage || !stopList) return;
+      if (state.quotaExceeded) return;
+      pages += 1;
+      awaitingPage = true;
+      stopList();
+      startList(account);
+    },
     onGoHome: subscribeTo(homeListeners),
     reset,
     isOwned,

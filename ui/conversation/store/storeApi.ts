@@ -36,6 +36,9 @@ export interface ConversationStore {
   /** Deleting the open conversation sends the workspace back to the home tab. */
   onGoHome(listener: () => void): Unsubscribe;
 
+  /** Follows the next page of the conversation list too (when there is one). */
+  showMoreChats(): void;
+
   /** The conversation is listed and owned by the signed-in account. */
   isOwned(chatId: string): boolean;
   chat(chatId: string): ChatRecord | undefined;

@@ -82,8 +82,13 @@ export interface StoreAccount {
 /** What the workspace shows from the store. Replaced whole on every change. */
 export interface ConversationStoreState {
   readonly account: StoreAccount | null;
-  /** The account's conversations (pending ones included), newest first. */
+  /**
+   * The account's conversations (pending ones included), newest first: the
+   * pages delivered so far (`showMoreChats` asks for the next).
+   */
   readonly chats: readonly ChatRecord[];
+  /** The last page was full: older conversations may follow. */
+  readonly moreChats: boolean;
   readonly activeChatId: string | null;
   /** The active conversation's messages (pending ones included), oldest first. */
   readonly messages: readonly MessageRecord[];
@@ -97,6 +102,9 @@ export interface ConversationStoreState {
   readonly selectionMode: boolean;
   readonly selectedChatIds: readonly string[];
 }
+
+/** Conversations per page of the list. */
+export const CHAT_PAGE_SIZE = 50;
 
 export const NEW_CHAT_TITLE = "New Chat";
 export const UNTITLED_CHAT_TITLE = "Untitled Chat";

@@ -36,6 +36,7 @@ import { viewDocument, type DocumentView } from "./overlay.ts";
 import { collectionPath, documentPath, generateDocumentId } from "./paths.ts";
 import { localQueryViews, queryBody, queryKey } from "./queryView.ts";
 import { documentSnapshot, querySnapshot } from "./snapshots.ts";
+import { ListenChannel } from "./listenChannel.ts";
 import { Subscription, type Target } from "./subscription.ts";
 import { toWire, wireSentinel, type DocumentData } from "./values.ts";
 import { WriteQueue } from "./writeQueue.ts";
@@ -79,6 +80,7 @@ export class Database implements CloudDatabase {
   private context!: DbContext;
   private cache!: DocumentCache;
   private queue!: WriteQueue;
+  private channel!: ListenChannel;
   private readonly subscriptions = new Set<Subscription>();
   private refreshQueued = false;
   private closed = false;
@@ -104,6 +106,15 @@ export class Database implements CloudDatabase {
     this.queue = new WriteQueue(this.context, {
       changed: () => this.viewsChanged(),
       committed: (writes, time) => this.cache.applyCommitted(writes, time),
+    });
+    this.channel = new ListenChannel({
+      context: this.context,
+      waitMs: this.options.listenWaitMs,
+      reachable: () => {
+        this.setReachable(true);
+        this.queue.kick();
+      },
+      unreachable: () => this.setReachable(false),
     });
     await this.queue.restore();
     if (this.closed) return store.close();
@@ -309,6 +320,7 @@ export class Database implements CloudDatabase {
     for (const subscription of this.subscriptions) subscription.stop();
     this.subscriptions.clear();
     await this.ready.catch(() => {});
+    this.channel?.close();
     this.queue?.close();
     this.context?.store.close();
   }
@@ -357,16 +369,10 @@ export class Database implements CloudDatabase {
       subscription = new Subscription(
         target,
         {
-          context: this.context,
           cache: this.cache,
+          channel: this.channel,
           overlay: () => this.queue.batches,
-          reachable: () => {
-            this.setReachable(true);
-            this.queue.kick();
-          },
-          unreachable: () => this.setReachable(false),
           caughtUp: () => this.forgetCommitted(),
-          waitMs: this.options.listenWaitMs,
         },
         (views, fromCache) => safely(() => deliver(views, fromCache)),
         (failure) => {

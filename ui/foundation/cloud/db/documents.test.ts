@@ -2,7 +2,12 @@
 // Reads, writes, queries and access rules against the real glimmet-cloud.
 import { describe, expect, test } from "vitest";
 import { cloudPerFile } from "../testing/cloudPerFile.ts";
-import { collector, device, eventually } from "../testing/fixtures.ts";
+import {
+  collector,
+  device,
+  eventually,
+  recordingFetch,
+} from "../testing/fixtures.ts";
 import { startCloud } from "../testing/startCloud.mjs";
 import type { CloudClient } from "../types.ts";
 import { Timestamp, deleteField, serverTimestamp } from "./values.ts";
@@ -166,12 +171,21 @@ describe("documents", { timeout: 20_000 }, () => {
   test("writes over the daily quota fail as resource-exhausted and are rolled back; new live queries are refused", async () => {
     const limited = await startCloud({ CLOUD_DAILY_WRITE_QUOTA: "1" });
     try {
-      const { db, uid } = await signedIn(limited.baseUrl);
-      // Listening before the quota is spent (a spent quota refuses listens).
+      const requests = recordingFetch();
+      const client = device(limited.baseUrl).client({ fetch: requests.fetch });
+      cloud.keep(client);
+      const { db } = client;
+      const uid = (await client.auth.signInAnonymously()).user.uid;
+      // Listening before the quota is spent (a spent quota refuses listens):
+      // the first poll has answered and the next one waits.
       const path = `users/${uid}/notes/over`;
       const views = collector<boolean>();
       const stop = db.onDocSnapshot(path, (s) => views.push(s.exists()));
       await views.until((exists) => !exists);
+      await eventually(
+        () => requests.sent.filter((p) => p === "/v1/listen").length === 2,
+        "the waiting poll is sent",
+      );
       await db.setDoc(`users/${uid}/notes/allowed`, { n: 1 });
       const error = await db
         .setDoc(path, { n: 2 })

@@ -155,6 +155,101 @@ describe("live subscriptions", { timeout: 30_000 }, () => {
   });
 });
 
+describe("one long poll for every subscription", { timeout: 30_000 }, () => {
+  /** The recording fetch, and the most /v1/listen requests open at once. */
+  function countingPolls() {
+    const requests = recordingFetch();
+    let most = 0;
+    const fetchImpl: typeof requests.fetch = (input, init) => {
+      const answer = requests.fetch(input, init);
+      const open = [...requests.open].filter((r) => r.path === "/v1/listen");
+      most = Math.max(most, open.length);
+      return answer;
+    };
+    return { ...requests, fetch: fetchImpl, most: () => most };
+  }
+
+  test("twenty subscriptions share one poll, and a change reaches its own", async () => {
+    const { phone, uid } = await signedInDevice();
+    const elsewhere = sameAccountElsewhere(phone);
+    const polls = countingPolls();
+    const client = open(phone, { fetch: polls.fetch });
+    const seen = Array.from({ length: 20 }, () =>
+      collector<DocumentSnapshot>(),
+    );
+    const stops = seen.map((into, i) =>
+      client.db.onDocSnapshot(`users/${uid}/cards/c${i}`, (s) => into.push(s)),
+    );
+    await Promise.all(
+      seen.map((into) => into.until((s) => !s.metadata.fromCache)),
+    );
+    await within(
+      "elsewhere.db.setDoc",
+      elsewhere.db.setDoc(`users/${uid}/cards/c7`, { n: 7 }),
+    );
+    expect((await seen[7]!.until((s) => s.exists())).get("n")).toBe(7);
+    expect(
+      seen.filter((into) => into.items.some((s) => s.exists())),
+    ).toHaveLength(1);
+    expect(polls.most()).toBe(1);
+    stops.forEach((stop) => stop());
+  });
+
+  test("a subscription that joins while the poll waits gets its result at once", async () => {
+    const { phone, uid } = await signedInDevice();
+    // Written elsewhere: this device's cache does not know it.
+    await within(
+      "elsewhere.db.setDoc",
+      sameAccountElsewhere(phone).db.setDoc(`users/${uid}/cards/late`, {
+        n: 1,
+      }),
+    );
+    const polls = countingPolls();
+    const client = open(phone, { fetch: polls.fetch, listenWaitMs: 55_000 });
+    const first = collector<DocumentSnapshot>();
+    const stopFirst = client.db.onDocSnapshot(`users/${uid}/cards/early`, (s) =>
+      first.push(s),
+    );
+    await first.until((s) => !s.metadata.fromCache);
+    await eventually(
+      () => [...polls.open].some((r) => r.path === "/v1/listen"),
+      "the poll waits",
+    );
+    // Without a restart this would wait for the poll's 55 seconds.
+    const late = collector<DocumentSnapshot>();
+    const stopLate = client.db.onDocSnapshot(`users/${uid}/cards/late`, (s) =>
+      late.push(s),
+    );
+    expect(
+      (await late.until((s) => !s.metadata.fromCache, 5000)).get("n"),
+    ).toBe(1);
+    expect(polls.most()).toBe(1);
+    stopFirst();
+    stopLate();
+  });
+
+  test("a refused target ends its own subscription only", async () => {
+    const { client, uid } = await signedInDevice();
+    const stranger = await signedInDevice();
+    const refused = new Promise<Error>((resolve) =>
+      client.db.onDocSnapshot(`users/${stranger.uid}`, () => {}, resolve),
+    );
+    const mine = collector<DocumentSnapshot>();
+    const stop = client.db.onDocSnapshot(`users/${uid}/cards/mine`, (s) =>
+      mine.push(s),
+    );
+    expect(await within("the refusal", refused)).toMatchObject({
+      code: "permission-denied",
+    });
+    await within(
+      "client.db.setDoc",
+      client.db.setDoc(`users/${uid}/cards/mine`, { n: 1 }),
+    );
+    await mine.until((s) => s.get("n") === 1 && !s.metadata.hasPendingWrites);
+    stop();
+  });
+});
+
 describe("offline", { timeout: 30_000 }, () => {
   test("writes made offline survive a reload and replay in order", async () => {
     const { phone, client, uid } = await signedInDevice();

@@ -1,26 +1,13 @@
 /**
- * One live subscription to a document or a query, by long polling the
- * service's `/v1/listen`. It delivers the cached copy first, then each
- * confirmed result, with local writes laid on top. After a dropped
- * connection it polls again with the last version it received, so the
- * service answers exactly what was missed; a delivery equal to the previous
- * one is skipped, so nothing is delivered twice. Ending it aborts the
- * request in flight.
+ * One live subscription to a document or a query. It delivers the cached
+ * copy first, then each confirmed result, with local writes laid on top; the
+ * results come through the client's one long poll (`ListenChannel`). A
+ * delivery equal to the previous one is skipped, so nothing is delivered
+ * twice. Ending it takes it out of the poll.
  */
-import { isCloudError } from "../errors.ts";
 import type { QuerySpec } from "../types.ts";
-import {
-  isTransient,
-  nextDelay,
-  pause,
-  signedPost,
-  type DbContext,
-} from "./context.ts";
-import {
-  cachedFrom,
-  type DocumentCache,
-  type WireDocument,
-} from "./documentCache.ts";
+import { cachedFrom, type DocumentCache } from "./documentCache.ts";
+import type { ListenChannel, ListenResult } from "./listenChannel.ts";
 import type { CachedDocument } from "./localStore.ts";
 import {
   viewDocument,
@@ -36,24 +23,11 @@ export type Target =
   | { readonly kind: "query"; readonly query: QuerySpec };
 
 export interface SubscriptionHost {
-  readonly context: DbContext;
   readonly cache: DocumentCache;
+  readonly channel: ListenChannel;
   overlay(): readonly OverlayBatch[];
-  /** The service answered: a good moment to send queued writes. */
-  reachable(): void;
-  /** The service could not be reached (after one quick retry). */
-  unreachable(): void;
   /** A newer confirmed result arrived: committed writes may be forgotten. */
   caughtUp(): void;
-  /** How long one poll may wait for a change on the service. */
-  readonly waitMs: number;
-}
-
-interface ListenAnswer {
-  version: number;
-  changed: boolean;
-  document?: WireDocument;
-  documents?: WireDocument[];
 }
 
 export type Delivery = (
@@ -68,7 +42,8 @@ export class Subscription {
   private ready = false;
   private fromCache = true;
   private lastKey: string | null = null;
-  private readonly abort = new AbortController();
+  private stopped = false;
+  private leave: (() => void) | null = null;
 
   constructor(
     private readonly target: Target,
@@ -78,15 +53,34 @@ export class Subscription {
   ) {}
 
   get active(): boolean {
-    return !this.abort.signal.aborted;
+    return !this.stopped;
   }
 
   start() {
-    void this.run();
+    // Joins at once, so the subscriptions a screen opens together share the
+    // poll's one restart; the cached copy shows meanwhile if it comes first.
+    this.leave = this.host.channel.join({
+      wireTarget: () => this.wireTarget(),
+      since: () => (this.version < 0 ? null : this.version),
+      accept: (result) => this.accept(result),
+      refuse: (error) => {
+        this.stop();
+        this.fail(error);
+      },
+      offline: () => this.offline(),
+    });
+    void this.loadCache().then((cached) => {
+      if (!this.active || this.version >= 0 || !cached) return;
+      this.base = cached;
+      this.ready = true;
+      this.emit();
+    });
   }
 
   stop() {
-    this.abort.abort();
+    this.stopped = true;
+    this.leave?.();
+    this.leave = null;
   }
 
   /** Whether this view still needs `batch` laid over its confirmed copy. */
@@ -106,78 +100,34 @@ export class Subscription {
     if (this.ready && this.active) this.emit();
   }
 
-  private async run() {
-    await this.loadCache();
-    if (!this.active) return;
-    if (this.base) {
-      this.ready = true;
-      this.emit();
-    }
-    let delay = 0;
-    let failures = 0;
-    let since: number | null = null;
-    while (this.active) {
-      try {
-        const answer: ListenAnswer = await signedPost<ListenAnswer>(
-          this.host.context,
-          "/v1/listen",
-          { target: this.wireTarget(), since, waitMs: this.host.waitMs },
-          this.abort.signal,
-        );
-        if (!this.active) return;
-        delay = 0;
-        failures = 0;
-        this.host.reachable();
-        if (answer.changed) this.accept(answer);
-        since = answer.version;
-      } catch (error) {
-        if (!this.active) return;
-        if (isTransient(error)) {
-          // A kept-alive connection the service has just closed fails once:
-          // try again at once before calling the service unreachable.
-          failures += 1;
-          if (failures === 1) continue;
-          // Offline: show what the cache and local writes know, keep trying.
-          this.host.unreachable();
-          this.fromCache = true;
-          if (!this.ready) {
-            this.base ??= [];
-            this.ready = true;
-            this.emit();
-          }
-          delay = nextDelay(this.host.context.retry, delay);
-          await pause(delay, this.abort.signal);
-          continue;
-        }
-        this.stop();
-        this.fail(
-          isCloudError(error) || error instanceof Error
-            ? error
-            : new Error(String(error)),
-        );
-        return;
-      }
-    }
-  }
-
   private wireTarget() {
     return this.target.kind === "document"
       ? { document: this.target.path }
       : { query: queryBody(this.target.query) };
   }
 
-  private async loadCache() {
+  private async loadCache(): Promise<CachedDocument[] | undefined> {
     const { cache } = this.host;
     if (this.target.kind === "document") {
       const doc = await cache.get(this.target.path);
-      this.base = doc ? [doc] : undefined;
-    } else {
-      const { query } = this.target;
-      this.base = await cache.queryBase(queryKey(query), query.collection);
+      return doc ? [doc] : undefined;
     }
+    const { query } = this.target;
+    return cache.queryBase(queryKey(query), query.collection);
   }
 
-  private accept(answer: ListenAnswer) {
+  /** Offline: show what the cache and local writes know, marked as cached. */
+  private offline() {
+    if (!this.active) return;
+    this.fromCache = true;
+    if (this.ready) return;
+    this.base ??= [];
+    this.ready = true;
+    this.emit();
+  }
+
+  private accept(answer: ListenResult) {
+    if (!this.active) return;
     const docs = (
       answer.documents ?? (answer.document ? [answer.document] : [])
     ).map(cachedFrom);

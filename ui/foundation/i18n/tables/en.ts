@@ -452,6 +452,7 @@ export const en = {
   nav_help_short: "Help",
   nav_home: "Home",
   nav_legal: "Legal",
+  nav_more_chats_loading: "Loading older conversations…",
   nav_new_chat: "New Chat",
   nav_sanctuary: "Sanctuary",
   nav_settings: "Settings",
