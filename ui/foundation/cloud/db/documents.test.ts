@@ -2,12 +2,7 @@
 // Reads, writes, queries and access rules against the real glimmet-cloud.
 import { describe, expect, test } from "vitest";
 import { cloudPerFile } from "../testing/cloudPerFile.ts";
-import {
-  collector,
-  device,
-  eventually,
-  recordingFetch,
-} from "../testing/fixtures.ts";
+import { collector, device, eventually } from "../testing/fixtures.ts";
 import { startCloud } from "../testing/startCloud.mjs";
 import type { CloudClient } from "../types.ts";
 import { Timestamp, deleteField, serverTimestamp } from "./values.ts";
@@ -169,26 +164,22 @@ describe("documents", { timeout: 20_000 }, () => {
   });
 
   test("writes over the daily quota fail as resource-exhausted and are rolled back; new live queries are refused", async () => {
-    const limited = await startCloud({ CLOUD_DAILY_WRITE_QUOTA: "1" });
+    // Two writes a day. A live query is refused once both are spent, so the
+    // refused write is a batch of two on top of the first: the quota is not
+    // spent by it, and the listener that shows the rollback stays open.
+    const limited = await startCloud({ CLOUD_DAILY_WRITE_QUOTA: "2" });
     try {
-      const requests = recordingFetch();
-      const client = device(limited.baseUrl).client({ fetch: requests.fetch });
-      cloud.keep(client);
-      const { db } = client;
-      const uid = (await client.auth.signInAnonymously()).user.uid;
-      // Listening before the quota is spent (a spent quota refuses listens):
-      // the first poll has answered and the next one waits.
+      const { db, uid } = await signedIn(limited.baseUrl);
       const path = `users/${uid}/notes/over`;
       const views = collector<boolean>();
       const stop = db.onDocSnapshot(path, (s) => views.push(s.exists()));
       await views.until((exists) => !exists);
-      await eventually(
-        () => requests.sent.filter((p) => p === "/v1/listen").length === 2,
-        "the waiting poll is sent",
-      );
       await db.setDoc(`users/${uid}/notes/allowed`, { n: 1 });
-      const error = await db
-        .setDoc(path, { n: 2 })
+      const batch = db.batch();
+      batch.set(path, { n: 2 });
+      batch.set(`users/${uid}/notes/over-too`, { n: 3 });
+      const error = await batch
+        .commit()
         .catch((e: Error & { code?: string }) => e);
       expect(error).toMatchObject({ code: "resource-exhausted" });
       expect(String(error)).toMatch(/quota/i);
@@ -199,6 +190,9 @@ describe("documents", { timeout: 20_000 }, () => {
       );
       stop();
 
+      // The second write of the day spends the quota: live queries opened
+      // from now on are refused.
+      await db.setDoc(`users/${uid}/notes/second`, { n: 4 });
       const refused = collector<string>();
       const stopNotes = db.onQuerySnapshot(
         { collection: `users/${uid}/notes` },
