@@ -30,6 +30,18 @@ void add_all_endpoints(ApiServer& server) {
   add_feedback_endpoint(router, mail);
   add_download_endpoint(router, workers);
   add_account_role_endpoint(router);
+
+  // What one account may spend of the operator's keys and mail each minute.
+  const auto limits = AccountLimits::from_env();
+  router.limit(
+      [](std::string_view path) { return path.starts_with("/api/") && path.ends_with("/chat"); },
+      {"chat requests", std::make_shared<RateLimit>(limits.chat)});
+  router.limit([](std::string_view path) { return path == "/api/transcribe"; },
+               {"transcriptions", std::make_shared<RateLimit>(limits.transcribe)});
+  router.limit([](std::string_view path) { return path == "/api/extract-document"; },
+               {"documents", std::make_shared<RateLimit>(limits.extract)});
+  router.limit([](std::string_view path) { return path == "/api/feedback/email"; },
+               {"feedback mails", std::make_shared<RateLimit>(limits.feedback)});
 }
 
 }  // namespace glimmet::server

@@ -31,6 +31,7 @@ unsigned short ApiServer::listen() {
   acceptor_.bind(endpoint);
   acceptor_.listen(asio::socket_base::max_listen_connections);
   const auto port = acceptor_.local_endpoint().port();
+  config_.port = port;  // the origin rules know the service's own origin by it
   // A key-set address given as a bare path is this service's own (the
   // embedded account service publishes its keys there).
   auto& jwks_url = config_.identity.jwks_url;

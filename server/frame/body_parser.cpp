@@ -9,6 +9,7 @@
 
 #include "core/net/url.hpp"
 #include "server/frame/api_error.hpp"
+#include "server/frame/json_check.hpp"
 
 namespace glimmet::server {
 namespace {
@@ -145,42 +146,6 @@ bool is_blank(std::string_view body) {
   return std::all_of(body.begin(), body.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
-// Reads a JSON text as the parser would, keeping only a tally of what the
-// parsed value would hold. Per value, what nlohmann::json spends at most
-// (node, container slack, map node); strings add their bytes.
-class SizeTally : public nlohmann::json_sax<nlohmann::json> {
- public:
-  static constexpr std::size_t kPerValue = 48;
-  static constexpr std::size_t kPerMember = 96;
-
-  std::size_t bytes = 0;
-
-  bool null() override { return value(); }
-  bool boolean(bool) override { return value(); }
-  bool number_integer(number_integer_t) override { return value(); }
-  bool number_unsigned(number_unsigned_t) override { return value(); }
-  bool number_float(number_float_t, const string_t&) override { return value(); }
-  bool string(string_t& text) override { return value(text.size()); }
-  bool binary(binary_t& data) override { return value(data.size()); }
-  bool start_object(std::size_t) override { return value(); }
-  bool key(string_t& name) override {
-    bytes += kPerMember + name.size();
-    return true;
-  }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return value(); }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    throw_syntax_error(e);
-  }
-
- private:
-  bool value(std::size_t extra = 0) {
-    bytes += kPerValue + extra;
-    return true;
-  }
-};
-
 }  // namespace
 
 nlohmann::json parse_form(std::string_view body) {
@@ -218,15 +183,20 @@ nlohmann::json parse_body(std::string_view content_type, std::string_view body) 
   }
 }
 
-std::size_t check_body(std::string_view content_type, std::string_view body) {
+BodyCheck check_body(std::string_view content_type, std::string_view body,
+                     std::string_view member_name) {
   // Form fields are capped in number; their text is at most the body's.
   if (media_type_is(content_type, "application/x-www-form-urlencoded"))
-    return body.size() + kMaxFormFields * SizeTally::kPerMember;
-  if (!media_type_is(content_type, "application/json") || is_blank(body)) return 0;
+    return {body.size() + kMaxFormFields * 96, std::nullopt};
+  if (!media_type_is(content_type, "application/json") || is_blank(body)) return {};
   check_json_start(body);
-  SizeTally tally;
-  nlohmann::json::sax_parse(body, &tally);
-  return tally.bytes;
+  const auto checked = check_json(body, member_name);
+  if (checked.number_out_of_range)
+    throw ApiError(400, "SyntaxError", "Invalid JSON: number out of range");
+  if (!checked.ok)
+    throw ApiError(400, "SyntaxError",
+                   "Unexpected token in JSON at position " + std::to_string(checked.error_at));
+  return {checked.estimate, checked.member};
 }
 
 }  // namespace glimmet::server

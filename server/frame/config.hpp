@@ -21,6 +21,9 @@ struct ServerConfig {
   std::filesystem::path static_dir = "dist";
   std::filesystem::path log_dir = "logs";
   std::vector<std::string> allowed_origins;
+  // Where this service is reached by name ("https://den.example.com"): its
+  // own pages there may call it. On this machine it is always its own.
+  std::vector<std::string> own_origins;
   net::TokenVerifierSettings identity;
   std::string extra_ca_file;
 

@@ -2,6 +2,8 @@
 
 #include <boost/beast/http/file_body.hpp>
 
+#include "server/frame/page_policy.hpp"
+
 namespace glimmet::server {
 using namespace glimmet::net;
 using Clock = std::chrono::steady_clock;
@@ -10,6 +12,7 @@ namespace {
 
 template <class Body>
 void apply(http::response<Body>& res, const Answer& answer, const Headers& cors, bool keep_alive) {
+  for (const auto& [name, value] : security_headers()) res.set(name, value);
   for (const auto& [name, value] : cors) res.set(name, value);
   for (const auto& [name, value] : answer.headers) res.set(name, value);
   if (!answer.content_type.empty()) res.set(http::field::content_type, answer.content_type);

@@ -1,7 +1,8 @@
 #pragma once
-// A top-level string member of a JSON body, found in the body's text and left
-// there: the base64 of an uploaded file is most of its request, and holding it
-// once as text is enough. The rest of the body is parsed without it.
+// A top-level string member of a JSON body, left in the body's text (where
+// check_json() found it): the base64 of an uploaded file is most of its
+// request, and holding it once as text is enough. The rest of the body is
+// parsed without it.
 
 #include <cstddef>
 #include <optional>
@@ -22,11 +23,6 @@ struct TextRange {
   std::size_t begin;
   std::size_t end;
 };
-
-// The escaped content of the member `name` of the top-level object, when its
-// value is a string; the last member of that name counts, as in parsing.
-// `json` must be valid JSON (checked before).
-std::optional<TextRange> find_top_level_string(std::string_view json, std::string_view name);
 
 // The JSON text with that string's content removed (the member stays, as "").
 std::string without_range(std::string_view json, TextRange range);

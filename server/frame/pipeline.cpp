@@ -1,12 +1,14 @@
 #include "server/frame/pipeline.hpp"
 
 #include <spdlog/spdlog.h>
-#include <strings.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 #include "server/frame/api_error.hpp"
 #include "server/frame/body_parser.hpp"
+#include "server/frame/page_policy.hpp"
 #include "server/frame/timestamp.hpp"
 
 namespace glimmet::server {
@@ -17,12 +19,6 @@ constexpr std::string_view kJson = "application/json; charset=utf-8";
 // Reachable without a token: exact paths only, so "/api/diagnostics/health/" is protected.
 bool is_public_api_path(std::string_view path) {
   return path == "/api/config/google" || path == "/api/diagnostics/health";
-}
-
-bool is_json(std::string_view content_type) {
-  auto type = content_type.substr(0, content_type.find(';'));
-  while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
-  return type.size() == 16 && strncasecmp(type.data(), "application/json", 16) == 0;
 }
 
 Answer json_answer(int status, const nlohmann::json& body) {
@@ -51,7 +47,7 @@ std::optional<std::string_view> bearer_token(std::string_view authorization) {
 
 Pipeline::Pipeline(const ServerConfig& config, Router& router, net::TokenVerifier& verifier)
     : config_(config),
-      origins_(config.allowed_origins),
+      origins_(config.allowed_origins, config.own_origins, config.port, config.production),
       router_(router),
       verifier_(verifier),
       site_(config.static_dir) {}
@@ -59,7 +55,7 @@ Pipeline::Pipeline(const ServerConfig& config, Router& router, net::TokenVerifie
 std::optional<Answer> Pipeline::screen(const Header& head, net::Headers& cors) const {
   const auto origin = head[net::http::field::origin];
   const bool has_origin = head.find(net::http::field::origin) != head.end();
-  if (has_origin && !origins_.allows(origin, head[net::http::field::host]))
+  if (has_origin && !origins_.allows(origin))
     return json_answer(403, {{"error", "ORIGIN_NOT_ALLOWED"}});
   if (has_origin) {
     cors.emplace_back("Access-Control-Allow-Origin", std::string(origin));
@@ -126,7 +122,9 @@ std::optional<Answer> Pipeline::check_stage(const Header& head, const std::strin
     if (body.size() <= kParseAtOnce && stage.large_field_name.empty()) {
       stage.parsed = parse_body(content_type, body);
     } else {
-      stage.estimate = check_body(content_type, body);
+      auto checked = check_body(content_type, body, stage.large_field_name);
+      stage.estimate = checked.estimate;
+      stage.member = checked.member;
     }
   } catch (const ApiError& e) {
     return error_answer(e.status(), e.type(), e.what());
@@ -143,11 +141,8 @@ net::awaitable<std::optional<Answer>> Pipeline::parse_stage(const Header& head, 
     co_return std::nullopt;
   }
   const auto content_type = head[net::http::field::content_type];
-  std::optional<TextRange> range;
-  if (!stage.large_field_name.empty() && is_json(content_type))
-    range = find_top_level_string(body, stage.large_field_name);
-  std::size_t estimate = stage.estimate;
-  if (range) estimate -= std::min(estimate, range->end - range->begin);
+  const auto& range = stage.member;
+  const std::size_t estimate = stage.estimate;
   // The parsed form has its own room in the budget, or the request waits.
   if (!co_await reservation.grow_to(reservation.bytes() + estimate))
     co_return reservation.fits_ever(estimate) ? service_busy() : body_too_large();
@@ -197,6 +192,19 @@ net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_vie
                 {"message", "The Firebase authentication token is invalid or expired."}});
     }
     request.user = std::move(verdict.value());
+  }
+
+  if (route && route->options.account_limit && request.user) {
+    const auto& limit = *route->options.account_limit;
+    if (auto wait = limit.rate->admit(request.user->value("sub", ""))) {
+      const auto refusal = rate_limit_answer(limit.what, *wait);
+      auto answer = json_answer(429, {{"error", refusal.error},
+                                      {"code", "RATE_LIMITED"},
+                                      {"retryAfterSeconds", refusal.retry_after.count()}});
+      answer.headers.emplace_back("Retry-After", std::to_string(refusal.retry_after.count()));
+      answer.logged = true;
+      co_return answer;
+    }
   }
 
   Answer answer;
@@ -284,6 +292,8 @@ Answer Pipeline::respond_ui(const Header& head, std::string_view path) const {
 
   Answer answer;
   answer.content_type = file->content_type;
+  if (file->content_type.starts_with("text/html"))
+    answer.headers.emplace_back("Content-Security-Policy", page_policy(*file));
   answer.headers.emplace_back("ETag", file->etag);
   answer.headers.emplace_back("Last-Modified", file->last_modified);
   answer.headers.emplace_back("Cache-Control", file->immutable
@@ -295,6 +305,18 @@ Answer Pipeline::respond_ui(const Header& head, std::string_view path) const {
   }
   answer.file = std::move(file);
   return answer;
+}
+
+std::string Pipeline::page_policy(const StaticFile& page) const {
+  const auto key = page.path.string() + " " + page.etag;
+  std::lock_guard lock(policies_mutex_);
+  if (const auto it = policies_.find(key); it != policies_.end()) return it->second;
+  std::ifstream in(page.path, std::ios::binary);
+  std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto policy = content_security_policy(html);
+  if (policies_.size() > 64) policies_.clear();  // a rebuilt UI leaves old entries behind
+  policies_.emplace(key, policy);
+  return policy;
 }
 
 void Pipeline::log_request(const Header& head, int status,

@@ -4,7 +4,9 @@
 // The connection code reads and writes; this decides what to answer.
 
 #include <chrono>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "core/net/token_verifier.hpp"
 #include "server/frame/body_budget.hpp"
@@ -57,6 +59,7 @@ class Pipeline {
     std::string large_field_name;
     std::optional<nlohmann::json> parsed;  // small bodies, parsed at once
     std::size_t estimate = 0;              // large ones: room their parsed form needs
+    std::optional<TextRange> member;       // where the large string member is
   };
   static std::optional<Answer> check_stage(const Header& head, const std::string& body,
                                            BodyStage& stage);
@@ -72,6 +75,8 @@ class Pipeline {
                                          std::string body, BodyBudget::Reservation& reservation,
                                          std::string peer) const;
   Answer respond_ui(const Header& head, std::string_view path) const;
+  // The Content-Security-Policy of a page of the UI, made once per version of it.
+  std::string page_policy(const StaticFile& page) const;
   static Answer error_answer(int status, const std::string& type, const std::string& message);
 
   const ServerConfig& config_;
@@ -79,6 +84,8 @@ class Pipeline {
   Router& router_;
   net::TokenVerifier& verifier_;
   StaticSite site_;
+  mutable std::mutex policies_mutex_;
+  mutable std::unordered_map<std::string, std::string> policies_;
 };
 
 }  // namespace glimmet::server

@@ -1,21 +1,32 @@
 #pragma once
 // Endpoints matched by method and exact path.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "server/common/rate_limit.hpp"
 #include "server/frame/exchange.hpp"
 
 namespace glimmet::server {
 
 // How a route takes its body.
+struct AccountLimit {
+  std::string what;  // "chat requests"
+  std::shared_ptr<RateLimit> rate;
+};
+
 struct RouteOptions {
   // A top-level string member that may be most of the body (an uploaded
   // file's base64): it is left in the body's text for the handler
   // (ApiRequest::large_field) and the rest is parsed without it.
   std::string large_string_field;
+  // Requests per signed-in account and minute; checked after the identity
+  // check, before the body is parsed.
+  std::optional<AccountLimit> account_limit;
 };
 
 struct Route {
@@ -32,6 +43,14 @@ class Router {
   const Route* find(std::string_view method, std::string_view path) const {
     const auto it = routes_.find(key(method, path));
     return it == routes_.end() ? nullptr : &it->second;
+  }
+
+  // Holds every route whose path `applies` to `limit` (per account).
+  template <class Applies>
+  void limit(Applies applies, const AccountLimit& limit) {
+    for (auto& [name, route] : routes_)
+      if (applies(std::string_view(name).substr(name.find(' ') + 1)))
+        route.options.account_limit = limit;
   }
 
   // A service of its own under a path prefix outside /api (the embedded

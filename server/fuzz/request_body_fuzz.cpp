@@ -8,6 +8,7 @@
 #include "core/base64.hpp"
 #include "server/frame/api_error.hpp"
 #include "server/frame/body_parser.hpp"
+#include "server/frame/json_check.hpp"
 #include "server/frame/large_field.hpp"
 #include "server/media/base64_field.hpp"
 
@@ -15,6 +16,11 @@ namespace {
 
 using glimmet::server::ApiError;
 using nlohmann::json;
+
+// The kind of refusal, without the position it names.
+std::string kind_of(const std::string& message) {
+  return message.substr(0, message.find(" at position"));
+}
 
 // check_body() must refuse exactly what parse_body() refuses, the same way.
 void check_matches_parse(const char* type, std::string_view input) {
@@ -24,18 +30,18 @@ void check_matches_parse(const char* type, std::string_view input) {
     body = glimmet::server::parse_body(type, input);
     (void)body->dump(-1, ' ', false, json::error_handler_t::replace);
   } catch (const ApiError& e) {
-    parse_error = e.what();
+    parse_error = kind_of(e.what());
   }
+  std::optional<glimmet::server::TextRange> range;
   try {
-    (void)glimmet::server::check_body(type, input);
+    range = glimmet::server::check_body(type, input, "f").member;
   } catch (const ApiError& e) {
-    check_error = e.what();
+    check_error = kind_of(e.what());
   }
   if (parse_error != check_error) __builtin_trap();
   if (!body || !body->is_object() || std::string_view(type) != "application/json") return;
 
   // The upload member, found in the text as parsing reads it.
-  const auto range = glimmet::server::find_top_level_string(input, "f");
   const auto member = body->find("f");
   const bool is_string = member != body->end() && member->is_string();
   if (range.has_value() != is_string) __builtin_trap();

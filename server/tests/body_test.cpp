@@ -4,6 +4,7 @@
 
 #include "core/base64.hpp"
 #include "server/frame/body_parser.hpp"
+#include "server/frame/json_check.hpp"
 #include "server/frame/large_field.hpp"
 #include "server/media/base64_field.hpp"
 #include "server/tests/test_server.hpp"
@@ -105,7 +106,9 @@ TEST(LargeFields, AreFoundAsParsingReadsThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    const auto range = find_top_level_string(c.json, "f");
+    const auto checked = check_json(c.json, "f");
+    ASSERT_TRUE(checked.ok);
+    const auto& range = checked.member;
     ASSERT_EQ(range.has_value(), c.content.has_value());
     if (!range) continue;
     const std::string_view text(c.json);
@@ -114,6 +117,65 @@ TEST(LargeFields, AreFoundAsParsingReadsThem) {
     auto expected = json::parse(c.json);
     expected["f"] = "";
     EXPECT_EQ(json::parse(without_range(c.json, *range)), expected);
+  }
+}
+
+// Large bodies are checked in place before the identity check: the checker
+// accepts exactly what the parser accepts.
+TEST(JsonChecks, AcceptWhatTheParserAccepts) {
+  const std::string texts[] = {
+      R"({"a":[1,-0,2.5e-3,1E+2,true,false,null,"x\u00e9\ud83d\ude00\n"],"b":{}})",
+      "[\"caf\xc3\xa9 \xf0\x9f\x98\x80\"]",
+      "[18446744073709551615, -9223372036854775808, 1" + std::string(400, '0') + "]",
+      "[1e400]",
+      "[-1e400]",
+      "[1e-400]",
+      "[01]",
+      "[1.]",
+      "[.5]",
+      "[-]",
+      "[1e]",
+      "[+1]",
+      "[\"\\x\"]",
+      "[\"\\u12\"]",
+      "[\"\\ud800\"]",
+      "[\"\\udc00\"]",
+      "[\"\\ud800\\u0041\"]",
+      "[\"\x01\"]",
+      "[\"\x7f\"]",
+      "[\"\xc0\xaf\"]",
+      "[\"\xed\xa0\x80\"]",
+      "[\"\xf4\x90\x80\x80\"]",
+      "[\"\xe2\x82\"]",
+      "[\"open]",
+      "[1,]",
+      "[1 2]",
+      "{\"a\" 1}",
+      "{\"a\":}",
+      "{,}",
+      "[]x",
+      "[tru]",
+      "[nul]",
+      "{\"a\":1,}",
+      "[[[]]]",
+      "  {}  ",
+      "{\"a\":1}\n",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const auto checked = check_json(text);
+    bool parsed = true, out_of_range = false;
+    try {
+      const auto value = json::parse(text);
+      EXPECT_FALSE(value.is_discarded());
+    } catch (const json::parse_error&) {
+      parsed = false;
+    } catch (const json::exception&) {
+      parsed = false;
+      out_of_range = true;
+    }
+    EXPECT_EQ(checked.ok, parsed);
+    EXPECT_EQ(checked.number_out_of_range, out_of_range);
   }
 }
 

@@ -292,6 +292,7 @@ TEST(FeedbackMail, ASilentMailServerHoldsUpOnlyMail) {
   env.set("SMTP_ALLOW_PLAINTEXT", "true");
   env.set("SMTP_TIMEOUT_SECONDS", "3");
   env.set("MAIL_QUEUE_LIMIT", "2");
+  env.set("RATE_LIMIT_FEEDBACK_PER_MINUTE", "0");  // this test is about the queue
   env.set("GMAIL_USER", "bot@example.test");
   env.set("FEEDBACK_EMAIL", "team@example.test");
   LogCapture log;

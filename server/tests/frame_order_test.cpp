@@ -47,19 +47,31 @@ TEST(OriginRules, DecideBeforeAnythingElse) {
   }
 }
 
-TEST(OriginRules, PagesTheServiceServedMayCallItFromAnyAddress) {
-  TestServer server;
+// The service's own origin is known from its port and its configured
+// names, never from the Host header: a page on a name that resolves to the
+// service (DNS rebinding) writes that header itself.
+TEST(OriginRules, OwnOriginsAreLoopbackOrConfiguredNamesAndNeverTheHostHeader) {
+  TestServer server([](ServerConfig& config) {
+    config.production = true;
+    config.own_origins = {"https://den.example.org"};
+  });
+  const auto own = std::to_string(server.port());
   struct Case {
-    const char* host;
-    const char* origin;
+    std::string host;
+    std::string origin;
     int status;
   };
   const Case cases[] = {
-      {"127.0.0.1:3000", "http://127.0.0.1:3000", 200},
+      {"127.0.0.1:" + own, "http://127.0.0.1:" + own, 200},
+      {"localhost:" + own, "http://localhost:" + own, 200},
+      {"[::1]:" + own, "http://[::1]:" + own, 200},
       {"den.example.org", "https://den.example.org", 200},
+      {"rebind.evil.example:" + own, "http://rebind.evil.example:" + own, 403},
+      {"192.168.1.5:" + own, "http://192.168.1.5:" + own, 403},
       {"den.example.org", "https://den.example.org.evil.example", 403},
-      {"den.example.org", "https://evil.example", 403},
-      {"den.example.org", "ftp://den.example.org", 403},
+      // Development servers are allowed outside production only.
+      {"localhost:" + own, "http://localhost:5173", 403},
+      {"127.0.0.1:" + own, "http://127.0.0.1:1", 403},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.origin);

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "server/common/client_address.hpp"
+#include "server/common/rate_limit.hpp"
 #include "server/frame/body_budget.hpp"
 #include "server/tests/test_server.hpp"
 
@@ -164,6 +166,80 @@ TEST(Connections, BeyondTheCapGet503AtOnce) {
   }
   ASSERT_TRUE(eventually([&] { return server.api().connections() == 0; }));
   EXPECT_EQ(server.get("/api/diagnostics/health").status, 200);
+}
+
+// Behind trusted proxies the client is the right-most hop no trusted proxy
+// wrote; what the client itself put on the left never counts.
+TEST(ClientAddresses, AreReadFromTheRightPastTrustedProxies) {
+  const TrustedProxies proxies{{"10.0.0.1", "10.0.0.2"}, false};
+  struct Case {
+    std::string peer;
+    std::vector<std::string> forwarded;  // one header line each
+    std::string client;
+  };
+  const Case cases[] = {
+      {"203.0.113.9", {"1.2.3.4"}, "203.0.113.9"},  // not a proxy: its header is its own
+      {"10.0.0.1", {"6.6.6.6, 203.0.113.7"}, "203.0.113.7"},
+      {"10.0.0.1", {"6.6.6.6, 203.0.113.7, 10.0.0.2"}, "203.0.113.7"},
+      {"10.0.0.1", {"6.6.6.6", "203.0.113.7"}, "203.0.113.7"},
+      {"::ffff:10.0.0.1", {" 203.0.113.7 "}, "203.0.113.7"},
+      {"10.0.0.1", {"10.0.0.2"}, "10.0.0.2"},
+      {"10.0.0.1", {}, "10.0.0.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.peer);
+    Header head;
+    for (const auto& line : c.forwarded) head.insert("X-Forwarded-For", line);
+    ApiRequest request{head, "/", ""};
+    request.peer = c.peer;
+    EXPECT_EQ(client_address(request, proxies), c.client);
+  }
+  Header head;
+  head.insert("X-Forwarded-For", "6.6.6.6, 203.0.113.7");
+  ApiRequest request{head, "/", ""};
+  request.peer = "127.0.0.1";
+  EXPECT_EQ(client_address(request, {{}, true}), "203.0.113.7");  // one proxy, whatever it is
+}
+
+TEST(RateLimits, RefillEvenlyOverAMinutePerKey) {
+  RateLimit limit(2);
+  const auto t0 = RateLimit::Clock::now();
+  EXPECT_FALSE(limit.admit("a", t0));
+  EXPECT_FALSE(limit.admit("a", t0));
+  EXPECT_EQ(limit.admit("a", t0), std::chrono::seconds(30));
+  EXPECT_FALSE(limit.admit("b", t0));  // each key its own
+  EXPECT_FALSE(limit.admit("a", t0 + std::chrono::seconds(30)));
+  EXPECT_FALSE(RateLimit(0).admit("a", t0));  // 0: no limit
+}
+
+// What one account may spend of the operator's keys and mail a minute.
+TEST(AccountLimits, AnswerTooManyRequestsPerAccountWithAReadableReason) {
+  ScopedEnv chat("RATE_LIMIT_CHAT_PER_MINUTE", "2");
+  ScopedEnv documents("RATE_LIMIT_EXTRACT_PER_MINUTE", "1");
+  TestServer server;
+  const auto as = [&](const std::string& uid, const std::string& path, const json& body) {
+    return server.request("POST", path,
+                          {{"Authorization", "Bearer " + server.identity().mint_for(uid)},
+                           {"Content-Type", "application/json"}},
+                          body.dump());
+  };
+  const json prompt = {{"prompt", "hi"}, {"history", json::array()}};
+  EXPECT_NE(as("ada", "/api/claude/chat", prompt).status, 429);
+  EXPECT_NE(as("ada", "/api/gemini/chat", prompt).status, 429);  // one budget for every relay
+  const auto over = as("ada", "/api/openai/chat", prompt);
+  EXPECT_EQ(over.status, 429);
+  EXPECT_EQ(over.json()["code"], "RATE_LIMITED");
+  EXPECT_EQ(over.json()["error"],
+            "Too many chat requests from this account. Try again in 30 seconds.");
+  EXPECT_EQ(over.header("Retry-After"), "30");
+  EXPECT_NE(as("grace", "/api/claude/chat", prompt).status, 429);
+
+  const json document = {{"fileBase64", "aGk="}, {"fileName", "a.txt"}};
+  EXPECT_EQ(as("ada", "/api/extract-document", document).status, 200);
+  EXPECT_EQ(as("ada", "/api/extract-document", document).json()["error"],
+            "Too many documents from this account. Try again in 60 seconds.");
+  // Strangers are still told to sign in first.
+  EXPECT_EQ(server.request("POST", "/api/claude/chat", {}, prompt.dump()).status, 401);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "core/base64.hpp"
+#include "core/sha256.hpp"
 #include "server/tests/test_server.hpp"
 
 namespace glimmet::server::testing {
@@ -90,6 +92,40 @@ TEST_F(StaticUi, RevalidationAndHeadRequests) {
   auto head = server->request("HEAD", "/icons/icon-any.svg");
   EXPECT_EQ(head.status, 200);
   EXPECT_EQ(head.header("Content-Length"), "6");
+}
+
+// A page's policy lets its own scripts run (the service's files, the identity
+// client it names, its inline script by hash) and nothing injected later.
+TEST_F(StaticUi, PagesCarryAPolicyMadeFromTheirOwnScripts) {
+  const std::string inline_script = "console.log('boot')";
+  write("dist/app.html", "<!doctype html><script>" + inline_script +
+                             "</script><script src=\"https://accounts.google.com/gsi/client\" "
+                             "async></script><script type=\"module\" src=\"/assets/app-1a2b.js\">"
+                             "</script>");
+  auto server = start(true);
+  const auto page = server->get("/app.html");
+  ASSERT_EQ(page.status, 200);
+  const auto policy = page.header("Content-Security-Policy");
+  const auto digest = core::sha256(inline_script);
+  const auto hash = "'sha256-" +
+                    core::base64_encode(std::string_view(
+                        reinterpret_cast<const char*>(digest.data()), digest.size())) +
+                    "'";
+  EXPECT_NE(policy.find("script-src 'self' " + hash + " https://accounts.google.com;"),
+            std::string::npos)
+      << policy;
+  for (const char* part : {"object-src 'none'", "base-uri 'self'", "frame-ancestors 'none'"})
+    EXPECT_NE(policy.find(part), std::string::npos) << part;
+  EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
+  EXPECT_EQ(policy.find("script-src 'self' 'unsafe-inline'"), std::string::npos);
+  // Every answer, pages, files and API answers alike.
+  for (const auto& reply : {page, server->get("/assets/app-1a2b.js"),
+                            server->get("/api/diagnostics/health"), server->get("/api/nothing")}) {
+    EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(reply.header("X-Frame-Options"), "DENY");
+    EXPECT_EQ(reply.header("Referrer-Policy"), "strict-origin-when-cross-origin");
+  }
+  EXPECT_FALSE(server->get("/assets/app-1a2b.js").has_header("Content-Security-Policy"));
 }
 
 TEST_F(StaticUi, DevelopmentModeLeavesTheUiToItsOwnServer) {

@@ -24,6 +24,15 @@ describe("replyFailure", () => {
       "ChatGPT could not answer: OpenAI credits are exhausted. The stand-in model failed too: Google API rate limit or quota exceeded.",
     ],
     [
+      "an account over the service's own limit, for its stand-in too",
+      fallbackEnvelope(
+        "chatgpt",
+        "chatgpt Primary Error: Too many chat requests from this account. Try again in 30 seconds. | Fallback Error: Too many chat requests from this account. Try again in 29 seconds.",
+        "ChatGPT is organizing its thoughts.",
+      ),
+      "ChatGPT could not answer: Too many chat requests from this account. Try again in 30 seconds. The stand-in model failed too: Too many chat requests from this account. Try again in 29 seconds.",
+    ],
+    [
       "a Gemini persona with nothing in the envelope",
       '{"isDevDebug":true,"persona":"flash","errorMessage":"","funnyFallback":""}',
       "ChatGPT could not answer: no reason was given.",
