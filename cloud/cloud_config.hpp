@@ -8,6 +8,7 @@
 
 #include "cloud/auth/key_store.hpp"
 #include "cloud/auth/password_reset.hpp"
+#include "server/common/client_address.hpp"
 
 namespace glimmet::cloud {
 
@@ -42,8 +43,13 @@ struct CloudConfig {
   // Play Games code exchange; without these the callable answers failed-precondition.
   std::string play_games_client_id;
   std::string play_games_client_secret;
-  // Trust the first X-Forwarded-For address as the client's (behind a proxy).
-  bool trust_forwarded_for = false;
+  // Proxies in front whose X-Forwarded-For entries name the client
+  // (CLOUD_TRUSTED_PROXIES; CLOUD_TRUST_FORWARDED_FOR=1 trusts whatever peer
+  // connects, for a deployment with exactly one proxy in front).
+  server::TrustedProxies proxies;
+  // Guest accounts one client address, and everyone together, may open a minute.
+  std::size_t guests_per_address_per_minute = 20;
+  std::size_t guests_per_minute = 600;
   std::string extra_ca_file;
   int database_readers = 2;
   // The reset link's page, its lifetime, the request limits and the mail account.

@@ -36,6 +36,10 @@ ApiResponse error_response(const CloudError& error) {
 CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
   database_ = std::make_unique<storage::Database>(config_.data_dir, config_.database_readers,
                                                   config_.read_timeout);
+  // Addresses kept in an earlier form reach their accounts as typed today.
+  if (const int changed = database_->write_now(
+          [](storage::Connection& db) { return auth::renormalize_stored_emails(db); }))
+    spdlog::info("[cloud] {} stored e-mail addresses brought to their folded form", changed);
   hub_ = std::make_shared<listen::ChangeHub>(documents::DocumentStore::stored_version(*database_));
   documents_ = std::make_unique<documents::DocumentStore>(
       *database_, hub_, documents::StoreSettings{config_.daily_write_quota});
@@ -47,6 +51,8 @@ CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
   google_ = std::make_unique<auth::GoogleIdentity>(*http_, config_.google);
   auth::AuthSettings auth_settings;
   auth_settings.recent_login = config_.recent_login;
+  auth_settings.guests_per_address_per_minute = config_.guests_per_address_per_minute;
+  auth_settings.guests_per_minute = config_.guests_per_minute;
   auth_ = std::make_unique<auth::AuthService>(*database_, *tokens_, *google_, *documents_,
                                               auth_settings);
   password_reset_ = std::make_unique<auth::PasswordReset>(

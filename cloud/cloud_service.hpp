@@ -98,7 +98,7 @@ void add_function_routes(Routes& routes, CloudContext& context);
 void add_desktop_auth_routes(Routes& routes, CloudContext& context);
 void add_password_reset_routes(Routes& routes, CloudContext& context);
 
-// The client's address for rate limiting, when a trusted proxy names it.
-std::optional<std::string> client_address(const ApiRequest& request, const CloudConfig& config);
+// The client's address for rate limiting: the peer, or behind a trusted proxy the hop it saw.
+std::string client_address(const ApiRequest& request, const CloudConfig& config);
 
 }  // namespace glimmet::cloud

@@ -1,6 +1,7 @@
 // Account endpoints under /cloud/v1/auth and the published key set.
 #include "cloud/cloud_service.hpp"
 #include "cloud/request_fields.hpp"
+#include "server/common/client_address.hpp"
 
 namespace glimmet::cloud {
 namespace {
@@ -13,14 +14,10 @@ nlohmann::json required_claims(CloudContext& context, const ApiRequest& request)
 
 }  // namespace
 
-std::optional<std::string> client_address(const ApiRequest& request, const CloudConfig& config) {
-  if (!config.trust_forwarded_for) return std::nullopt;
-  auto forwarded = request.header["X-Forwarded-For"];
-  if (forwarded.empty()) return std::nullopt;
-  forwarded = forwarded.substr(0, forwarded.find(','));
-  while (!forwarded.empty() && forwarded.back() == ' ') forwarded.remove_suffix(1);
-  while (!forwarded.empty() && forwarded.front() == ' ') forwarded.remove_prefix(1);
-  return std::string(forwarded);
+// The client's address for rate limiting: the peer, or behind a trusted
+// proxy the hop that proxy saw.
+std::string client_address(const ApiRequest& request, const CloudConfig& config) {
+  return server::client_address(request, config.proxies);
 }
 
 namespace {
@@ -67,7 +64,8 @@ void add_auth_routes(Routes& routes, CloudContext& context) {
   routes.add("POST", "/v1/auth/signInAnonymously",
              [&c, lifetime](ApiRequest& r) -> net::awaitable<ApiResponse> {
                RequestFields f(r.body, {}, "auth/invalid-argument");
-               auto session = co_await c.auth.sign_in_anonymously();
+               auto signing_in = c.auth.sign_in_anonymously(client_address(r, c.config));
+               auto session = co_await std::move(signing_in);
                co_return json_response(session.to_json(lifetime));
              });
 

@@ -37,6 +37,12 @@ void remove_provider(Account& account, const std::string& provider) {
   std::erase(account.providers, provider);
 }
 
+CloudError too_many_requests() {
+  return auth_error(429, "too-many-requests",
+                    "We have blocked all requests from this device due to unusual activity. "
+                    "Try again later.");
+}
+
 // An Argon2id hash of a random password, checked when the account does not
 // exist so that a wrong address costs as much time as a wrong password.
 const std::string& decoy_hash() {
@@ -45,26 +51,6 @@ const std::string& decoy_hash() {
 }
 
 }  // namespace
-
-std::string normalize_email(std::string_view email) {
-  while (!email.empty() && std::isspace(static_cast<unsigned char>(email.front())))
-    email.remove_prefix(1);
-  while (!email.empty() && std::isspace(static_cast<unsigned char>(email.back())))
-    email.remove_suffix(1);
-  std::string out(email);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const auto at = out.find('@');
-  const bool valid = !out.empty() && out.size() <= 254 && at != std::string::npos && at > 0 &&
-                     at == out.rfind('@') && out.find('.', at) != std::string::npos &&
-                     out.back() != '.' && out[at + 1] != '.' &&
-                     std::none_of(out.begin(), out.end(), [](unsigned char c) {
-                       return c <= 0x20 || c == 0x7f || c == '(' || c == ')' || c == ',' ||
-                              c == ';' || c == '<' || c == '>' || c == '"';
-                     });
-  if (!valid) throw auth_error(400, "invalid-email");
-  return out;
-}
 
 nlohmann::json Session::to_json(std::chrono::seconds lifetime) const {
   return {{"user", account.to_json()},
@@ -81,8 +67,9 @@ AuthService::AuthService(storage::Database& database, Tokens& tokens, GoogleIden
       google_(google),
       documents_(documents),
       settings_(settings),
-      account_failures_(settings.failures_per_account, settings.failure_window),
-      address_failures_(settings.failures_per_address, settings.failure_window) {}
+      address_failures_(settings.failed_sign_ins),
+      guests_per_address_(settings.guests_per_address_per_minute),
+      guests_(settings.guests_per_minute) {}
 
 AuthService::~AuthService() { hashing_.join(); }
 
@@ -134,17 +121,11 @@ net::awaitable<Session> AuthService::sign_up(std::string email_in, std::string p
 }
 
 net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string password_in,
-                                             std::optional<std::string> address_in) {
+                                             std::string address_in) {
   const auto email = normalize_email(email_in);
   auto password = std::move(password_in);
   const auto address = std::move(address_in);
-  const auto account_key = "account:" + email;
-  const auto address_key = address ? "address:" + *address : std::string();
-  if (account_failures_.blocked(account_key) || (address && address_failures_.blocked(address_key)))
-    throw auth_error(429, "too-many-requests",
-                     "Access to this account has been temporarily disabled due to many failed "
-                     "login attempts. You can immediately restore it by resetting your password "
-                     "or you can try again later.");
+  if (address_failures_.wait_for(address)) throw too_many_requests();
   if (password.empty() || password.size() > kMaxPasswordBytes)
     throw auth_error(400, "invalid-credential");
 
@@ -158,12 +139,11 @@ net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string p
       });
   const bool matches = co_await std::move(checking);
   if (!matches) {
-    account_failures_.record_failure(account_key);
-    if (address) address_failures_.record_failure(address_key);
+    address_failures_.record_failure(address, email);
     // One answer for a wrong address and a wrong password: no account probing.
     throw auth_error(400, "invalid-credential");
   }
-  account_failures_.clear(account_key);
+  address_failures_.clear(address);
   auto pending_write = database_.write([this, uid = found->uid](storage::Connection& db) {
     storage::Transaction transaction(db, true);
     auto account = find_account(db, uid);
@@ -178,10 +158,11 @@ net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string p
 }
 
 void AuthService::forget_failed_sign_ins(const std::string& email) {
-  account_failures_.clear("account:" + normalize_email(email));
+  address_failures_.clear_account(normalize_email(email));
 }
 
-net::awaitable<Session> AuthService::sign_in_anonymously() {
+net::awaitable<Session> AuthService::sign_in_anonymously(std::string address) {
+  if (guests_per_address_.admit(address) || guests_.admit("")) throw too_many_requests();
   auto pending_write = database_.write([this](storage::Connection& db) {
     storage::Transaction transaction(db, true);
     Account account;

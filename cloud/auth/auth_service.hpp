@@ -8,11 +8,13 @@
 #include <string>
 
 #include "cloud/auth/accounts.hpp"
+#include "cloud/auth/email_address.hpp"
+#include "cloud/auth/failure_backoff.hpp"
 #include "cloud/auth/google_identity.hpp"
-#include "cloud/auth/rate_limiter.hpp"
 #include "cloud/auth/tokens.hpp"
 #include "cloud/documents/document_store.hpp"
 #include "cloud/storage/database.hpp"
+#include "server/common/rate_limit.hpp"
 
 namespace glimmet::cloud::auth {
 
@@ -27,9 +29,11 @@ struct Session {
 
 struct AuthSettings {
   std::chrono::seconds recent_login{300};
-  std::size_t failures_per_account = 5;
-  std::size_t failures_per_address = 20;
-  std::chrono::seconds failure_window{900};
+  BackoffSettings failed_sign_ins;  // per client address
+  // Guest accounts are free: how many one client address, and everyone
+  // together, may open a minute (0: no limit).
+  std::size_t guests_per_address_per_minute = 20;
+  std::size_t guests_per_minute = 600;
 };
 
 class AuthService {
@@ -40,10 +44,9 @@ class AuthService {
 
   net::awaitable<Session> sign_up(std::string email, std::string password,
                                   std::optional<std::string> display_name);
-  // `address`: the client's network address when known, for rate limiting.
-  net::awaitable<Session> sign_in(std::string email, std::string password,
-                                  std::optional<std::string> address);
-  net::awaitable<Session> sign_in_anonymously();
+  // `address`: the client's network address, whose failures slow it down.
+  net::awaitable<Session> sign_in(std::string email, std::string password, std::string address);
+  net::awaitable<Session> sign_in_anonymously(std::string address);
   net::awaitable<Session> sign_in_with_google(std::string google_id_token);
   // A person already verified by Google (the browser's code flow).
   net::awaitable<Session> sign_in_google_profile(GoogleProfile profile);
@@ -81,12 +84,10 @@ class AuthService {
   GoogleIdentity& google_;
   documents::DocumentStore& documents_;
   AuthSettings settings_;
-  RateLimiter account_failures_;
-  RateLimiter address_failures_;
+  FailureBackoff address_failures_;
+  server::RateLimit guests_per_address_;
+  server::RateLimit guests_;
   boost::asio::thread_pool hashing_{2};  // Argon2id runs here, off the server threads
 };
-
-// Trimmed and lower-cased; throws auth/invalid-email when it is not an address.
-std::string normalize_email(std::string_view email);
 
 }  // namespace glimmet::cloud::auth

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "cloud/auth/failure_backoff.hpp"
 #include "cloud/tests/cloud_harness.hpp"
 #include "core/jwt.hpp"
 
@@ -72,6 +73,67 @@ TEST(SignUp, NormalisesTheAddressAndRefusesItTwice) {
   EXPECT_EQ(in.json_body()["isNewUser"], false);
 }
 
+// Look-alikes of an address are the same address; invisible characters in
+// one are refused.
+TEST(SignUp, LookAlikeAddressesAreOneAndInvisibleCharactersAreRefused) {
+  CloudHarness cloud;
+  ASSERT_EQ(
+      cloud.post("/auth/signUp", {{"email", "ada@example.test"}, {"password", "secret1"}}).status,
+      200);
+  const char* same[] = {
+      "\u00a0ada@example.test\u00a0",          // non-breaking spaces
+      "\uff41\uff44\uff41@\uff45xample.test",  // full-width letters
+      "ADA@EXAMPLE.TEST\u3000",                // ideographic space
+  };
+  for (const char* email : same) {
+    const auto again = cloud.post("/auth/signUp", {{"email", email}, {"password", "secret2"}});
+    EXPECT_EQ(again.error_code(), "auth/email-already-in-use") << email;
+    const auto in = cloud.post("/auth/signIn", {{"email", email}, {"password", "secret1"}});
+    EXPECT_EQ(in.status, 200) << email << ": " << in.body;
+  }
+  const char* invisible[] = {"ada\u200b@example.test", "ad\u200da@example.test",
+                             "\ufeffada@example.test", "ada@exa\u2060mple.test",
+                             "ada@example.test\u00ad", "ada\u202e@example.test"};
+  for (const char* email : invisible) {
+    const auto reply = cloud.post("/auth/signUp", {{"email", email}, {"password", "secret2"}});
+    EXPECT_EQ(reply.error_code(), "auth/invalid-email") << email;
+  }
+}
+
+// Addresses stored before the folding reach their accounts as typed now.
+TEST(StoredAddresses, AreBroughtToTheirFoldedFormUnlessAnotherAccountHoldsIt) {
+  TempDir dir;
+  storage::Database database(dir.path());
+  const auto renamed = database.write_now([](storage::Connection& db) {
+    auth::Account older;
+    older.uid = "u-older";
+    older.email =
+        "\xc3\x9c"
+        "ber@example.test";  // "Über", kept with its capital
+    auth::insert_account(db, older);
+    auth::Account look_alike;
+    look_alike.uid = "u-alike";
+    look_alike.email =
+        "\xef\xbd\x81"
+        "da@example.test";  // full-width "a" of ada@
+    auth::insert_account(db, look_alike);
+    auth::Account real;
+    real.uid = "u-real";
+    real.email = "ada@example.test";
+    auth::insert_account(db, real);
+    return auth::renormalize_stored_emails(db);
+  });
+  EXPECT_EQ(renamed, 1);
+  database.write_now([](storage::Connection& db) {
+    EXPECT_EQ(auth::find_account_by_email(db, auth::normalize_email("\xc3\x9c"
+                                                                    "BER@example.test"))
+                  ->uid,
+              "u-older");
+    EXPECT_EQ(auth::find_account_by_email(db, "ada@example.test")->uid, "u-real");
+    return 0;
+  });
+}
+
 TEST(SignIn, WrongPasswordAndUnknownAddressLookTheSame) {
   CloudHarness cloud;
   cloud.sign_up("known@example.test", "right-password");
@@ -84,41 +146,90 @@ TEST(SignIn, WrongPasswordAndUnknownAddressLookTheSame) {
   EXPECT_EQ(wrong.error_code(), "auth/invalid-credential");
 }
 
-TEST(SignIn, RepeatedWrongPasswordsLockTheAccountForAWhile) {
-  CloudHarness cloud;
+// Wrong passwords slow down the address they come from; the account's owner,
+// elsewhere, signs in as usual. Behind a trusted proxy the address is the hop
+// that proxy saw (the right-most entry): rotating the client-written left-most
+// entries changes nothing.
+TEST(SignIn, WrongPasswordsSlowTheirAddressAndNeverLockTheOwnerOut) {
+  CloudHarness cloud([](CloudConfig& c) { c.proxies.any_peer = true; });
   cloud.sign_up("target@example.test", "right-password");
-  cloud.sign_up("bystander@example.test", "right-password");
+  const json good = {{"email", "target@example.test"}, {"password", "right-password"}};
+  auto from_attacker = [&](int i) {
+    return net::Headers{{"X-Forwarded-For", "192.0.2." + std::to_string(i) + ", 203.0.113.7"}};
+  };
   for (int i = 0; i < 5; ++i) {
-    const auto reply = cloud.post("/auth/signIn", {{"email", "target@example.test"},
-                                                   {"password", "guess" + std::to_string(i)}});
-    EXPECT_EQ(reply.error_code(), "auth/invalid-credential");
+    const json guess = {{"email", "target@example.test"},
+                        {"password", "guess" + std::to_string(i)}};
+    EXPECT_EQ(
+        cloud.request("POST", "/cloud/v1/auth/signIn", guess.dump(), from_attacker(i)).error_code(),
+        "auth/invalid-credential");
   }
-  const auto locked = cloud.post(
-      "/auth/signIn", {{"email", "target@example.test"}, {"password", "right-password"}});
-  EXPECT_EQ(locked.status, 429);
-  EXPECT_EQ(locked.error_code(), "auth/too-many-requests");
-  const auto other = cloud.post(
-      "/auth/signIn", {{"email", "bystander@example.test"}, {"password", "right-password"}});
-  EXPECT_EQ(other.status, 200);
+  const auto slowed = cloud.request("POST", "/cloud/v1/auth/signIn", good.dump(), from_attacker(9));
+  EXPECT_EQ(slowed.status, 429);
+  EXPECT_EQ(slowed.error_code(), "auth/too-many-requests");
+  const auto owner = cloud.request("POST", "/cloud/v1/auth/signIn", good.dump(),
+                                   {{"X-Forwarded-For", "198.51.100.2"}});
+  EXPECT_EQ(owner.status, 200) << owner.body;
 }
 
-TEST(SignIn, RepeatedFailuresFromOneForwardedAddressAreLimitedAcrossAccounts) {
-  CloudHarness cloud([](CloudConfig& c) { c.trust_forwarded_for = true; });
-  const net::Headers from = {{"X-Forwarded-For", "203.0.113.7, 10.0.0.1"}};
-  const net::Headers elsewhere = {{"X-Forwarded-For", "198.51.100.2"}};
+TEST(SignIn, FailuresFromOneAddressCountAcrossAccounts) {
+  CloudHarness cloud;
   cloud.sign_up("victim@example.test", "right-password");
-  for (int i = 0; i < 20; ++i) {
-    // A different account each time, so only the address counter grows.
-    cloud.request(
-        "POST", "/cloud/v1/auth/signIn",
-        json{{"email", "spray" + std::to_string(i) + "@example.test"}, {"password", "x1234567"}}
-            .dump(),
-        from);
+  for (int i = 0; i < 5; ++i) {
+    // A different account each time: the address is what is slowed.
+    cloud.post("/auth/signIn", {{"email", "spray" + std::to_string(i) + "@example.test"},
+                                {"password", "x1234567"}});
   }
-  const json good = {{"email", "victim@example.test"}, {"password", "right-password"}};
-  EXPECT_EQ(cloud.request("POST", "/cloud/v1/auth/signIn", good.dump(), from).error_code(),
-            "auth/too-many-requests");
-  EXPECT_EQ(cloud.request("POST", "/cloud/v1/auth/signIn", good.dump(), elsewhere).status, 200);
+  EXPECT_EQ(
+      cloud.post("/auth/signIn", {{"email", "victim@example.test"}, {"password", "right-password"}})
+          .error_code(),
+      "auth/too-many-requests");
+}
+
+TEST(FailureBackoffs, GrowWithEachFailureAndEndWithSuccessOrOwnership) {
+  using Clock = auth::FailureBackoff::Clock;
+  using std::chrono::seconds;
+  auth::FailureBackoff backoff({5, seconds(1), seconds(8), seconds(900)});
+  const auto t0 = Clock::now();
+  for (int i = 0; i < 4; ++i) backoff.record_failure("a", "owner", t0);
+  EXPECT_FALSE(backoff.wait_for("a", t0).has_value());
+  // From the fifth on: 1 s, 2 s, 4 s, and never more than the ceiling.
+  auto at = t0;
+  for (const int expected : {1, 2, 4, 8, 8}) {
+    backoff.record_failure("a", "owner", at);
+    EXPECT_EQ(backoff.wait_for("a", at), seconds(expected));
+    at += seconds(expected);
+    EXPECT_FALSE(backoff.wait_for("a", at).has_value());
+  }
+  EXPECT_FALSE(backoff.wait_for("b", at).has_value());
+  // Proving ownership of the account frees the addresses that failed on it.
+  backoff.record_failure("a", "owner", at);
+  backoff.clear_account("owner");
+  EXPECT_FALSE(backoff.wait_for("a", at).has_value());
+  // Old failures stop counting: after a quiet spell the next one is free again.
+  for (int i = 0; i < 8; ++i) backoff.record_failure("c", "x", t0);
+  backoff.record_failure("c", "x", t0 + seconds(900));
+  EXPECT_FALSE(backoff.wait_for("c", t0 + seconds(900)).has_value());
+}
+
+TEST(GuestAccounts, AreLimitedPerAddressAndForEveryone) {
+  CloudHarness cloud([](CloudConfig& c) {
+    c.proxies.any_peer = true;
+    c.guests_per_address_per_minute = 3;
+    c.guests_per_minute = 5;
+  });
+  auto guest_from = [&](const std::string& address) {
+    return cloud.request("POST", "/cloud/v1/auth/signInAnonymously", "{}",
+                         {{"X-Forwarded-For", address}});
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(guest_from("203.0.113.7").status, 200);
+  const auto over = guest_from("203.0.113.7");
+  EXPECT_EQ(over.status, 429);
+  EXPECT_EQ(over.error_code(), "auth/too-many-requests");
+  EXPECT_EQ(guest_from("198.51.100.2").status, 200);
+  EXPECT_EQ(guest_from("198.51.100.3").status, 200);
+  // Five a minute in all, from wherever.
+  EXPECT_EQ(guest_from("198.51.100.4").error_code(), "auth/too-many-requests");
 }
 
 TEST(Tokens, CarryTheClaimsTheApiServiceAndTheUiRead) {
