@@ -45,7 +45,8 @@ class Checker {
       } else {
         skip_spaces();
         if (stack_.empty()) {
-          if (i_ != s_.size()) return fail_at(i_);
+          // The parser ends its input at a NUL byte as well.
+          if (i_ != s_.size() && s_[i_] != '\0') return fail_at(i_);
           result_.ok = true;
           return result_;
         }

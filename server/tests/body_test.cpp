@@ -160,6 +160,8 @@ TEST(JsonChecks, AcceptWhatTheParserAccepts) {
       "[[[]]]",
       "  {}  ",
       "{\"a\":1}\n",
+      std::string("[]\0junk", 7),  // the parser ends at a NUL byte
+      std::string("[1,\0]", 5),
   };
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
