@@ -102,7 +102,7 @@ TEST(SignUp, LookAlikeAddressesAreOneAndInvisibleCharactersAreRefused) {
 
 // Addresses stored before the folding reach their accounts as typed now.
 TEST(StoredAddresses, AreBroughtToTheirFoldedFormUnlessAnotherAccountHoldsIt) {
-  TempDir dir;
+  TempFolder dir;
   storage::Database database(dir.path());
   const auto renamed = database.write_now([](storage::Connection& db) {
     auth::Account older;
