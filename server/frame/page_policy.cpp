@@ -100,7 +100,7 @@ std::string content_security_policy(std::string_view html) {
   policy += "script-src " + scripts + "; ";
   policy += "style-src 'self' 'unsafe-inline' https:; ";
   policy += "img-src 'self' data: blob: https: http:; ";
-  policy += "media-src 'self' data: blob: https:; ";
+  policy += "media-src 'self' data: blob: " + std::string(kOutside) + "; ";
   policy += "font-src 'self' data: https:; ";
   policy += "connect-src 'self' " + std::string(kOutside) + "; ";
   policy += "frame-src 'self' " + std::string(kOutside) + "; ";

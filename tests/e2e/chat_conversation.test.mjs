@@ -9,12 +9,13 @@ import { test } from "node:test";
 
 import {
   bundleCloudClient,
+  loadCloudClient,
   PERSONAS,
   root,
   scriptProvider,
+  sendPrompt,
   servicePerFile,
   startSite,
-  sendPrompt,
 } from "./support/index.mjs";
 
 const artifacts = path.join(root, "build/test-artifacts");
@@ -87,7 +88,7 @@ const send = (prompt) => sendPrompt(page, prompt);
 
 test("a new member signs up and opens the workspace", async () => {
   await page.goto(`${services.url}/app`);
-  await page.addScriptTag({ content: clientScript });
+  await loadCloudClient(page, clientScript);
   await page.evaluate(async () => {
     const client = glimmetCloudTest.open();
     const { user } = await client.auth.signUpWithEmail(

@@ -6,6 +6,7 @@ import { test } from "node:test";
 
 import {
   bundleCloudClient,
+  loadCloudClient,
   servicePerFile,
   startCloud,
 } from "./support/index.mjs";
@@ -34,7 +35,7 @@ async function openPage(context) {
     }),
   );
   await page.goto(`${origin}/cloud-client-test`);
-  await page.addScriptTag({ content: clientScript });
+  await loadCloudClient(page, clientScript);
   return page;
 }
 

@@ -10,6 +10,7 @@ import { describe, test } from "node:test";
 
 import {
   bundleCloudClient,
+  loadCloudClient,
   root,
   servicePerFile,
   settle,
@@ -46,7 +47,7 @@ const signUp = (page, email) =>
 async function otherDevice(email) {
   const { page, close } = await sitePage(running.browser, running.service);
   await page.goto(`${running.service.url}/cloud/v1/jwks.json`);
-  await page.addScriptTag({ content: clientScript });
+  await loadCloudClient(page, clientScript);
   await page.evaluate(
     async ([mail, password]) => {
       window.device = glimmetCloudTest.open();

@@ -9,6 +9,7 @@ import { after, test } from "node:test";
 import { startSmtpFake } from "../fakes/smtp_fake.mjs";
 import {
   bundleCloudClient,
+  loadCloudClient,
   servicePerFile,
   signUpThroughForm,
   sitePage,
@@ -57,7 +58,7 @@ async function storedFeedback() {
   const reader = await context.newPage();
   try {
     await reader.goto(`${site.url}/cloud/v1/jwks.json`);
-    await reader.addScriptTag({ content: clientScript });
+    await loadCloudClient(reader, clientScript);
     return await reader.evaluate(
       async ([email, password]) => {
         const client = glimmetCloudTest.open();

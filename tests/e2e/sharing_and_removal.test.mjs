@@ -10,15 +10,16 @@ import {
   closeProfile,
   fillSignUp,
   heading,
+  loadCloudClient,
   passAgeGate,
   scriptProvider,
+  sendPrompt,
   servicePerFile,
   signUpThroughForm,
   sitePage,
   startSite,
   terms,
   workspace,
-  sendPrompt,
 } from "./support/index.mjs";
 
 const PASSWORD = "secret-pass-1";
@@ -66,7 +67,7 @@ const send = sendPrompt;
 async function memberClient(context, address, password) {
   const page = await context.newPage();
   await page.goto(`${running.service.url}/cloud/v1/jwks.json`);
-  await page.addScriptTag({ content: clientScript });
+  await loadCloudClient(page, clientScript);
   await page.evaluate(
     async ([mail, secret]) => {
       window.member = glimmetCloudTest.open();

@@ -28,7 +28,9 @@ test("a first start stores the API origin as the override and calls it by its fu
 });
 
 test("an override pointing at another API service is used", async () => {
-  const other = await startServer();
+  // The other service lists the page's origin among those it allows.
+  const pageOrigin = running.service.url.replace("127.0.0.1", "localhost");
+  const other = await startServer({ ALLOWED_ORIGINS: pageOrigin });
   const context = await running.browser.newContext();
   try {
     await context.addInitScript(
@@ -40,11 +42,8 @@ test("an override pointing at another API service is used", async () => {
     const page = await context.newPage();
     const seen = [];
     page.on("request", (request) => seen.push(request.url()));
-    // A development origin (http://localhost:<port>) is allowed by the other service,
-    // so the status line shows its answer.
-    await page.goto(
-      `${running.service.url.replace("127.0.0.1", "localhost")}/app`,
-    );
+    // So the status line shows its answer.
+    await page.goto(`${pageOrigin}/app`);
     await page
       .getByRole("status")
       .filter({ hasText: "services healthy" })

@@ -40,6 +40,15 @@ export async function bundleCloudClient() {
 }
 
 /**
+ * Runs the bundled cloud client in `page`. Evaluated by the browser's
+ * debugging protocol rather than added as an inline script tag, which the
+ * page's Content-Security-Policy refuses as it would any injected script.
+ */
+export async function loadCloudClient(page, clientScript) {
+  await page.evaluate(clientScript);
+}
+
+/**
  * A fresh profile past the first-start dialogs, for tests about what follows;
  * `options` are the browser context's (viewport, time zone, ...).
  */

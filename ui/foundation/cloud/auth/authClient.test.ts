@@ -157,7 +157,10 @@ describe("sign-in and the persisted session", { timeout: 20_000 }, () => {
   });
 
   test("repeated wrong passwords are slowed down", async () => {
-    const client = device(service.baseUrl).client();
+    // A service of its own: the failures slow down the address they come
+    // from, which every test here shares.
+    const own = await startCloud();
+    const client = device(own.baseUrl).client();
     const email = uniqueEmail("brute");
     await client.auth.signUpWithEmail(email, "secret-1");
     await client.auth.signOut();
@@ -168,6 +171,7 @@ describe("sign-in and the persisted session", { timeout: 20_000 }, () => {
     expect(codes.slice(0, 5)).toEqual(Array(5).fill("auth/invalid-credential"));
     expect(codes[5]).toBe("auth/too-many-requests");
     await client.close();
+    await own.dispose();
   });
 
   test("an unreachable service is a network failure, not a refusal", async () => {
