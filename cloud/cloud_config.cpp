@@ -61,7 +61,7 @@ CloudConfig CloudConfig::from_env() {
   config.public_base_url = env_or("CLOUD_PUBLIC_URL", "");
   config.play_games_client_id = env_or("CLOUD_PLAY_GAMES_CLIENT_ID", "");
   config.play_games_client_secret = env_or("CLOUD_PLAY_GAMES_CLIENT_SECRET", "");
-  config.proxies.addresses = split_list(env_or("CLOUD_TRUSTED_PROXIES", ""));
+  config.proxies.addresses = core::split_list(env_or("CLOUD_TRUSTED_PROXIES", ""));
   config.proxies.any_peer = env_or("CLOUD_TRUST_FORWARDED_FOR", "") == "1";
   config.guests_per_address_per_minute = static_cast<std::size_t>(
       number("CLOUD_GUESTS_PER_ADDRESS_PER_MINUTE", config.guests_per_address_per_minute));

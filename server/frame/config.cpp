@@ -50,7 +50,7 @@ ServerConfig ServerConfig::from_env() {
   config.allowed_origins = core::env_value("ALLOWED_ORIGINS")
                                ? core::split_list(*core::env_value("ALLOWED_ORIGINS"))
                                : default_allowed_origins();
-  config.own_origins = split_list(core::env_or("OWN_ORIGINS", ""));
+  config.own_origins = core::split_list(core::env_or("OWN_ORIGINS", ""));
   config.extra_ca_file = core::env_or("EXTRA_CA_FILE", "");
 
   // Identity tokens: by default the embedded account service's, whose key
