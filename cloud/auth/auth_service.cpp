@@ -10,7 +10,6 @@
 namespace glimmet::cloud::auth {
 namespace {
 
-constexpr std::size_t kMaxPasswordBytes = 1024;
 constexpr std::size_t kMaxDisplayName = 256;
 constexpr std::size_t kMaxPhotoUrl = 2048;
 

@@ -14,7 +14,6 @@
 namespace glimmet::cloud::auth {
 namespace {
 
-constexpr std::size_t kMaxPasswordBytes = 1024;
 constexpr std::size_t kMaxCodeBytes = 128;
 constexpr const char* kProduct = "The Glimmet Den";
 

@@ -9,6 +9,7 @@ namespace glimmet::cloud::auth {
 
 // The hosted service's minimum.
 constexpr std::size_t kMinPasswordLength = 6;
+constexpr std::size_t kMaxPasswordBytes = 1024;
 
 // Both take a noticeable moment and memory on purpose: call them off the
 // server threads.
