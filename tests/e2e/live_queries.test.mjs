@@ -7,6 +7,7 @@ import { test } from "node:test";
 
 import {
   bundleCloudClient,
+  loadCloudClient,
   servicePerFile,
   signUpThroughForm,
   startSite,
@@ -64,7 +65,7 @@ test("fifty subscriptions share one long poll, and an /api call answers meanwhil
       }),
     );
     await page.goto(`${site.url}/live-test`);
-    await page.addScriptTag({ content: clientScript });
+    await loadCloudClient(page, clientScript);
     const polls = watchPolls(page);
     await page.evaluate(async () => {
       const client = glimmetCloudTest.open();
@@ -114,7 +115,7 @@ test("a member's sidebar lists sixty conversations a page at a time as they scro
       password: "correct horse 42",
     });
     // Sixty older conversations, written from another window of the device.
-    await page.addScriptTag({ content: clientScript });
+    await loadCloudClient(page, clientScript);
     await page.evaluate(async () => {
       const client = glimmetCloudTest.open();
       const uid = client.currentUser().uid;
