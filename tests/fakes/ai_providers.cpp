@@ -57,7 +57,148 @@ std::string anthropic_error(const std::string& type, const std::string& message)
   return json{{"type", "error"}, {"error", {{"type", type}, {"message", message}}}}.dump();
 }
 
+namespace {
+
+std::string sse(const json& data) { return "data: " + data.dump() + "\n\n"; }
+
+std::string sse(const std::string& event, const json& data) {
+  return "event: " + event + "\n" + sse(data);
+}
+
+json openai_chunk(const std::string& model, const json& choices, bool include_usage) {
+  json chunk = {{"id", "chatcmpl-fake"},           {"object", "chat.completion.chunk"},
+                {"created", 1767225600},           {"model", model},
+                {"system_fingerprint", "fp_fake"}, {"choices", choices}};
+  if (include_usage) chunk["usage"] = nullptr;
+  return chunk;
+}
+
+json openai_choice(const json& delta, const json& finish) {
+  return json::array(
+      {{{"index", 0}, {"delta", delta}, {"logprobs", nullptr}, {"finish_reason", finish}}});
+}
+
+}  // namespace
+
+std::vector<std::string> openai_stream(const std::string& model,
+                                       const std::vector<std::string>& texts,
+                                       const std::optional<StreamError>& error,
+                                       bool include_usage) {
+  std::vector<std::string> events;
+  events.push_back(sse(openai_chunk(
+      model, openai_choice({{"role", "assistant"}, {"content", ""}, {"refusal", nullptr}}, nullptr),
+      include_usage)));
+  for (const auto& text : texts)
+    events.push_back(
+        sse(openai_chunk(model, openai_choice({{"content", text}}, nullptr), include_usage)));
+  if (error) {
+    // Mid-stream failures come as an error object in a data line, and the
+    // stream ends without "[DONE]".
+    events.push_back(sse(json{{"error",
+                               {{"message", error->message},
+                                {"type", error->type},
+                                {"param", nullptr},
+                                {"code", nullptr}}}}));
+    return events;
+  }
+  events.push_back(sse(openai_chunk(model, openai_choice(json::object(), "stop"), include_usage)));
+  if (include_usage) {
+    auto usage = openai_chunk(model, json::array(), false);
+    usage["usage"] = {{"prompt_tokens", 9}, {"completion_tokens", 12}, {"total_tokens", 21}};
+    events.push_back(sse(usage));
+  }
+  events.push_back("data: [DONE]\n\n");
+  return events;
+}
+
+std::vector<std::string> anthropic_stream(const std::string& model,
+                                          const std::vector<std::string>& texts,
+                                          const std::optional<StreamError>& error) {
+  std::vector<std::string> events;
+  events.push_back(
+      sse("message_start", {{"type", "message_start"},
+                            {"message",
+                             {{"id", "msg_fake"},
+                              {"type", "message"},
+                              {"role", "assistant"},
+                              {"model", model},
+                              {"content", json::array()},
+                              {"stop_reason", nullptr},
+                              {"stop_sequence", nullptr},
+                              {"usage", {{"input_tokens", 10}, {"output_tokens", 1}}}}}}));
+  events.push_back(
+      sse("content_block_start", {{"type", "content_block_start"},
+                                  {"index", 0},
+                                  {"content_block", {{"type", "text"}, {"text", ""}}}}));
+  events.push_back(sse("ping", {{"type", "ping"}}));
+  for (const auto& text : texts)
+    events.push_back(
+        sse("content_block_delta", {{"type", "content_block_delta"},
+                                    {"index", 0},
+                                    {"delta", {{"type", "text_delta"}, {"text", text}}}}));
+  if (error) {
+    events.push_back(
+        sse("error",
+            {{"type", "error"}, {"error", {{"type", error->type}, {"message", error->message}}}}));
+    return events;
+  }
+  events.push_back(sse("content_block_stop", {{"type", "content_block_stop"}, {"index", 0}}));
+  events.push_back(
+      sse("message_delta", {{"type", "message_delta"},
+                            {"delta", {{"stop_reason", "end_turn"}, {"stop_sequence", nullptr}}},
+                            {"usage", {{"output_tokens", 5}}}}));
+  events.push_back(sse("message_stop", {{"type", "message_stop"}}));
+  return events;
+}
+
+std::vector<std::string> gemini_stream(const std::vector<std::string>& texts,
+                                       const std::optional<StreamError>& error) {
+  // Gemini ends its events with CR LF CR LF.
+  const auto event = [](const json& data) { return "data: " + data.dump() + "\r\n\r\n"; };
+  std::vector<std::string> events;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    json candidate = {{"content", {{"parts", {{{"text", texts[i]}}}}, {"role", "model"}}},
+                      {"index", 0}};
+    if (i + 1 == texts.size() && !error) candidate["finishReason"] = "STOP";
+    events.push_back(event({{"candidates", {candidate}},
+                            {"usageMetadata", {{"promptTokenCount", 8}, {"totalTokenCount", 8}}},
+                            {"modelVersion", "gemini-fake"},
+                            {"responseId", "fake-response"}}));
+  }
+  if (error)
+    events.push_back(
+        event({{"error",
+                {{"code", error->code}, {"message", error->message}, {"status", error->type}}}}));
+  return events;
+}
+
 }  // namespace wire
+
+FakeResponse streamed(const std::vector<std::string>& events, const StreamOrder& order) {
+  std::vector<FakePiece> pieces;
+  if (order.cut > 0) {
+    std::string body;
+    for (const auto& event : events) body += event;
+    pieces = cut_every(body, order.cut, order.delay);
+  } else {
+    for (const auto& event : events) pieces.push_back({event, order.delay, nullptr});
+  }
+  if (order.hold_last && !pieces.empty()) pieces.back().gate = order.hold_last;
+  return FakeResponse::event_stream(std::move(pieces));
+}
+
+void Script::push_stream(StreamOrder order) {
+  std::lock_guard lock(mutex_);
+  streams_.push_back(std::move(order));
+}
+
+std::optional<StreamOrder> Script::next_stream() {
+  std::lock_guard lock(mutex_);
+  if (streams_.empty()) return std::nullopt;
+  auto order = std::move(streams_.front());
+  streams_.pop_front();
+  return order;
+}
 
 void Script::push(FakeResponse response) {
   std::lock_guard lock(mutex_);
@@ -86,6 +227,40 @@ FakeResponse with_delay(FakeResponse response, const Script& script) {
   return response;
 }
 
+bool asks_for_stream(const json& body) {
+  return body.is_object() && body.value("stream", json(false)) == json(true);
+}
+
+// The default reply of a fake, as a stream: a word per event.
+StreamOrder words_of(const std::string& text) {
+  StreamOrder order;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto blank = text.find(' ', at + 1);
+    const auto end = blank == std::string::npos ? text.size() : blank;
+    order.texts.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return order;
+}
+
+using EventsOf = std::function<std::vector<std::string>(const StreamOrder&)>;
+
+// A request for a stream takes the next streamed order, else the next
+// scripted answer (errors come before any stream), else the default reply
+// streamed; the script's delay holds back its first piece.
+FakeResponse stream_answer(Script& script, const std::string& default_text,
+                           const EventsOf& events) {
+  auto order = script.next_stream();
+  if (!order) {
+    if (auto scripted = script.next()) return with_delay(std::move(*scripted), script);
+    order = words_of(default_text);
+  }
+  auto response = streamed(events(*order), *order);
+  if (!response.pieces.empty()) response.pieces.front().delay += script.delay();
+  return response;
+}
+
 }  // namespace
 
 FakeChatCompletions::FakeChatCompletions(std::string base_path, std::string key)
@@ -99,9 +274,16 @@ FakeChatCompletions::FakeChatCompletions(std::string base_path, std::string key)
                                       "https://platform.openai.com/account/api-keys.",
                                   "invalid_request_error", "invalid_api_key"));
     }
-    if (auto scripted = script_.next()) return with_delay(std::move(*scripted), script_);
     const auto body = json::parse(request.body, nullptr, false);
     const auto model = body.is_object() ? body.value("model", "") : "";
+    if (asks_for_stream(body)) {
+      const auto options = body.value("stream_options", json::object());
+      const bool usage = options.is_object() && options.value("include_usage", false);
+      return stream_answer(script_, "Reply from " + model, [&](const StreamOrder& order) {
+        return wire::openai_stream(model, order.texts, order.error, usage);
+      });
+    }
+    if (auto scripted = script_.next()) return with_delay(std::move(*scripted), script_);
     return with_delay(
         FakeResponse::json(200, wire::openai_completion(model, "Reply from " + model)), script_);
   });
@@ -111,12 +293,26 @@ std::vector<json> FakeChatCompletions::bodies() const { return bodies_of(server_
 
 FakeGemini::FakeGemini(std::string key) : ScriptedFake(std::move(key)) {
   server_.route_prefix("POST", "/v1beta/models/", [this](const FakeRequest& request) {
-    if (!request.path.ends_with(":generateContent"))
+    const bool streaming = request.path.ends_with(":streamGenerateContent");
+    if (!streaming && !request.path.ends_with(":generateContent"))
       return FakeResponse::json(404, wire::gemini_error(404, "NOT_FOUND", "Not found"));
     if (request.header("x-goog-api-key") != key_) {
       return FakeResponse::json(
           400, wire::gemini_error(400, "INVALID_ARGUMENT",
                                   "API key not valid. Please pass a valid API key."));
+    }
+    if (streaming && request.target.find("alt=sse") != std::string::npos) {
+      return stream_answer(script_, "Hello from Gemini", [](const StreamOrder& order) {
+        return wire::gemini_stream(order.texts, order.error);
+      });
+    }
+    if (streaming) {
+      // Without alt=sse the same chunks come as one JSON array.
+      auto order = script_.next_stream().value_or(words_of("Hello from Gemini"));
+      json chunks = json::array();
+      for (const auto& event : wire::gemini_stream(order.texts, order.error))
+        chunks.push_back(json::parse(event.substr(6)));
+      return with_delay(FakeResponse::json(200, chunks.dump()), script_);
     }
     if (auto scripted = script_.next()) return with_delay(std::move(*scripted), script_);
     return with_delay(FakeResponse::json(200, wire::gemini_reply("Hello from Gemini")), script_);
@@ -141,12 +337,21 @@ FakeAnthropic::FakeAnthropic(std::string key) : ScriptedFake(std::move(key)) {
       return FakeResponse::json(
           400,
           wire::anthropic_error("invalid_request_error", "anthropic-version: header is required"));
-    if (request.header("x-api-key") != key_)
+    // The key comes as x-api-key or, from the current official client, as a
+    // bearer token; the service takes either.
+    const auto bearer = request.header("Authorization");
+    const bool bearer_ok = bearer.starts_with("Bearer ") && bearer.substr(7) == key_;
+    if (request.header("x-api-key") != key_ && !bearer_ok)
       return FakeResponse::json(401,
                                 wire::anthropic_error("authentication_error", "invalid x-api-key"));
-    if (auto scripted = script_.next()) return with_delay(std::move(*scripted), script_);
     const auto body = json::parse(request.body, nullptr, false);
     const auto model = body.is_object() ? body.value("model", "") : "";
+    if (asks_for_stream(body)) {
+      return stream_answer(script_, "Claude here", [&](const StreamOrder& order) {
+        return wire::anthropic_stream(model, order.texts, order.error);
+      });
+    }
+    if (auto scripted = script_.next()) return with_delay(std::move(*scripted), script_);
     return with_delay(FakeResponse::json(200, wire::anthropic_message(model, "Claude here")),
                       script_);
   });

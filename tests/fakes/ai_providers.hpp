@@ -26,19 +26,59 @@ std::string gemini_error(int code, const std::string& status, const std::string&
 std::string anthropic_message(const std::string& model, const std::string& text);
 // {"type":"error","error":{"type","message"}}
 std::string anthropic_error(const std::string& type, const std::string& message);
+
+// A provider failing in the middle of a stream, in each one's own words.
+struct StreamError {
+  int code = 500;                     // Gemini's error code; the others send none mid-stream
+  std::string type = "server_error";  // OpenAI's type, Anthropic's type, Gemini's status
+  std::string message = "The server had an error while processing your request.";
+};
+
+// Streamed replies, one server-sent event per element, as each provider
+// sends them: OpenAI's chat.completion.chunk lines closed by "[DONE]",
+// Anthropic's Messages events, Gemini's streamGenerateContent?alt=sse.
+std::vector<std::string> openai_stream(const std::string& model,
+                                       const std::vector<std::string>& texts,
+                                       const std::optional<StreamError>& error = {},
+                                       bool include_usage = false);
+std::vector<std::string> anthropic_stream(const std::string& model,
+                                          const std::vector<std::string>& texts,
+                                          const std::optional<StreamError>& error = {});
+std::vector<std::string> gemini_stream(const std::vector<std::string>& texts,
+                                       const std::optional<StreamError>& error = {});
 }  // namespace wire
+
+// A streamed reply a test orders; each fake writes it in its provider's events.
+struct StreamOrder {
+  std::vector<std::string> texts;
+  std::optional<wire::StreamError> error;  // sent after the texts
+  std::chrono::milliseconds delay{0};      // before each event
+  // When set, the whole body is cut into pieces of this many bytes instead
+  // of one per event: inside lines and inside UTF-8 characters.
+  std::size_t cut = 0;
+  // When set, the last event waits for this gate (the reply held open).
+  std::shared_ptr<FakeGate> hold_last;
+};
+
+// The events as the pieces of a streamed answer, timed and cut as ordered.
+FakeResponse streamed(const std::vector<std::string>& events, const StreamOrder& order);
 
 // Answers scripted by a test, in order; when none is left, the default.
 class Script {
  public:
   void push(FakeResponse response);
   std::optional<FakeResponse> next();
+  // Streamed replies, for requests that ask for a stream; they go before
+  // the answers queued with push().
+  void push_stream(StreamOrder order);
+  std::optional<StreamOrder> next_stream();
   void set_delay(std::chrono::milliseconds delay) { delay_ = delay; }
   std::chrono::milliseconds delay() const { return delay_; }
 
  private:
   std::mutex mutex_;
   std::deque<FakeResponse> queue_;
+  std::deque<StreamOrder> streams_;
   std::chrono::milliseconds delay_{0};
 };
 

@@ -26,6 +26,29 @@ FakeResponse scripted(const json& order) {
                             body.is_string() ? body.get<std::string>() : body.dump());
 }
 
+StreamOrder stream_order(const json& spec) {
+  StreamOrder order;
+  if (const auto texts = spec.find("texts"); texts != spec.end() && texts->is_array())
+    for (const auto& text : *texts)
+      if (text.is_string()) order.texts.push_back(text.get<std::string>());
+  order.delay = std::chrono::milliseconds(spec.value("delayMs", 0));
+  order.cut = spec.value("cut", std::size_t{0});
+  if (const auto error = spec.find("error"); error != spec.end() && error->is_object()) {
+    wire::StreamError failure;
+    failure.code = error->value("code", failure.code);
+    failure.type = error->value("type", failure.type);
+    failure.message = error->value("message", failure.message);
+    order.error = failure;
+  }
+  return order;
+}
+
+// Gates of the held streams, per fake, until released.
+struct Holds {
+  std::mutex mutex;
+  std::map<std::string, std::vector<std::shared_ptr<FakeGate>>> gates;
+};
+
 }  // namespace
 
 void serve_control(FakeServer& control, std::map<std::string, ControlledFake> fakes) {
@@ -43,10 +66,32 @@ void serve_control(FakeServer& control, std::map<std::string, ControlledFake> fa
     return FakeResponse::json(200, list.dump());
   });
 
-  control.route_prefix("POST", "/script/", [find](const FakeRequest& request) {
+  auto holds = std::make_shared<Holds>();
+  control.route_prefix("POST", "/release/", [find, holds](const FakeRequest& request) {
+    if (!find(request, "/release/")) return FakeResponse::json(404, R"({"error":"no such fake"})");
+    std::vector<std::shared_ptr<FakeGate>> gates;
+    {
+      std::lock_guard lock(holds->mutex);
+      gates.swap(holds->gates[request.path.substr(9)]);
+    }
+    for (auto& gate : gates) gate->open();
+    return FakeResponse::json(200, json{{"released", gates.size()}}.dump());
+  });
+
+  control.route_prefix("POST", "/script/", [find, holds](const FakeRequest& request) {
     const auto* fake = find(request, "/script/");
     if (!fake) return FakeResponse::json(404, R"({"error":"no such fake"})");
     const auto order = json::parse(request.body, nullptr, false);
+    if (order.is_object() && order.contains("stream") && order["stream"].is_object()) {
+      auto stream = stream_order(order["stream"]);
+      if (order["stream"].value("hold", false)) {
+        stream.hold_last = std::make_shared<FakeGate>();
+        std::lock_guard lock(holds->mutex);
+        holds->gates[request.path.substr(8)].push_back(stream.hold_last);
+      }
+      fake->script.get().push_stream(std::move(stream));
+      return FakeResponse::json(200, R"({"queued":true})");
+    }
     if (!order.is_object() || (order.contains("status") && !order["status"].is_number_integer()))
       return FakeResponse::json(400, R"({"error":"expected {\"status\": int, \"body\": ...}"})");
     fake->script.get().push(scripted(order));

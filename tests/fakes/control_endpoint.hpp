@@ -4,6 +4,9 @@
 // it wants next, the same things in-process tests do through the C++ API.
 //   GET  /requests/<name>  -> [{"method","path","target","headers":{...},"body":...}]
 //   POST /script/<name>    <- {"status": 503, "body": {...} or "text"}
+//   POST /script/<name>    <- {"stream": {"texts": [...], "delayMs", "cut", "hold",
+//                                          "error": {"code", "type", "message"}}}
+//   POST /release/<name>   -> lets every held stream of that fake finish
 
 #include <functional>
 #include <map>

@@ -17,6 +17,21 @@ FakeResponse FakeResponse::json(int status, std::string body) {
   return {status, {{"Content-Type", "application/json"}}, std::move(body)};
 }
 
+FakeResponse FakeResponse::event_stream(std::vector<FakePiece> pieces) {
+  FakeResponse response{200, {{"Content-Type", "text/event-stream; charset=utf-8"}}, {}};
+  response.headers.emplace_back("Cache-Control", "no-cache");
+  response.pieces = std::move(pieces);
+  return response;
+}
+
+std::vector<FakePiece> cut_every(const std::string& body, std::size_t size,
+                                 std::chrono::milliseconds delay) {
+  std::vector<FakePiece> pieces;
+  for (std::size_t at = 0; at < body.size(); at += size)
+    pieces.push_back({body.substr(at, size), delay, nullptr});
+  return pieces;
+}
+
 void FakeGate::open() {
   std::vector<std::function<void()>> waiting;
   {
@@ -30,6 +45,15 @@ void FakeGate::open() {
 bool FakeGate::is_open() const {
   std::lock_guard lock(mutex_);
   return open_;
+}
+
+void FakeGate::on_open(const asio::any_io_executor& executor, std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  if (open_) {
+    asio::post(executor, std::move(wake));
+    return;
+  }
+  waiters_.push_back([executor, wake = std::move(wake)] { asio::post(executor, wake); });
 }
 
 awaitable<void> FakeGate::wait() {
@@ -76,8 +100,76 @@ awaitable<void> write_held(beast::tcp_stream& stream, const FakeResponse& reply)
   stream.socket().shutdown(tcp::socket::shutdown_send, ec);
 }
 
-awaitable<void> serve(tcp::socket socket,
-                      std::function<FakeResponse(const FakeRequest&)> dispatch) {
+// Marks the caller gone when it closes its side while a stream is written,
+// and wakes the writer so it stops at once instead of at its next write.
+struct CallerWatch {
+  bool gone = false;
+  asio::steady_timer wake;
+  explicit CallerWatch(const asio::any_io_executor& executor)
+      : wake(executor, asio::steady_timer::time_point::max()) {}
+};
+
+void watch_caller(tcp::socket& socket, const std::shared_ptr<CallerWatch>& watch) {
+  socket.async_wait(tcp::socket::wait_read, [&socket, watch](boost::system::error_code ec) {
+    if (ec) return;  // cancelled: the stream ended first
+    char byte;
+    boost::system::error_code peek_ec;
+    socket.non_blocking(true, peek_ec);
+    const auto n = socket.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, peek_ec);
+    if (peek_ec == asio::error::would_block) return watch_caller(socket, watch);
+    if (n > 0 && !peek_ec) return;  // the next request, early: not a departure
+    watch->gone = true;
+    watch->wake.cancel();
+  });
+}
+
+// The head, then each piece as its own chunk; false when the caller left first.
+awaitable<bool> write_pieces(beast::tcp_stream& stream, const FakeResponse& reply,
+                             bool keep_alive) {
+  http::response<http::empty_body> head{static_cast<http::status>(reply.status), 11};
+  for (const auto& [name, value] : reply.headers) head.set(name, value);
+  head.chunked(true);
+  head.keep_alive(keep_alive);
+  http::response_serializer<http::empty_body> serializer(head);
+  boost::system::error_code ec;
+  co_await http::async_write_header(stream, serializer,
+                                    asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return false;
+  auto watch = std::make_shared<CallerWatch>(stream.get_executor());
+  watch_caller(stream.socket(), watch);
+  bool finished = true;
+  for (const auto& piece : reply.pieces) {
+    if (piece.gate) piece.gate->on_open(stream.get_executor(), [watch] { watch->wake.cancel(); });
+    while (!watch->gone && (piece.delay.count() > 0 || (piece.gate && !piece.gate->is_open()))) {
+      watch->wake.expires_after(piece.gate ? std::chrono::hours(1) : piece.delay);
+      co_await watch->wake.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      if (!piece.gate) break;
+    }
+    if (watch->gone) {
+      finished = false;
+      break;
+    }
+    if (piece.bytes.empty()) continue;  // an empty chunk would end the body
+    co_await asio::async_write(stream, http::make_chunk(asio::buffer(piece.bytes)),
+                               asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) {
+      finished = false;
+      break;
+    }
+  }
+  if (finished)
+    co_await asio::async_write(stream, http::make_chunk_last(),
+                               asio::redirect_error(asio::use_awaitable, ec));
+  stream.socket().cancel(ec);
+  co_return finished && !watch->gone;
+}
+
+struct Serving {
+  std::function<FakeResponse(const FakeRequest&)> dispatch;
+  std::function<void()> abandoned;
+};
+
+awaitable<void> serve(tcp::socket socket, Serving serving) {
   beast::tcp_stream stream(std::move(socket));
   beast::flat_buffer buffer;
   boost::system::error_code ec;
@@ -94,7 +186,7 @@ awaitable<void> serve(tcp::socket socket,
     request.path = request.target.substr(0, request.target.find('?'));
     for (const auto& field : req) request.headers.emplace_back(field.name_string(), field.value());
 
-    const auto reply = dispatch(request);
+    const auto reply = serving.dispatch(request);
     if (reply.delay.count() > 0) {
       asio::steady_timer wait(stream.get_executor(), reply.delay);
       co_await wait.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -102,6 +194,14 @@ awaitable<void> serve(tcp::socket socket,
     if (reply.gate) {
       co_await write_held(stream, reply);
       co_return;
+    }
+    if (!reply.pieces.empty()) {
+      if (!co_await write_pieces(stream, reply, req.keep_alive())) {
+        serving.abandoned();
+        co_return;
+      }
+      if (!req.keep_alive()) co_return;
+      continue;
     }
     http::response<http::string_body> res{static_cast<http::status>(reply.status), 11};
     for (const auto& [name, value] : reply.headers) res.set(name, value);
@@ -129,10 +229,19 @@ FakeServer::FakeServer(const std::string& address, unsigned short port)
       [this]() -> awaitable<void> {
         for (;;) {
           auto socket = co_await impl_->acceptor.async_accept(asio::use_awaitable);
-          asio::co_spawn(
-              impl_->io,
-              serve(std::move(socket), [this](const FakeRequest& r) { return dispatch(r); }),
-              asio::detached);
+          boost::system::error_code ec;
+          socket.set_option(tcp::no_delay(true), ec);
+          {
+            std::lock_guard lock(mutex_);
+            ++connections_;
+          }
+          Serving serving{[this](const FakeRequest& r) { return dispatch(r); },
+                          [this] {
+                            std::lock_guard lock(mutex_);
+                            ++abandoned_;
+                            changed_.notify_all();
+                          }};
+          asio::co_spawn(impl_->io, serve(std::move(socket), std::move(serving)), asio::detached);
         }
       },
       asio::detached);
@@ -178,6 +287,21 @@ void FakeServer::keep_requests(bool keep) {
 void FakeServer::route_prefix(std::string method, std::string prefix, Handler handler) {
   std::lock_guard lock(mutex_);
   prefixes_.push_back({{std::move(method), std::move(prefix)}, std::move(handler)});
+}
+
+std::size_t FakeServer::abandoned() const {
+  std::lock_guard lock(mutex_);
+  return abandoned_;
+}
+
+bool FakeServer::await_abandoned(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return abandoned_ >= count; });
+}
+
+std::size_t FakeServer::connections() const {
+  std::lock_guard lock(mutex_);
+  return connections_;
 }
 
 std::vector<FakeRequest> FakeServer::requests() const {

@@ -4,6 +4,7 @@
 // tests read back what was asked of it.
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,11 +34,21 @@ class FakeGate {
   bool is_open() const;
   // Resumes once the gate is open (at once when it already is).
   net::awaitable<void> wait();
+  // Runs `wake` on `executor` once the gate is open.
+  void on_open(const net::asio::any_io_executor& executor, std::function<void()> wake);
 
  private:
   mutable std::mutex mutex_;
   bool open_ = false;
   std::vector<std::function<void()>> waiters_;
+};
+
+// One piece of a streamed body: its own chunk on the wire, sent `delay` after
+// the piece before it, or once `gate` opens when it has one.
+struct FakePiece {
+  std::string bytes;
+  std::chrono::milliseconds delay{0};
+  std::shared_ptr<FakeGate> gate;
 };
 
 struct FakeResponse {
@@ -51,8 +62,18 @@ struct FakeResponse {
   // gate opens; the connection closes after it.
   std::shared_ptr<FakeGate> gate;
   std::size_t gate_after = 0;
+  // A streamed body instead of `body`: chunked, piece by piece. A caller
+  // that goes away meanwhile ends it (FakeServer::abandoned counts those).
+  std::vector<FakePiece> pieces;
   static FakeResponse json(int status, std::string body);
+  // A text/event-stream answer made of these pieces.
+  static FakeResponse event_stream(std::vector<FakePiece> pieces);
 };
+
+// Cuts `body` into pieces of `size` bytes, wherever that falls: inside a
+// line, inside a UTF-8 character. Each piece waits `delay`.
+std::vector<FakePiece> cut_every(const std::string& body, std::size_t size,
+                                 std::chrono::milliseconds delay = {});
 
 class FakeServer {
  public:
@@ -75,6 +96,12 @@ class FakeServer {
   std::size_t count(std::string_view method, std::string_view path) const;
   // Long benchmark runs stop recording what was asked.
   void keep_requests(bool keep);
+  // Streamed answers whose caller closed the connection before their end.
+  std::size_t abandoned() const;
+  // Waits until `count` streams have been abandoned; false after `timeout`.
+  bool await_abandoned(std::size_t count, std::chrono::milliseconds timeout) const;
+  // Connections accepted so far.
+  std::size_t connections() const;
 
  private:
   struct Impl;
@@ -88,6 +115,9 @@ class FakeServer {
   std::vector<std::pair<std::pair<std::string, std::string>, Handler>> prefixes_;
   std::vector<FakeRequest> seen_;
   bool keep_requests_ = true;
+  std::size_t abandoned_ = 0;
+  std::size_t connections_ = 0;
+  mutable std::condition_variable changed_;
   std::thread thread_;
 };
 
