@@ -2,17 +2,32 @@
 
 #include <spdlog/spdlog.h>
 
+#include <boost/asio/strand.hpp>
+
 #include "server/frame/connection.hpp"
 
 namespace glimmet::server {
 using namespace glimmet::net;
+
+namespace {
+
+// The service's event loop runs for good: idle provider connections are
+// closed on time by a timer of their own.
+HttpClientOptions outgoing(const ServerConfig& config) {
+  HttpClientOptions options;
+  options.extra_ca_file = config.extra_ca_file;
+  options.reap_idle = true;
+  return options;
+}
+
+}  // namespace
 
 ApiServer::ApiServer(ServerConfig config)
     : config_(std::move(config)),
       io_(config_.threads),
       acceptor_(io_),
       port_(listen()),
-      http_(HttpClientOptions{config_.extra_ca_file}),
+      http_(outgoing(config_)),
       verifier_(http_, config_.identity),
       gemini_log_(config_.log_dir / "gemini.log"),
       context_{config_, status_, http_, gemini_log_},
@@ -64,7 +79,10 @@ awaitable<void> ApiServer::accept_loop() {
       continue;
     }
     ++connections_;
-    asio::co_spawn(io_, serve_connection(std::move(socket), pipeline_, config_, body_budget_),
+    // One strand per connection: what a request runs beside its answer (a
+    // watch on the caller, a provider stream) never runs at the same time.
+    asio::co_spawn(asio::make_strand(io_),
+                   serve_connection(std::move(socket), pipeline_, config_, body_budget_),
                    [this](std::exception_ptr error) {
                      --connections_;
                      if (!error) return;

@@ -214,6 +214,10 @@ awaitable<void> serve(tcp::socket socket, Serving serving) {
     }
     co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
     if (ec || !res.keep_alive()) co_return;
+    if (reply.close_after) {
+      stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+      co_return;
+    }
   }
 }
 

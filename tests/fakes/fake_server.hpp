@@ -65,6 +65,9 @@ struct FakeResponse {
   // A streamed body instead of `body`: chunked, piece by piece. A caller
   // that goes away meanwhile ends it (FakeServer::abandoned counts those).
   std::vector<FakePiece> pieces;
+  // Closes the connection after the answer although it says keep-alive: a
+  // peer dropping an idle connection while the client means to reuse it.
+  bool close_after = false;
   static FakeResponse json(int status, std::string body);
   // A text/event-stream answer made of these pieces.
   static FakeResponse event_stream(std::vector<FakePiece> pieces);
