@@ -6,12 +6,20 @@
 #   glimmet_test_program(foo_tests)
 add_custom_target(glimmet_test_programs)
 
+# Test code is built for build speed: batches of eight and -O1 (the
+# programs under test keep their -O2 and batches of four).
+function(glimmet_test_code target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+endfunction()
+
 # Links the shared test support and GoogleTest's main, reuses the tests'
 # precompiled header, joins glimmet_test_programs and lets CTest find its
 # cases (NO_DISCOVERY for a program that registers its own add_test).
 function(glimmet_test_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "NO_DISCOVERY" "" "")
   target_link_libraries(${target} PRIVATE glimmet_test_support GTest::gtest_main)
+  glimmet_test_code(${target})
   target_precompile_headers(${target} REUSE_FROM glimmet_test_support)
   add_dependencies(glimmet_test_programs ${target})
   if(NOT arg_NO_DISCOVERY)

@@ -8,6 +8,15 @@ std::string Reply::error_code() const {
   return parsed["error"].value("code", "");
 }
 
+json write_op(const std::string& kind, const std::string& path, const json& data) {
+  json write = {{"op", kind}, {"path", path}};
+  if (kind == "update")
+    write["fields"] = data;
+  else if (!data.is_null())
+    write["data"] = data;
+  return write;
+}
+
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body, const net::Headers& headers) {
   glimmet::testing::Request request{

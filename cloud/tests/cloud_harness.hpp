@@ -77,6 +77,10 @@ class CloudHarness {
   std::shared_ptr<CloudService> service_;
 };
 
+// One write of a commit: {"op", "path"} with the document's "data", or the
+// "fields" of an update.
+json write_op(const std::string& kind, const std::string& path, const json& data = nullptr);
+
 // A request to any loopback port (the spawned service of the crash test);
 // anything but GET carries `body` as JSON. An exception when no answer came.
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,

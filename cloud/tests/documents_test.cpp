@@ -10,15 +10,6 @@
 namespace glimmet::cloud::testing {
 namespace {
 
-json op(const std::string& kind, const std::string& path, const json& data = nullptr) {
-  json write = {{"op", kind}, {"path", path}};
-  if (kind == "update")
-    write["fields"] = data;
-  else if (!data.is_null())
-    write["data"] = data;
-  return write;
-}
-
 const json kServerTime = {{"__op", "serverTimestamp"}};
 const json kDelete = {{"__op", "delete"}};
 
@@ -40,45 +31,50 @@ TEST_F(Documents, SetMergeUpdateDeleteRoundTrip) {
             200);
   EXPECT_EQ(data_of(home), json({{"a", 1}, {"nested", {{"x", 1}, {"y", 2}}}}));
 
-  ASSERT_EQ(cloud
-                .commit(user.id_token,
-                        {op("merge", home, {{"nested", {{"y", 3}, {"z", 4}}}, {"a", kDelete}})})
-                .status,
-            200);
+  ASSERT_EQ(
+      cloud
+          .commit(user.id_token,
+                  {write_op("merge", home, {{"nested", {{"y", 3}, {"z", 4}}}, {"a", kDelete}})})
+          .status,
+      200);
   EXPECT_EQ(data_of(home), json({{"nested", {{"x", 1}, {"y", 3}, {"z", 4}}}}));
 
-  ASSERT_EQ(cloud
-                .commit(user.id_token,
-                        {op("update", home,
+  ASSERT_EQ(
+      cloud
+          .commit(user.id_token,
+                  {write_op("update", home,
                             {{"nested.x", 10}, {"deep.new.field", true}, {"nested.z", kDelete}})})
-                .status,
-            200);
+          .status,
+      200);
   EXPECT_EQ(data_of(home),
             json({{"nested", {{"x", 10}, {"y", 3}}}, {"deep", {{"new", {{"field", true}}}}}}));
 
   ASSERT_EQ(cloud.set(user.id_token, home, {{"replaced", "whole"}}).status, 200);
   EXPECT_EQ(data_of(home), json({{"replaced", "whole"}}));
 
-  ASSERT_EQ(cloud.commit(user.id_token, {op("delete", home)}).status, 200);
+  ASSERT_EQ(cloud.commit(user.id_token, {write_op("delete", home)}).status, 200);
   const auto gone = cloud.read(user.id_token, home).json_body()["document"];
   EXPECT_EQ(gone["exists"], false);
   EXPECT_FALSE(gone.contains("data"));
 }
 
 TEST_F(Documents, UpdateOfAMissingDocumentFailsAndCreateRefusesAnExistingOne) {
-  const auto update = cloud.commit(user.id_token, {op("update", home + "/pets/none", {{"a", 1}})});
+  const auto update =
+      cloud.commit(user.id_token, {write_op("update", home + "/pets/none", {{"a", 1}})});
   EXPECT_EQ(update.status, 404);
   EXPECT_EQ(update.error_code(), "not-found");
-  ASSERT_EQ(cloud.commit(user.id_token, {op("create", home + "/pets/p1", {{"a", 1}})}).status, 200);
-  const auto again = cloud.commit(user.id_token, {op("create", home + "/pets/p1", {{"a", 2}})});
+  ASSERT_EQ(cloud.commit(user.id_token, {write_op("create", home + "/pets/p1", {{"a", 1}})}).status,
+            200);
+  const auto again =
+      cloud.commit(user.id_token, {write_op("create", home + "/pets/p1", {{"a", 2}})});
   EXPECT_EQ(again.error_code(), "already-exists");
   EXPECT_EQ(data_of(home + "/pets/p1"), json({{"a", 1}}));
 }
 
 TEST_F(Documents, ServerTimeStampsShareOneCommitTimePerBatch) {
   const auto reply = cloud.commit(
-      user.id_token, {op("set", home + "/pets/a", {{"createdAt", kServerTime}}),
-                      op("merge", home + "/pets/b", {{"meta", {{"at", kServerTime}}}})});
+      user.id_token, {write_op("set", home + "/pets/a", {{"createdAt", kServerTime}}),
+                      write_op("merge", home + "/pets/b", {{"meta", {{"at", kServerTime}}}})});
   ASSERT_EQ(reply.status, 200) << reply.body;
   const auto commit_time = reply.json_body()["commitTime"];
   EXPECT_TRUE(commit_time["seconds"].is_number_integer());
@@ -89,7 +85,7 @@ TEST_F(Documents, ServerTimeStampsShareOneCommitTimePerBatch) {
   EXPECT_EQ(doc["createTime"], commit_time);
   EXPECT_EQ(doc["updateTime"], commit_time);
 
-  const auto later = cloud.commit(user.id_token, {op("merge", home + "/pets/a", {{"n", 1}})});
+  const auto later = cloud.commit(user.id_token, {write_op("merge", home + "/pets/a", {{"n", 1}})});
   const auto after = cloud.read(user.id_token, home + "/pets/a").json_body()["document"];
   EXPECT_EQ(after["createTime"], commit_time);
   EXPECT_EQ(after["updateTime"], later.json_body()["commitTime"]);
@@ -113,12 +109,13 @@ TEST_F(Documents, AddGeneratesTwentyCharacterIds) {
 
 TEST_F(Documents, ABatchIsAllOrNothing) {
   const auto other = cloud.sign_up("other@example.test");
-  const auto refused =
-      cloud.commit(user.id_token, {op("set", home + "/pets/ok", {{"a", 1}}),
-                                   op("set", "users/" + other.uid + "/pets/stolen", {{"a", 1}})});
+  const auto refused = cloud.commit(
+      user.id_token, {write_op("set", home + "/pets/ok", {{"a", 1}}),
+                      write_op("set", "users/" + other.uid + "/pets/stolen", {{"a", 1}})});
   EXPECT_EQ(refused.error_code(), "permission-denied");
-  const auto missing = cloud.commit(user.id_token, {op("set", home + "/pets/ok", {{"a", 1}}),
-                                                    op("update", home + "/pets/none", {{"a", 1}})});
+  const auto missing =
+      cloud.commit(user.id_token, {write_op("set", home + "/pets/ok", {{"a", 1}}),
+                                   write_op("update", home + "/pets/none", {{"a", 1}})});
   EXPECT_EQ(missing.error_code(), "not-found");
   EXPECT_EQ(cloud.read(user.id_token, home + "/pets/ok").json_body()["document"]["exists"], false);
 }
@@ -126,9 +123,9 @@ TEST_F(Documents, ABatchIsAllOrNothing) {
 TEST_F(Documents, BatchesHoldAtMostFiveHundredWrites) {
   json writes = json::array();
   for (int i = 0; i < 500; ++i)
-    writes.push_back(op("set", home + "/pets/p" + std::to_string(i), {{"i", i}}));
+    writes.push_back(write_op("set", home + "/pets/p" + std::to_string(i), {{"i", i}}));
   EXPECT_EQ(cloud.commit(user.id_token, writes).status, 200);
-  writes.push_back(op("set", home + "/pets/p500", {{"i", 500}}));
+  writes.push_back(write_op("set", home + "/pets/p500", {{"i", 500}}));
   const auto over = cloud.commit(user.id_token, writes);
   EXPECT_EQ(over.error_code(), "invalid-argument");
   EXPECT_EQ(cloud.read(user.id_token, home + "/pets/p500").json_body()["document"]["exists"],
@@ -143,21 +140,21 @@ TEST_F(Documents, BadInputIsRefusedAndChangesNothing) {
     json body;
   };
   const Case cases[] = {
-      {"empty segment", {{"writes", {op("set", "users//x", {{"a", 1}})}}}},
-      {"dot dot", {{"writes", {op("set", "users/../x", {{"a", 1}})}}}},
-      {"odd segments", {{"writes", {op("set", home + "/pets", {{"a", 1}})}}}},
-      {"long id", {{"writes", {op("set", home + "/pets/" + long_id, {{"a", 1}})}}}},
+      {"empty segment", {{"writes", {write_op("set", "users//x", {{"a", 1}})}}}},
+      {"dot dot", {{"writes", {write_op("set", "users/../x", {{"a", 1}})}}}},
+      {"odd segments", {{"writes", {write_op("set", home + "/pets", {{"a", 1}})}}}},
+      {"long id", {{"writes", {write_op("set", home + "/pets/" + long_id, {{"a", 1}})}}}},
       {"unknown write field",
        {{"writes", {{{"op", "set"}, {"path", home}, {"data", {}}, {"x", 1}}}}}},
       {"unknown body field", {{"writes", json::array()}, {"atomic", true}}},
-      {"unknown op", {{"writes", {op("upsert", home, {{"a", 1}})}}}},
-      {"data not an object", {{"writes", {op("set", home, json::array({1}))}}}},
+      {"unknown op", {{"writes", {write_op("upsert", home, {{"a", 1}})}}}},
+      {"data not an object", {{"writes", {write_op("set", home, json::array({1}))}}}},
       {"writes not an array", {{"writes", "set"}}},
-      {"unknown sentinel", {{"writes", {op("set", home, {{"a", {{"__op", "increment"}}}})}}}},
-      {"delete in a set", {{"writes", {op("set", home, {{"a", kDelete}})}}}},
-      {"reserved field", {{"writes", {op("set", home, {{"__name__", 1}})}}}},
-      {"bad field path", {{"writes", {op("update", home, {{"a..b", 1}})}}}},
-      {"too big", {{"writes", {op("set", home, {{"blob", big}})}}}},
+      {"unknown sentinel", {{"writes", {write_op("set", home, {{"a", {{"__op", "increment"}}}})}}}},
+      {"delete in a set", {{"writes", {write_op("set", home, {{"a", kDelete}})}}}},
+      {"reserved field", {{"writes", {write_op("set", home, {{"__name__", 1}})}}}},
+      {"bad field path", {{"writes", {write_op("update", home, {{"a..b", 1}})}}}},
+      {"too big", {{"writes", {write_op("set", home, {{"blob", big}})}}}},
   };
   for (const auto& c : cases) {
     const auto reply = cloud.post("/documents/commit", c.body, user.id_token);
@@ -190,13 +187,14 @@ TEST_F(Documents, EveryWriteMeetsOneDepthLimit) {
     bool accepted;
   };
   const Case cases[] = {
-      {"update path at the limit", op("update", home, {{path_of(20), 1}}), true},
-      {"update path one past", op("update", home, {{path_of(21), 1}}), false},
-      {"update path with a map under it", op("update", home, {{path_of(20), {{"x", 1}}}}), false},
-      {"update path of 200,000 names", op("update", home, {{path_of(200'000), 1}}), false},
-      {"document at the limit", op("set", home, nested(20)), true},
-      {"document one past", op("set", home, nested(21)), false},
-      {"merge one past", op("merge", home, nested(21)), false},
+      {"update path at the limit", write_op("update", home, {{path_of(20), 1}}), true},
+      {"update path one past", write_op("update", home, {{path_of(21), 1}}), false},
+      {"update path with a map under it", write_op("update", home, {{path_of(20), {{"x", 1}}}}),
+       false},
+      {"update path of 200,000 names", write_op("update", home, {{path_of(200'000), 1}}), false},
+      {"document at the limit", write_op("set", home, nested(20)), true},
+      {"document one past", write_op("set", home, nested(21)), false},
+      {"merge one past", write_op("merge", home, nested(21)), false},
   };
   for (const auto& c : cases) {
     const auto reply = cloud.commit(user.id_token, {c.write});
@@ -210,14 +208,15 @@ TEST_F(Documents, EveryWriteMeetsOneDepthLimit) {
 
 TEST_F(Documents, QueriesFilterOrderAndLimit) {
   const auto pets = home + "/pets";
-  ASSERT_EQ(cloud
-                .commit(user.id_token,
-                        {op("set", pets + "/a", {{"type", "bug"}, {"rank", 3}, {"tag", 1}}),
-                         op("set", pets + "/b", {{"type", "cat"}, {"rank", 1}, {"tag", "1"}}),
-                         op("set", pets + "/c", {{"type", "bug"}, {"rank", 2}, {"tag", true}}),
-                         op("set", pets + "/d", {{"type", "bug"}, {"tag", 1.0}})})
-                .status,
-            200);
+  ASSERT_EQ(
+      cloud
+          .commit(user.id_token,
+                  {write_op("set", pets + "/a", {{"type", "bug"}, {"rank", 3}, {"tag", 1}}),
+                   write_op("set", pets + "/b", {{"type", "cat"}, {"rank", 1}, {"tag", "1"}}),
+                   write_op("set", pets + "/c", {{"type", "bug"}, {"rank", 2}, {"tag", true}}),
+                   write_op("set", pets + "/d", {{"type", "bug"}, {"tag", 1.0}})})
+          .status,
+      200);
   auto paths = [&](const json& query) {
     std::vector<std::string> out;
     const auto reply = cloud.query(user.id_token, query);
@@ -280,7 +279,7 @@ TEST_F(Documents, ValuesOfDifferentTypesOrderAsTheHostedDatabaseOrdersThem) {
   json writes = json::array();
   int i = 0;
   for (const auto& v : values)
-    writes.push_back(op("set", col + "/d" + std::to_string(i++), {{"v", v}}));
+    writes.push_back(write_op("set", col + "/d" + std::to_string(i++), {{"v", v}}));
   ASSERT_EQ(cloud.commit(user.id_token, writes).status, 200);
   const auto reply =
       cloud.query(user.id_token, {{"collection", col}, {"orderBy", {{{"field", "v"}}}}});
@@ -377,7 +376,8 @@ TEST(QuotaOff, IsTheDefault) {
   const auto user = cloud.sign_up("noquota@example.test");
   json writes = json::array();
   for (int i = 0; i < 200; ++i)
-    writes.push_back(op("set", "users/" + user.uid + "/pets/p" + std::to_string(i), {{"i", i}}));
+    writes.push_back(
+        write_op("set", "users/" + user.uid + "/pets/p" + std::to_string(i), {{"i", i}}));
   EXPECT_EQ(cloud.commit(user.id_token, writes).status, 200);
   EXPECT_EQ(cloud.commit(user.id_token, writes).status, 200);
 }

@@ -10,12 +10,6 @@
 namespace glimmet::cloud::testing {
 namespace {
 
-json op(const std::string& kind, const std::string& path, const json& data = nullptr) {
-  json write = {{"op", kind}, {"path", path}};
-  if (!data.is_null()) write["data"] = data;
-  return write;
-}
-
 // Every stored path, with its creator ("" for none), straight from SQLite.
 std::set<std::pair<std::string, std::string>> stored(CloudHarness& cloud) {
   sqlite3* db = nullptr;
@@ -44,17 +38,17 @@ TEST(OwnedData, DeletingAConversationTakesItsMessagesInTheSameCommit) {
   const auto owner = cloud.sign_up("owner@example.test");
   const auto& t = owner.id_token;
   ASSERT_EQ(cloud
-                .commit(t, {op("set", "chats/c1", {{"userId", owner.uid}}),
-                            op("set", "chats/c1/messages/m1", {{"role", "user"}}),
-                            op("set", "chats/c1/messages/m2", {{"role", "ai"}}),
-                            op("set", "chats/c10", {{"userId", owner.uid}}),
-                            op("set", "chats/c10/messages/m1", {{"role", "user"}})})
+                .commit(t, {write_op("set", "chats/c1", {{"userId", owner.uid}}),
+                            write_op("set", "chats/c1/messages/m1", {{"role", "user"}}),
+                            write_op("set", "chats/c1/messages/m2", {{"role", "ai"}}),
+                            write_op("set", "chats/c10", {{"userId", owner.uid}}),
+                            write_op("set", "chats/c10/messages/m1", {{"role", "user"}})})
                 .status,
             200);
   // A message written in the same batch as the deletion goes too.
   ASSERT_EQ(cloud
-                .commit(t, {op("set", "chats/c1/messages/m3", {{"role", "user"}}),
-                            op("delete", "chats/c1")})
+                .commit(t, {write_op("set", "chats/c1/messages/m3", {{"role", "user"}}),
+                            write_op("delete", "chats/c1")})
                 .status,
             200);
   EXPECT_EQ(paths(stored(cloud)), (std::set<std::string>{"chats/c10", "chats/c10/messages/m1"}));
@@ -65,22 +59,24 @@ TEST(OwnedData, DeletingAnAccountRemovesEverythingItOwnsAndUnnamesItsFeedback) {
   const auto leaving = cloud.sign_up("leaving@example.test");
   const auto staying = cloud.sign_up("staying@example.test");
   const auto home = "users/" + leaving.uid;
-  ASSERT_EQ(cloud
-                .commit(leaving.id_token, {op("set", home, {{"name", "Leaving"}}),
-                                           op("set", home + "/pets/p1", {{"name", "Bug"}}),
-                                           op("set", "chats/c1", {{"userId", leaving.uid}}),
-                                           op("set", "chats/c1/messages/m1", {{"role", "user"}}),
-                                           op("set", "publicShares/s1", {{"title", "Shared"}}),
-                                           op("set", "feedback/f1", {{"feedbackType", "good"}})})
-                .status,
-            200);
-  ASSERT_EQ(cloud
-                .commit(staying.id_token, {op("set", "users/" + staying.uid, {{"name", "Staying"}}),
-                                           op("set", "chats/c2", {{"userId", staying.uid}}),
-                                           op("set", "chats/c2/messages/m1", {{"role", "user"}}),
-                                           op("set", "publicShares/s2", {{"title", "Theirs"}})})
-                .status,
-            200);
+  ASSERT_EQ(
+      cloud
+          .commit(leaving.id_token, {write_op("set", home, {{"name", "Leaving"}}),
+                                     write_op("set", home + "/pets/p1", {{"name", "Bug"}}),
+                                     write_op("set", "chats/c1", {{"userId", leaving.uid}}),
+                                     write_op("set", "chats/c1/messages/m1", {{"role", "user"}}),
+                                     write_op("set", "publicShares/s1", {{"title", "Shared"}}),
+                                     write_op("set", "feedback/f1", {{"feedbackType", "good"}})})
+          .status,
+      200);
+  ASSERT_EQ(
+      cloud
+          .commit(staying.id_token, {write_op("set", "users/" + staying.uid, {{"name", "Staying"}}),
+                                     write_op("set", "chats/c2", {{"userId", staying.uid}}),
+                                     write_op("set", "chats/c2/messages/m1", {{"role", "user"}}),
+                                     write_op("set", "publicShares/s2", {{"title", "Theirs"}})})
+          .status,
+      200);
 
   ASSERT_EQ(cloud.post("/auth/delete", json::object(), leaving.id_token).status, 200);
   EXPECT_EQ(stored(cloud), (std::set<std::pair<std::string, std::string>>{

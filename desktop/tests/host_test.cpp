@@ -17,7 +17,7 @@ namespace {
 using glimmet::platform::HeadlessPlatform;
 using nlohmann::json;
 
-const glimmet::testing::TestTable& site() {
+const glimmet::testing::TestTable& host_site() {
   static const glimmet::testing::TestTable table({{"/index.html", "landing"}, {"/app.html", "ui"}});
   return table;
 }
@@ -28,7 +28,7 @@ class RunningHost : public ::testing::Test {
   void SetUp() override {
     loop_ = std::thread([this] {
       status_ = glimmet::host::run_application(platform_, glimmet::host::built_in_inputs(),
-                                               site().table(), errors_);
+                                               host_site().table(), errors_);
     });
     platform_.wait_until_running();
     // The bridge secret is only in the injected script.
@@ -140,7 +140,7 @@ TEST(HostExit, QuitEndsWithZero) {
   int status = -1;
   std::thread loop([&] {
     status = glimmet::host::run_application(platform, glimmet::host::built_in_inputs(),
-                                            site().table(), errors);
+                                            host_site().table(), errors);
   });
   platform.wait_until_running();
   platform.choose_menu_item("glimmet-menu-quit");
@@ -172,7 +172,7 @@ TEST(HostExit, FatalStartFailuresEndWith101) {
     HeadlessPlatform platform;
     if (c.run_failure) platform.fail_next_run(*c.run_failure);
     std::ostringstream errors;
-    int status = glimmet::host::run_application(platform, c.inputs, site().table(), errors);
+    int status = glimmet::host::run_application(platform, c.inputs, host_site().table(), errors);
     EXPECT_EQ(status, 101);
     EXPECT_NE(errors.str().find(c.message), std::string::npos) << errors.str();
     auto dialogs = platform.record().dialogs;

@@ -122,7 +122,11 @@ void Script::step(std::string name, std::function<bool()> ready, std::function<v
   steps_.push_back({std::move(name), std::move(ready), std::move(act)});
 }
 
-void Script::start() { g_timeout_add(kPollMs, &Script::tick, this); }
+void Script::start() { source_ = g_timeout_add(kPollMs, &Script::tick, this); }
+
+Script::~Script() {
+  if (source_) g_source_remove(source_);
+}
 
 void Script::call(const std::string& body, std::optional<std::string>& result) {
   result.reset();
@@ -149,7 +153,10 @@ void Script::called(GObject* source, GAsyncResult* async, gpointer data) {
 
 gboolean Script::tick(gpointer data) {
   auto* self = static_cast<Script*>(data);
-  if (self->steps_.empty()) return G_SOURCE_REMOVE;
+  if (self->steps_.empty()) {
+    self->source_ = 0;
+    return G_SOURCE_REMOVE;
+  }
   auto& current = self->steps_.front();
   if (current.ready()) {
     self->finished.push_back(current.name);
@@ -161,6 +168,7 @@ gboolean Script::tick(gpointer data) {
     self->failures.push_back("timed out waiting: " + current.name);
     self->steps_.clear();
     if (self->window) gtk_window_close(GTK_WINDOW(self->window));
+    self->source_ = 0;
     return G_SOURCE_REMOVE;
   }
   return G_SOURCE_CONTINUE;

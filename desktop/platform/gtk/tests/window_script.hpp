@@ -77,6 +77,12 @@ class Script {
   // A step runs once `ready` holds (polled), then `act` runs.
   void step(std::string name, std::function<bool()> ready, std::function<void()> act = {});
   void start();
+  Script() = default;
+  // Its polling ends with it: a later test's main loop never calls into a
+  // script that is gone.
+  ~Script();
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
 
   // Runs `body` as an async function in the page; the JSON of its result
   // lands in `result`.
@@ -100,6 +106,7 @@ class Script {
 
   std::deque<Step> steps_;
   int polls_ = 0;
+  guint source_ = 0;  // the polling timeout while it runs
 };
 
 }  // namespace glimmet::platform::gtk::testing
