@@ -2,8 +2,12 @@
 // provider fakes, signed in: pressing Send → the ten reply placeholders in
 // the DOM (and the frame after), the last provider answer's arrival → its
 // card filled; then a 300-turn × 10-reply conversation written straight to
-// the cloud: time to open it and the frame rate while scrolling it. The
-// page's idle frame interval, measured in the same run, is the yardstick.
+// the cloud: time to open it, the frame rate while scrolling it and the
+// page's memory with it open. One 60 Hz frame (16.7 ms) is the yardstick;
+// the page's idle frame interval is measured beside it.
+//
+// BENCH_BEFORE=<a built UI folder> measures that build first, in the same
+// run and the same browser, so two builds compare side by side.
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -15,10 +19,14 @@ const { PERSONAS, startSite } = await import(
 const { bundleCloudClient, launchBrowser } = await import(
   path.join(root, "tests/e2e/support/browser.mjs")
 );
+const { writeLongConversation } = await import(
+  path.join(root, "tests/e2e/support/longConversation.mjs")
+);
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 20);
 const warmup = 2;
 const longTurns = Number(process.env.BENCH_LONG_TURNS ?? 300);
+const FRAME_MS = 1000 / 60;
 // Earlier personas answer later, so one known card fills in last.
 const DELAY_MS = Object.fromEntries(
   PERSONAS.map((p, i) => [p, (PERSONAS.length - i) * 40]),
@@ -50,16 +58,43 @@ const percentile = (values, p) => {
   ];
 };
 const f1 = (n) => n.toFixed(1);
+const mb = (bytes) => (bytes / 1024 / 1024).toFixed(1);
+
+const builds = [
+  ...(process.env.BENCH_BEFORE
+    ? [["before", path.resolve(process.env.BENCH_BEFORE)]]
+    : []),
+  [process.env.BENCH_BEFORE ? "after" : "this build", path.join(root, "dist")],
+];
 
 const clientScript = await bundleCloudClient();
-
-const services = await startSite({ providers: true });
 const browser = await launchBrowser();
-const failures = [];
+const results = [];
 try {
+  for (const [label, staticDir] of builds)
+    results.push({ label, staticDir, ...(await measureBuild(staticDir)) });
+} finally {
+  await browser.close();
+}
+report(results);
+
+async function measureBuild(staticDir) {
+  const services = await startSite({
+    providers: true,
+    env: { STATIC_DIR: staticDir },
+  });
   const context = await browser.newContext({
     viewport: { width: 1440, height: 1000 },
   });
+  try {
+    return await measureSite(services, context);
+  } finally {
+    await context.close();
+    await services.stop();
+  }
+}
+
+async function measureSite(services, context) {
   await services.connect(context);
   await context.route(`${services.url}/api/*/chat`, async (route) => {
     const request = route.request();
@@ -94,7 +129,7 @@ try {
 
   // Sign up and skip the first-run screens, as a returning member on a laptop.
   await page.goto(`${services.url}/app`);
-  await page.addScriptTag({ content: clientScript });
+  await page.evaluate(clientScript);
   await page.evaluate(async () => {
     const client = glimmetCloudTest.open();
     const { user } = await client.auth.signUpWithEmail(
@@ -148,6 +183,13 @@ try {
       task: spent("TaskDuration"),
     };
   };
+  // The page's JavaScript heap after a full collection, and its DOM nodes.
+  const memory = async () => {
+    await cdp.send("HeapProfiler.collectGarbage");
+    const { usedSize } = await cdp.send("Runtime.getHeapUsage");
+    const { nodes } = await cdp.send("Memory.getDOMCounters");
+    return { heap: usedSize, nodes };
+  };
 
   // Scrolls the open conversation from its top down, a fixed step every frame (at most 4 s).
   const scrollThrough = () =>
@@ -190,53 +232,69 @@ try {
   const sends = [];
   for (let round = 0; round < warmup + rounds; round++) {
     await page.getByLabel("Message").fill(`Benchmark question ${round}?`);
-    await page.evaluate((count) => {
-      const replies = () =>
-        document.querySelectorAll('section[aria-label="Replies"]');
-      const before = replies().length;
-      const marks = { cards: {}, longTasks: 0 };
-      const longTasks = new PerformanceObserver((list) => {
-        for (const task of list.getEntries()) marks.longTasks += task.duration;
-      });
-      longTasks.observe({ type: "longtask" });
-      window.__arrivals = {};
-      window.__send = marks;
-      const nextFrame = (key) =>
-        requestAnimationFrame(() => (marks[key] = performance.now()));
-      const look = () => {
-        const section = replies()[before];
-        if (!section) return;
-        const cards = section.querySelectorAll("[data-reply-card]");
-        if (marks.placeholders === undefined && cards.length === count) {
-          marks.placeholders = performance.now();
-          nextFrame("placeholdersFrame");
-        }
-        for (const card of cards) {
-          const persona = card.getAttribute("data-persona");
-          if (
-            card.getAttribute("data-status") !== "loading" &&
-            marks.cards[persona] === undefined
-          ) {
-            const entry = { dom: performance.now() };
-            marks.cards[persona] = entry;
-            requestAnimationFrame(() => (entry.frame = performance.now()));
+    // The last turn has ended (the Stop button is Send again).
+    await page.locator('button[aria-label="Send"]:enabled').waitFor();
+    await page.evaluate(
+      ({ count, prompt }) => {
+        // The new turn: the replies drawn right after the prompt just sent.
+        const turn = () => {
+          const drawn = document.querySelectorAll(
+            '[data-user-message], section[aria-label="Replies"]',
+          );
+          for (let i = drawn.length - 2; i >= 0; i -= 1)
+            if (drawn[i].matches("[data-user-message]"))
+              return drawn[i].textContent === prompt &&
+                drawn[i + 1].matches("section")
+                ? drawn[i + 1]
+                : null;
+          return null;
+        };
+        const marks = { cards: {}, longTasks: 0 };
+        const longTasks = new PerformanceObserver((list) => {
+          for (const task of list.getEntries())
+            marks.longTasks += task.duration;
+        });
+        longTasks.observe({ type: "longtask" });
+        window.__arrivals = {};
+        window.__send = marks;
+        const nextFrame = (key) =>
+          requestAnimationFrame(() => (marks[key] = performance.now()));
+        const look = () => {
+          const section = turn();
+          if (!section) return;
+          const cards = section.querySelectorAll("[data-reply-card]");
+          if (marks.placeholders === undefined && cards.length === count) {
+            marks.placeholders = performance.now();
+            nextFrame("placeholdersFrame");
           }
-        }
-      };
-      const observer = new MutationObserver(look);
-      observer.observe(document.body, {
-        childList: true,
-        subtree: true,
-        attributes: true,
-        attributeFilter: ["data-status"],
-      });
-      marks.stop = () => {
-        observer.disconnect();
-        longTasks.disconnect();
-      };
-      marks.start = performance.now();
-      document.querySelector('button[aria-label="Send"]').click();
-    }, PERSONAS.length);
+          for (const card of cards) {
+            const persona = card.getAttribute("data-persona");
+            if (
+              card.getAttribute("data-status") !== "loading" &&
+              marks.cards[persona] === undefined
+            ) {
+              const entry = { dom: performance.now() };
+              marks.cards[persona] = entry;
+              requestAnimationFrame(() => (entry.frame = performance.now()));
+            }
+          }
+        };
+        const observer = new MutationObserver(look);
+        observer.observe(document.body, {
+          childList: true,
+          subtree: true,
+          attributes: true,
+          attributeFilter: ["data-status"],
+        });
+        marks.stop = () => {
+          observer.disconnect();
+          longTasks.disconnect();
+        };
+        marks.start = performance.now();
+        document.querySelector('button[aria-label="Send"]').click();
+      },
+      { count: PERSONAS.length, prompt: `Benchmark question ${round}?` },
+    );
     await page
       .waitForFunction(
         (count) =>
@@ -278,240 +336,194 @@ try {
     if (round >= warmup) sends.push(marks);
   }
   const idle = await idleFrames();
-  const frame = percentile(idle, 50);
   const shortTurns = warmup + rounds;
   const shortScroll = await measured(scrollThrough);
+  const shortMemory = await memory();
 
   // ---- a long conversation written straight to the cloud ----
-  await page.addScriptTag({ content: clientScript });
-  const written = await page.evaluate(async (turns) => {
-    const client = glimmetCloudTest.open();
-    const uid = await new Promise((resolve) =>
-      client.auth.onUserChanged((user) => user && resolve(user.uid)),
-    );
-    const token = await client.auth.getIdToken();
-    const personas = [
-      "flash",
-      "pro",
-      "thinking",
-      "chatgpt",
-      "copilot",
-      "deepseek",
-      "claude",
-      "llama",
-      "grok",
-      "random",
-    ];
-    const base = Math.floor(Date.now() / 1000) - turns * 60;
-    const at = (second, n) => ({ seconds: second, nanoseconds: n * 1_000_000 });
-    const reply = (turn, persona) =>
-      `**${persona}** on question ${turn}: a reply of a few lines, with a list.\n\n` +
-      `- first point about the topic\n- second point, a little longer than the first\n` +
-      `- third point\n\nAnd a closing sentence to make it read like a real answer.`;
-    const chat = "long-conversation";
-    const writes = [
-      {
-        op: "set",
-        path: `chats/${chat}`,
-        data: {
-          userId: uid,
-          title: "Long conversation",
-          createdAt: at(base, 0),
-          updatedAt: at(base + turns * 60, 0),
-        },
-      },
-    ];
-    for (let turn = 0; turn < turns; turn++) {
-      const requestId = `long-${turn}`;
-      const second = base + turn * 60;
-      writes.push({
-        op: "set",
-        path: `chats/${chat}/messages/t${String(turn).padStart(4, "0")}-user`,
-        data: {
-          role: "user",
-          content: `Question number ${turn}: how does this work?`,
-          timestamp: at(second, 0),
-          requestId,
-        },
-      });
-      personas.forEach((persona, i) =>
-        writes.push({
-          op: "set",
-          path: `chats/${chat}/messages/t${String(turn).padStart(4, "0")}-${persona}`,
-          data: {
-            role: "ai",
-            persona,
-            content: reply(turn, persona),
-            status: "done",
-            timestamp: at(second, i + 1),
-            requestId,
-          },
-        }),
-      );
-    }
-    for (let i = 0; i < writes.length; i += 500) {
-      const response = await fetch(
-        `${location.origin}/cloud/v1/documents/commit`,
-        {
-          method: "POST",
-          headers: {
-            "Content-Type": "application/json",
-            Authorization: `Bearer ${token}`,
-          },
-          body: JSON.stringify({ writes: writes.slice(i, i + 500) }),
-        },
-      );
-      if (!response.ok) throw new Error(await response.text());
-    }
-    // Baseline for opening it: one raw query of the whole conversation, answer parsed.
-    const queryStart = performance.now();
-    const answer = await fetch(`${location.origin}/cloud/v1/documents/query`, {
-      method: "POST",
-      headers: {
-        "Content-Type": "application/json",
-        Authorization: `Bearer ${token}`,
-      },
-      body: JSON.stringify({
-        collection: `chats/${chat}/messages`,
-        orderBy: [{ field: "timestamp", direction: "asc" }],
-      }),
-    }).then((response) => response.json());
-    const rawQuery = performance.now() - queryStart;
-    await client.close();
-    return { count: writes.length, read: answer.documents.length, rawQuery };
-  }, longTurns);
+  const written = await writeLongConversation(page, clientScript, {
+    turns: longTurns,
+  });
   const sidebar = page.getByRole("navigation", { name: "Conversations" });
   const entry = sidebar.getByText("Long conversation");
   await entry.waitFor();
+  // Opened: its last turn's ten cards are drawn (dom), and in view (inView).
   const open = await measured(() =>
     entry.evaluate((element, turns) => {
-      const replies = () =>
-        document.querySelectorAll('section[aria-label="Replies"]');
+      const lastTurn = () => {
+        const sections = document.querySelectorAll(
+          'section[aria-label="Replies"]',
+        );
+        const last = sections[sections.length - 1];
+        return last?.textContent.includes(`question ${turns - 1}:`) &&
+          last.querySelectorAll('[data-reply-card][data-status="done"]')
+            .length === 10
+          ? last
+          : null;
+      };
+      const inView = (section) => {
+        let box = section.parentElement;
+        while (box && !/auto|scroll/.test(getComputedStyle(box).overflowY))
+          box = box.parentElement;
+        const area = box.getBoundingClientRect();
+        const shown = section.getBoundingClientRect();
+        return shown.bottom <= area.bottom + 2 && shown.bottom > area.top;
+      };
       return new Promise((resolve) => {
         const marks = {};
-        const look = () => {
-          const sections = replies();
-          if (
-            sections.length === turns &&
-            sections[turns - 1].querySelectorAll(
-              '[data-reply-card][data-status="done"]',
-            ).length === 10
-          ) {
+        const observer = new MutationObserver(() => {
+          if (marks.dom === undefined && lastTurn()) {
             observer.disconnect();
             marks.dom = performance.now() - start;
-            requestAnimationFrame(() => {
-              marks.frame = performance.now() - start;
-              resolve(marks);
-            });
           }
-        };
-        const observer = new MutationObserver(look);
+        });
         observer.observe(document.body, { childList: true, subtree: true });
+        const watch = () => {
+          const last = lastTurn();
+          if (last && inView(last)) {
+            marks.inView = performance.now() - start;
+            resolve(marks);
+          } else requestAnimationFrame(watch);
+        };
         const start = performance.now();
         element.click();
+        requestAnimationFrame(watch);
       });
     }, longTurns),
   );
+  const longOpenMemory = await memory();
 
   const longScroll = await measured(scrollThrough);
+  const longScrolledMemory = await memory();
   const idleAfter = await idleFrames();
-  const frameAfter = percentile(idleAfter, 50);
   // Last, as switching it back would replay every card's entrance animation:
   // the same scroll with that animation off (the reduced-motion rule).
   await page.emulateMedia({ reducedMotion: "reduce" });
   const reducedScroll = await measured(scrollThrough);
-
-  // ---- report ----
-  const row = (name, values, target, yardstick = frame) => {
-    const p50 = percentile(values, 50);
-    return `| ${name} | ${f1(p50)} | ${f1(percentile(values, 99))} | ${(p50 / yardstick).toFixed(2)} | ${target} |`;
+  return {
+    sends,
+    frame: percentile(idle, 50),
+    frameAfter: percentile(idleAfter, 50),
+    shortTurns,
+    shortScroll,
+    longScroll,
+    reducedScroll,
+    written,
+    open,
+    memory: {
+      short: shortMemory,
+      longOpen: longOpenMemory,
+      longScrolled: longScrolledMemory,
+    },
   };
-  const lastPersonas = [...new Set(sends.map((s) => s.last))].join(", ");
-  console.log("## chat — send, reply, long conversation\n");
-  console.log(
-    `Headless Chromium 1440×1000, real glimmet-server + cloud + provider fakes, signed in; ${rounds} sends of 10 personas after ${warmup} warm-up (fakes delayed 40–400 ms so one card fills in last: ${lastPersonas}). Yardstick: the page's idle frame interval, median ${f1(frame)} ms (${f1(1000 / frame)} fps) measured in the same run.\n`,
-  );
-  console.log("| Measure | p50 ms | p99 ms | p50 / idle frame | Target |");
-  console.log("| --- | --- | --- | --- | --- |");
-  console.log(
-    row(
-      "Send pressed → ten placeholders in the DOM",
-      sends.map((s) => s.placeholders),
-      "< 50 ms",
-    ),
-  );
-  console.log(
-    row(
-      "Send pressed → next frame after the placeholders",
-      sends.map((s) => s.placeholdersFrame),
-      "< 50 ms",
-    ),
-  );
-  console.log(
-    row(
-      "last provider answer read → its card filled in the DOM",
-      sends.map((s) => s.cardDom),
-      "< 16 ms",
-    ),
-  );
-  console.log(
-    row(
-      "last provider answer read → next frame after the card",
-      sends.map((s) => s.cardFrame),
-      "< 16 ms",
-    ),
-  );
-  const busy = sends.map((s) => s.longTasks / s.busy);
-  console.log(
-    `\nMain thread during a send (Send → last card drawn, p50 ${f1(
-      percentile(
-        sends.map((s) => s.busy),
-        50,
-      ),
-    )} ms): long tasks (> 50 ms) take ${(100 * percentile(busy, 50)).toFixed(0)} % of it at p50.`,
-  );
-  console.log(
-    `\nLong conversation: ${longTurns} turns × 10 replies (${written.count} documents written through /cloud/v1/documents/commit as the member; a raw query reads back ${written.read}).\n`,
-  );
+}
+
+function report(results) {
+  const head = (first) =>
+    `| ${first} | ${results.map((r) => r.label).join(" | ")} | Target |\n| --- | ${results.map(() => "---").join(" | ")} | --- |`;
+  const line = (name, cell, target = "") =>
+    console.log(
+      `| ${name} | ${results.map((r) => cell(r)).join(" | ")} | ${target} |`,
+    );
+  const timed = (values) => {
+    const p50 = percentile(values, 50);
+    return `${f1(p50)} / ${f1(percentile(values, 99))} ms (${(p50 / FRAME_MS).toFixed(2)} frames)`;
+  };
   const fps = (run) =>
     run.intervals.length / (run.intervals.reduce((a, b) => a + b, 0) / 1000);
   const kinds = (run) =>
-    `${(run.script / 1000).toFixed(2)} / ${(run.layout / 1000).toFixed(2)} / ${(run.style / 1000).toFixed(2)} / ${(run.task / 1000).toFixed(2)} s`;
+    `script ${(run.script / 1000).toFixed(2)} / layout ${(run.layout / 1000).toFixed(2)} / style ${(run.style / 1000).toFixed(2)} / tasks ${(run.task / 1000).toFixed(2)} s`;
   const frames = (run) =>
     `${f1(percentile(run.intervals, 50))} / ${f1(percentile(run.intervals, 99))} / ${f1(Math.max(...run.intervals))}`;
+  const first = results[0];
+
+  console.log("## chat — send, reply, long conversation\n");
   console.log(
-    "| Measure | value | ratio | main thread script / layout / style / all tasks |",
+    `Headless Chromium 1440×1000, real glimmet-server + cloud + provider fakes, signed in; ${rounds} sends of 10 personas after ${warmup} warm-up (fakes delayed 40–400 ms so one card fills in last: ${[...new Set(results.flatMap((r) => r.sends.map((s) => s.last)))].join(", ")}). Yardstick: one 60 Hz frame, ${f1(FRAME_MS)} ms; the page's idle frame interval in the same run: ${results.map((r) => `${r.label} ${f1(r.frame)} ms`).join(", ")}. Builds: ${results.map((r) => `${r.label} = ${r.staticDir}`).join("; ")}.\n`,
   );
-  console.log("| --- | --- | --- | --- |");
+  console.log(head("Send (p50 / p99, p50 in 60 Hz frames)"));
+  line(
+    "Send pressed → ten placeholders in the DOM",
+    (r) => timed(r.sends.map((s) => s.placeholders)),
+    "< 50 ms",
+  );
+  line("Send pressed → next frame after the placeholders", (r) =>
+    timed(r.sends.map((s) => s.placeholdersFrame)),
+  );
+  line(
+    "last provider answer read → its card filled in the DOM",
+    (r) => timed(r.sends.map((s) => s.cardDom)),
+    "< 16 ms",
+  );
+  line("last provider answer read → next frame after the card", (r) =>
+    timed(r.sends.map((s) => s.cardFrame)),
+  );
+  line(
+    "long tasks (> 50 ms) during a send, share of Send → last card drawn, p50",
+    (r) =>
+      `${(
+        100 *
+        percentile(
+          r.sends.map((s) => s.longTasks / s.busy),
+          50,
+        )
+      ).toFixed(0)} %`,
+  );
+
   console.log(
-    `| raw query of its ${written.read} messages in the page (baseline) | ${f1(written.rawQuery)} ms | 1.00 | |`,
+    `\nLong conversation: ${longTurns} turns × 10 replies (${first.written.count} documents written through /cloud/v1/documents/commit as the member; a raw query reads back ${first.written.read}); the short one is the ${first.shortTurns}-turn conversation of the sends.\n`,
   );
-  console.log(
-    `| open (sidebar click → all ${longTurns} turns in the DOM) | ${f1(open.dom)} ms | ${(open.dom / written.rawQuery).toFixed(1)} × raw query | ${kinds(open)} |`,
+  console.log(head("Long conversation"));
+  line(
+    `raw query of its ${first.written.read} messages in the page (baseline)`,
+    (r) => `${f1(r.written.rawQuery)} ms`,
   );
-  console.log(
-    `| open → next frame | ${f1(open.frame)} ms | ${(open.frame / frame).toFixed(0)} idle frames | |`,
+  line(
+    "open: sidebar click → its last turn's ten cards in the DOM",
+    (r) =>
+      `${f1(r.open.dom)} ms (${(r.open.dom / FRAME_MS).toFixed(0)} frames, ${(r.open.dom / r.written.rawQuery).toFixed(1)} × raw query)`,
+    "< 500 ms",
   );
-  console.log(
-    `| scrolling the ${shortTurns}-turn conversation (baseline), 120 px per frame over ${Math.round(shortScroll.height)} px | ${f1(fps(shortScroll))} fps | 1.00 | ${kinds(shortScroll)} |`,
+  line(
+    "open: sidebar click → its last turn in view",
+    (r) =>
+      `${f1(r.open.inView)} ms (${(r.open.inView / FRAME_MS).toFixed(0)} frames)`,
   );
-  console.log(
-    `| scrolling the ${longTurns}-turn conversation, 120 px per frame over ${Math.round(longScroll.height)} px | ${f1(fps(longScroll))} fps | ${(fps(longScroll) / fps(shortScroll)).toFixed(2)} | ${kinds(longScroll)} |`,
+  line("open: main thread", (r) => kinds(r.open));
+  line(
+    `scrolling the short conversation, 120 px per frame`,
+    (r) =>
+      `${f1(fps(r.shortScroll))} fps over ${Math.round(r.shortScroll.height)} px`,
   );
-  console.log(
-    `| the same with reduced motion (no card entrance animation) | ${f1(fps(reducedScroll))} fps | ${(fps(reducedScroll) / fps(shortScroll)).toFixed(2)} | ${kinds(reducedScroll)} |`,
+  line(
+    `scrolling the ${longTurns}-turn conversation, 120 px per frame`,
+    (r) =>
+      `${f1(fps(r.longScroll))} fps over ${Math.round(r.longScroll.height)} px (${(fps(r.longScroll) / 60).toFixed(2)} × 60 fps)`,
+    "≥ 55 fps",
   );
-  console.log(
-    `| frame interval p50 / p99 / max, ${shortTurns} turns → ${longTurns} turns | ${frames(shortScroll)} → ${frames(longScroll)} ms | | |`,
+  line("the same: main thread", (r) => kinds(r.longScroll));
+  line(
+    "the same: frame interval p50 / p99 / max",
+    (r) => `${frames(r.longScroll)} ms`,
   );
-  console.log(
-    `| idle frame interval with it open | ${f1(frameAfter)} ms | ${(frameAfter / frame).toFixed(2)} × before | |`,
+  line(
+    "the same with reduced motion (no card entrance animation)",
+    (r) => `${f1(fps(r.reducedScroll))} fps`,
   );
-  if (failures.length) {
-    console.log(`\n**Failures:** ${failures.join("; ")}`);
-    process.exitCode = 1;
-  }
-} finally {
-  await browser.close();
-  await services.stop();
+  line("idle frame interval with it open", (r) => `${f1(r.frameAfter)} ms`);
+  line(
+    "JS heap after GC: short conversation open",
+    (r) => `${mb(r.memory.short.heap)} MB, ${r.memory.short.nodes} DOM nodes`,
+  );
+  line(
+    `JS heap after GC: ${longTurns}-turn conversation open`,
+    (r) =>
+      `${mb(r.memory.longOpen.heap)} MB (${(r.memory.longOpen.heap / r.memory.short.heap).toFixed(2)} × short), ${r.memory.longOpen.nodes} DOM nodes`,
+    "< 2 × short",
+  );
+  line(
+    `JS heap after GC: ${longTurns}-turn conversation after the scroll`,
+    (r) =>
+      `${mb(r.memory.longScrolled.heap)} MB (${(r.memory.longScrolled.heap / r.memory.short.heap).toFixed(2)} × short), ${r.memory.longScrolled.nodes} DOM nodes`,
+  );
 }

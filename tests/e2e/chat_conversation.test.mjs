@@ -9,6 +9,7 @@ import { test } from "node:test";
 
 import {
   bundleCloudClient,
+  chatCompletion,
   loadCloudClient,
   PERSONAS,
   root,
@@ -153,18 +154,12 @@ test("the conversation is still there after a reload", async () => {
 });
 
 test("one persona is asked again", async () => {
-  await scriptProvider(services.controlUrl, "xai", 200, {
-    id: "chatcmpl-retry",
-    object: "chat.completion",
-    model: "grok-3",
-    choices: [
-      {
-        index: 0,
-        message: { role: "assistant", content: "Grok thought it over again." },
-        finish_reason: "stop",
-      },
-    ],
-  });
+  await scriptProvider(
+    services.controlUrl,
+    "xai",
+    200,
+    chatCompletion("Grok thought it over again."),
+  );
   const grok = page.locator('[data-reply-card][data-persona="grok"]').last();
   await grok.hover();
   await grok.getByRole("button", { name: "Retry Response" }).click();

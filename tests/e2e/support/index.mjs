@@ -8,6 +8,7 @@ export { startCloud } from "../../../ui/foundation/cloud/testing/startCloud.mjs"
 export { startGoogleFake } from "../../../ui/foundation/cloud/testing/startGoogleFake.mjs";
 export * from "./browser.mjs";
 export * from "./composer.mjs";
+export * from "./longConversation.mjs";
 export * from "./services.mjs";
 export * from "./media.mjs";
 export * from "./signIn.mjs";

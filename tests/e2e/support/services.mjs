@@ -271,6 +271,20 @@ export const PERSONAS = [
   "random",
 ];
 
+/** An OpenAI-style chat completion answering `content` (xAI's Grok speaks it). */
+export const chatCompletion = (content, model = "grok-3") => ({
+  id: "chatcmpl-scripted",
+  object: "chat.completion",
+  model,
+  choices: [
+    {
+      index: 0,
+      message: { role: "assistant", content },
+      finish_reason: "stop",
+    },
+  ],
+});
+
 /** Scripts the next answer of one provider fake. */
 export async function scriptProvider(controlUrl, name, status, body) {
   const response = await fetch(`${controlUrl}/script/${name}`, {

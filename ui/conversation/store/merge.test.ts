@@ -195,6 +195,39 @@ describe("open conversation's messages", () => {
     else expect(shownList).toEqual(expected);
   });
 
+  test("a delivery keeps the shown copy of every record it leaves unchanged", () => {
+    const prompt = message("u1", 4, {
+      role: "user",
+      content: "hi",
+      attachment: { type: "document", name: "a.pdf", size: 3 },
+    });
+    const replies = ["r1", "r2"].map((id) =>
+      message(id, 4, { status: "loading", requestId: "s1" }),
+    );
+    const shown = [prompt, ...replies];
+    const delivered = shown.map((m) => structuredClone(m));
+    delivered[2] = { ...delivered[2]!, status: "done", content: "Answer" };
+    const merged = mergeMessages(
+      delivered.map((m) => ({
+        ...m,
+        timestamp: new Timestamp(4, 0),
+      })),
+      shown,
+      [],
+    ).messages;
+    expect(merged[0]).toBe(prompt);
+    expect(merged[1]).toBe(replies[0]);
+    expect(merged[2]).not.toBe(replies[1]);
+    expect(merged[2]).toMatchObject({ status: "done", content: "Answer" });
+    // A time that moved is a change too.
+    const moved = mergeMessages(
+      [{ ...prompt, timestamp: new Timestamp(5, 0) }],
+      [prompt],
+      [],
+    ).messages;
+    expect(moved[0]).not.toBe(prompt);
+  });
+
   test("only finished or non-empty deliveries confirm pending copies", () => {
     const merged = mergeMessages(
       [

@@ -72,6 +72,27 @@ export function mergeChatList(
   };
 }
 
+/**
+ * Record data equal field by field, times and nested maps included. A
+ * delivery rebuilds every record; keeping the shown copy of an unchanged one
+ * lets the view redraw only the turns that changed.
+ */
+function sameData(a: unknown, b: unknown): boolean {
+  if (Object.is(a, b)) return true;
+  if (typeof a !== "object" || typeof b !== "object" || !a || !b) return false;
+  if (Object.getPrototypeOf(a) !== Object.getPrototypeOf(b)) return false;
+  if (a instanceof Date) return a.getTime() === (b as Date).getTime();
+  const left = a as Record<string, unknown>;
+  const right = b as Record<string, unknown>;
+  const keys = Object.keys(left);
+  return (
+    keys.length === Object.keys(right).length &&
+    keys.every(
+      (key) => Object.hasOwn(right, key) && sameData(left[key], right[key]),
+    )
+  );
+}
+
 const isFinished = (message: MessageRecord) =>
   message.status === "done" && message.content.trim() !== "";
 const isBarePlaceholder = (message: MessageRecord) =>
@@ -86,7 +107,8 @@ export interface MessageMerge {
 /**
  * A delivery of the open conversation's messages. A reply already shown as
  * finished never flips back to a delivered bare placeholder; pending
- * messages of this conversation that were not delivered are added.
+ * messages of this conversation that were not delivered are added. A
+ * delivered record equal to the shown one keeps the shown object.
  */
 export function mergeMessages(
   delivered: readonly MessageRecord[],
@@ -96,7 +118,9 @@ export function mergeMessages(
   const shownById = new Map(shown.map((message) => [message.id, message]));
   const merged = delivered.map((message) => {
     const before = shownById.get(message.id);
-    return isBarePlaceholder(message) && before && isFinished(before)
+    if (!before) return message;
+    return (isBarePlaceholder(message) && isFinished(before)) ||
+      sameData(before, message)
       ? before
       : message;
   });

@@ -9,6 +9,7 @@ import { HomeScreen } from "./HomeScreen.tsx";
 import type { ViewSeams } from "./seams.ts";
 import { useAutoScroll } from "./useAutoScroll.ts";
 import type { ShownMessage } from "./viewTypes.ts";
+import type { ConversationScroll } from "./WindowedTurns.tsx";
 
 export interface ConversationAreaProps {
   language: string;
@@ -38,12 +39,13 @@ export interface ConversationAreaProps {
 /** The workspace's middle: home, chaos or the open conversation. */
 export function ConversationArea(props: ConversationAreaProps) {
   const scroller = useRef<HTMLDivElement>(null);
+  const list = useRef<ConversationScroll>(null);
   const content = areaContent({
     activeTab: props.activeTab,
     conversationOpen: props.activeChatId !== null,
     temporary: props.temporary,
   });
-  const scroll = useAutoScroll(scroller, {
+  const scroll = useAutoScroll(scroller, list, {
     conversationKey:
       content === "conversation"
         ? (props.activeChatId ?? (props.temporary ? "temporary" : null))
@@ -91,6 +93,8 @@ export function ConversationArea(props: ConversationAreaProps) {
             onAskArmy={props.onAskArmy}
             seams={props.seams}
             chatId={props.temporary ? null : props.activeChatId}
+            scroller={scroller}
+            scroll={list}
           />
         )}
       </>

@@ -261,6 +261,65 @@ describe("reply cards", () => {
   });
 });
 
+describe("drawing cost", () => {
+  it("redraws only the card whose record changed, and on hover, focus or typing nothing more", () => {
+    // The vote seam is asked once per drawn card: it counts the draws.
+    const drawn: string[] = [];
+    const votes = {
+      voteOf: (m: ShownMessage) => {
+        drawn.push(m.id);
+        return null;
+      },
+      cast: vi.fn(),
+    };
+    const turn = (n: number, status: string): ShownMessage[] => [
+      { id: `u${n}`, role: "user", content: `question ${n}` },
+      reply(`f${n}`, "flash", `answer ${n}`),
+      reply(`p${n}`, "pro", status === "done" ? `more ${n}` : "", status),
+    ];
+    const first = [...turn(1, "done"), ...turn(2, "loading")];
+    const props: ConversationMessagesProps = {
+      messages: first,
+      language: "en",
+      administrator: false,
+      typing: false,
+      onRetry: vi.fn(),
+      onOpenSettings: vi.fn(),
+      seams: { votes },
+    };
+    const { rerender } = render(<ConversationMessages {...props} />);
+    expect(drawn.sort()).toEqual(["f1", "f2", "p1", "p2"]);
+
+    // A snapshot fills one reply; the store keeps the other records as they
+    // were, and the workspace passes new handlers.
+    drawn.length = 0;
+    const filled = first.map((m) =>
+      m.id === "p2" ? { ...m, status: "done", content: "filled" } : m,
+    );
+    rerender(
+      <ConversationMessages {...props} messages={filled} onRetry={vi.fn()} />,
+    );
+    expect(drawn).toEqual(["p2"]);
+    expect(card("p2").textContent).toContain("filled");
+
+    drawn.length = 0;
+    fireEvent.mouseEnter(card("f1"));
+    expect(actionBar("f1")).not.toBeNull();
+    fireEvent.mouseLeave(card("f1"));
+    act(() => card("f2").focus());
+    expect(drawn).toEqual(["f1", "f1", "f2"]);
+
+    // A send starts: the retry buttons wait, no card is drawn again.
+    drawn.length = 0;
+    rerender(<ConversationMessages {...props} messages={filled} typing />);
+    expect(drawn).toEqual([]);
+    const retry = card("f2").querySelector(
+      '[aria-label="Retry Response"]',
+    ) as HTMLButtonElement;
+    expect(retry.disabled).toBe(true);
+  });
+});
+
 describe("copy and share", () => {
   it("copies the shown reply and confirms with its own notice", async () => {
     const writeText = vi.fn(async () => {});

@@ -1,12 +1,22 @@
-import { useEffect, useMemo, useState } from "react";
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type Ref,
+  type RefObject,
+} from "react";
 import type { PersonaKey } from "../personas/personaTable.ts";
-import { SMART_CARD_CONTENT } from "../store/types.ts";
-import { groupMessages, orderedReplies } from "./grouping.ts";
+import { createActionBarState } from "./actionBarState.ts";
+import { ConversationTurn } from "./ConversationTurn.tsx";
+import { createEntrances, type Entrances } from "./entrances.ts";
+import { estimatedHeight } from "./estimates.ts";
+import { groupMessages, reuseGroups, type MessageGroup } from "./grouping.ts";
 import { PreviewDialog } from "./PreviewDialog.tsx";
-import { ReplyCard } from "./ReplyCard.tsx";
 import type { ViewSeams } from "./seams.ts";
-import { UserMessage } from "./UserMessage.tsx";
+import { TypingContext, type TurnActions } from "./turnActions.ts";
 import type { ShownMessage } from "./viewTypes.ts";
+import { WindowedTurns, type ConversationScroll } from "./WindowedTurns.tsx";
 
 export interface ConversationMessagesProps {
   messages: readonly ShownMessage[];
@@ -20,116 +30,123 @@ export interface ConversationMessagesProps {
   seams?: ViewSeams | undefined;
   /** The open conversation (null in temporary mode), for votes. */
   chatId?: string | null | undefined;
+  /**
+   * The scrolling box around the list: with it only the groups near its
+   * viewport are drawn; without it, all of them.
+   */
+  scroller?: RefObject<HTMLElement | null> | undefined;
+  /** Scroll commands of the drawn list. */
+  scroll?: Ref<ConversationScroll> | undefined;
 }
 
-/** The content of the nearest user message before `messageId`, or null. */
-function promptBefore(
-  messages: readonly ShownMessage[],
-  messageId: string,
-): string | null {
-  const at = messages.findIndex((m) => m.id === messageId);
-  for (let i = at - 1; i >= 0; i -= 1)
-    if (messages[i]!.role === "user") return messages[i]!.content;
-  return null;
+/** When each card and turn appeared; anew for another conversation. */
+function useEntrances(
+  conversation: string | null,
+  groups: readonly MessageGroup[],
+): Entrances {
+  const [held] = useState(() => ({
+    conversation,
+    entrances: createEntrances(shownKeys(groups)),
+  }));
+  if (held.conversation !== conversation) {
+    held.conversation = conversation;
+    held.entrances = createEntrances(shownKeys(groups));
+  }
+  return held.entrances;
+}
+
+function* shownKeys(groups: readonly MessageGroup[]): Iterable<string> {
+  for (const group of groups) {
+    yield group.key;
+    if (group.kind === "ai") for (const m of group.messages) yield m.id;
+  }
 }
 
 /** The groups of the displayed list: prompts on the right, each turn's replies side by side. */
 export function ConversationMessages(props: ConversationMessagesProps) {
-  const groups = useMemo(() => groupMessages(props.messages), [props.messages]);
-  const [hovered, setHovered] = useState<string | null>(null);
-  const [pressed, setPressed] = useState<string | null>(null);
-  const [focused, setFocused] = useState<string | null>(null);
+  const previous = useRef<MessageGroup[]>([]);
+  const groups = useMemo(() => {
+    const next = reuseGroups(previous.current, groupMessages(props.messages));
+    previous.current = next;
+    return next;
+  }, [props.messages]);
+  const keys = useMemo(() => groups.map((group) => group.key), [groups]);
   const [preview, setPreview] = useState<{
     persona: PersonaKey;
     markdown: string;
   } | null>(null);
+  const entrances = useEntrances(props.chatId ?? null, groups);
+  const entrancesNow = useRef(entrances);
+  entrancesNow.current = entrances;
+
+  // One object for the view's life; it calls the latest props.
+  const latest = useRef(props);
+  latest.current = props;
+  const [actions] = useState<TurnActions>(() => ({
+    retry: (id, persona) => latest.current.onRetry(id, persona),
+    preview: (persona, markdown) => setPreview({ persona, markdown }),
+    openSettings: (tab) => latest.current.onOpenSettings(tab),
+    askArmy: (prompt) => latest.current.onAskArmy?.(prompt),
+    bar: createActionBarState(),
+    entrances: { startOf: (key) => entrancesNow.current.startOf(key) },
+  }));
 
   // A press outside every card (and so outside every action bar) hides the bar.
   useEffect(() => {
     const onPress = (event: PointerEvent) => {
       const target = event.target as Element | null;
-      if (!target?.closest?.("[data-reply-card]")) setPressed(null);
+      if (!target?.closest?.("[data-reply-card]")) actions.bar.release();
     };
     document.addEventListener("pointerdown", onPress);
     return () => document.removeEventListener("pointerdown", onPress);
-  }, []);
+  }, [actions]);
+
+  const seams = props.seams;
+  const chatId = props.chatId ?? null;
+  const row = (
+    index: number,
+    measure?: (element: HTMLElement | null) => void,
+  ) => {
+    const group = groups[index]!;
+    const before = groups[index - 1];
+    return (
+      <ConversationTurn
+        key={group.key}
+        measure={measure}
+        group={group}
+        index={index}
+        askedBy={before?.kind === "user" ? before.message.content : null}
+        language={props.language}
+        administrator={props.administrator}
+        chatId={chatId}
+        actions={actions}
+        cards={seams?.cards}
+        votes={seams?.votes}
+        attachments={seams?.attachments}
+      />
+    );
+  };
+  const estimate = useMemo(
+    () => (index: number, width: number) =>
+      estimatedHeight(groups[index]!, width),
+    [groups],
+  );
 
   return (
-    <div className="space-y-4" data-turns>
-      {groups.map((group, index) => {
-        if (group.kind === "user") {
-          return (
-            <UserMessage
-              key={group.key}
-              message={group.message}
-              attachments={props.seams?.attachments}
-            />
-          );
-        }
-        const cards = props.seams?.cards;
-        const turn = { index, prompt: group.prompt, messages: group.messages };
-        const card =
-          cards?.cardFor(turn, {
-            askArmy: (prompt) => props.onAskArmy?.(prompt),
-            busy: props.typing,
-          }) ?? null;
-        if (card !== null && !cards?.openedToArmy(turn)) {
-          return <div key={group.key}>{card}</div>;
-        }
-        return (
-          <section key={group.key} aria-label="Replies" className="space-y-2">
-            {card !== null ? (
-              <button
-                type="button"
-                className="btn-secondary"
-                onClick={() => cards?.reopenCard(group.prompt)}
-              >
-                🃏 Open Smart Card
-              </button>
-            ) : null}
-            <div className="grid grid-cols-[repeat(auto-fill,minmax(17rem,1fr))] items-start gap-3">
-              {orderedReplies(
-                group.messages.filter((m) => m.content !== SMART_CARD_CONTENT),
-              ).map((message, position) => (
-                <ReplyCard
-                  key={message.id}
-                  message={message}
-                  position={position}
-                  language={props.language}
-                  administrator={props.administrator}
-                  typing={props.typing}
-                  actionsShown={
-                    hovered === message.id ||
-                    pressed === message.id ||
-                    focused === message.id
-                  }
-                  onFocusWithin={(inside) =>
-                    setFocused((now) =>
-                      inside ? message.id : now === message.id ? null : now,
-                    )
-                  }
-                  onHover={(inside) =>
-                    setHovered((now) =>
-                      inside ? message.id : now === message.id ? null : now,
-                    )
-                  }
-                  onPress={() => setPressed(message.id)}
-                  onRetry={() => props.onRetry(message.id, message.persona)}
-                  onPreview={(markdown) =>
-                    setPreview({ persona: message.persona, markdown })
-                  }
-                  onOpenSettings={props.onOpenSettings}
-                  votes={props.seams?.votes}
-                  voteContext={{
-                    chatId: props.chatId ?? null,
-                    prompt: promptBefore(props.messages, message.id),
-                  }}
-                />
-              ))}
-            </div>
-          </section>
-        );
-      })}
+    <TypingContext.Provider value={props.typing}>
+      {props.scroller ? (
+        <WindowedTurns
+          scroller={props.scroller}
+          keys={keys}
+          estimate={estimate}
+          row={row}
+          handle={props.scroll}
+        />
+      ) : (
+        <div className="space-y-4" data-turns>
+          {groups.map((_, index) => row(index))}
+        </div>
+      )}
       {preview ? (
         <PreviewDialog
           persona={preview.persona}
@@ -137,6 +154,6 @@ export function ConversationMessages(props: ConversationMessagesProps) {
           onClose={() => setPreview(null)}
         />
       ) : null}
-    </div>
+    </TypingContext.Provider>
   );
 }

@@ -1,12 +1,13 @@
 import { translate } from "../../foundation/i18n/translate.ts";
+import { useTyping } from "./turnActions.ts";
 
 /** Under a failed reply: why it failed and a Retry that is always in view. */
 export function FailureNotice(props: {
   language: string;
   reason: string;
-  typing: boolean;
   onRetry: () => void;
 }) {
+  const typing = useTyping();
   return (
     <div
       data-failure-notice=""
@@ -21,7 +22,7 @@ export function FailureNotice(props: {
       <button
         type="button"
         className="btn-secondary"
-        disabled={props.typing}
+        disabled={typing}
         onClick={props.onRetry}
       >
         {translate("reply_retry", props.language)}

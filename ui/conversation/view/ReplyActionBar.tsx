@@ -1,5 +1,6 @@
 import { copyReply, shareReply } from "./replyActions.ts";
 import type { Vote } from "./seams.ts";
+import { useTyping } from "./turnActions.ts";
 
 /**
  * Vote, retry, copy and share under a finished reply. The bar keeps its
@@ -12,11 +13,11 @@ export function ReplyActionBar(props: {
   messageId: string;
   personaName: string;
   text: string;
-  typing: boolean;
   vote: Vote | null;
   onVote: (vote: Vote) => void;
   onRetry: () => void;
 }) {
+  const typing = useTyping();
   const voted = props.vote !== null;
   const button =
     "rounded-lg px-2 py-1 text-sm hover:bg-slate-100 disabled:opacity-40 dark:hover:bg-slate-800";
@@ -59,12 +60,12 @@ export function ReplyActionBar(props: {
           className={button}
           title="Retry Response"
           aria-label="Retry Response"
-          disabled={props.typing}
+          disabled={typing}
           onClick={props.onRetry}
         >
           <span
             aria-hidden="true"
-            className={`inline-block ${props.typing ? "animate-spin" : ""}`}
+            className={`inline-block ${typing ? "animate-spin" : ""}`}
           >
             🔄
           </span>

@@ -1,4 +1,4 @@
-import { useRef } from "react";
+import { memo, useMemo, useRef, useState } from "react";
 import { ReplyDiagnosticsPanel } from "../reply/ReplyDiagnosticsPanel.tsx";
 import { replyFailure } from "../reply/replyFailure.ts";
 import { readStoredReply } from "../reply/storedReply.ts";
@@ -6,45 +6,62 @@ import { PersonaIcon } from "../personas/PersonaIcon.tsx";
 import { PERSONAS, type PersonaKey } from "../personas/personaTable.ts";
 import { translate } from "../../foundation/i18n/translate.ts";
 import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
+import { useActionsShown } from "./actionBarState.ts";
+import { entranceDelay } from "./entrances.ts";
 import { LoadingBackdrop } from "./LoadingBackdrop.tsx";
 import { ReplyActionBar } from "./ReplyActionBar.tsx";
 import { ReplyBody } from "./ReplyBody.tsx";
 import { FailureNotice } from "./FailureNotice.tsx";
 import { isKeyError } from "./replyText.ts";
 import type { VoteContext, VoteSeam } from "./seams.ts";
+import { useTyping, type TurnActions } from "./turnActions.ts";
 import type { ShownMessage } from "./viewTypes.ts";
-
-export const CARD_DELAY_S = 0.1;
 
 export interface ReplyCardProps {
   message: ShownMessage & { readonly persona: PersonaKey };
-  /** Position in the turn: cards come in 0.1 s apart. */
+  /** Position in the turn: cards come in one after another. */
   position: number;
   language: string;
   administrator: boolean;
-  typing: boolean;
-  actionsShown: boolean;
-  onHover: (inside: boolean) => void;
-  onPress: () => void;
-  onRetry: () => void;
-  onPreview: (markdown: string) => void;
-  onOpenSettings: (tab: "general") => void;
+  actions: TurnActions;
   votes?: VoteSeam | undefined;
-  voteContext?: VoteContext | undefined;
-  /** Keyboard focus entered (true) or left (false) the card. */
-  onFocusWithin?: ((inside: boolean) => void) | undefined;
+  /** The open conversation (null in temporary mode), for votes. */
+  chatId: string | null;
+  /** The nearest prompt before the reply, for votes. */
+  prompt: string | null;
 }
 
-/** One persona's reply in a turn. */
-export function ReplyCard(props: ReplyCardProps) {
-  const { message } = props;
+/**
+ * One persona's reply in a turn. Drawn again only when its own record, its
+ * vote or its action bar changes.
+ */
+export const ReplyCard = memo(function ReplyCard(props: ReplyCardProps) {
+  const { message, actions } = props;
   const persona = PERSONAS[message.persona];
   const loading = message.status === "loading";
-  const shown = readStoredReply(message.content, props.administrator);
-  const failure = loading ? null : replyFailure(message.content, persona.name);
+  const shown = useMemo(
+    () => readStoredReply(message.content, props.administrator),
+    [message.content, props.administrator],
+  );
+  const failure = useMemo(
+    () => (loading ? null : replyFailure(message.content, persona.name)),
+    [loading, message.content, persona.name],
+  );
   const vote = props.votes?.voteOf(message) ?? null;
-  const voteContext = props.voteContext ?? { chatId: null, prompt: null };
+  const voteContext: VoteContext = {
+    chatId: props.chatId,
+    prompt: props.prompt,
+  };
+  const actionsShown = useActionsShown(actions.bar, message.id);
+  const [entrance] = useState(() =>
+    entranceDelay(
+      actions.entrances.startOf(message.id),
+      props.position,
+      performance.now(),
+    ),
+  );
   const card = useRef<HTMLElement>(null);
+  const retry = () => actions.retry(message.id, message.persona);
   const t = (key: "reload_required" | "permission_required") =>
     translate(key, props.language);
 
@@ -57,20 +74,20 @@ export function ReplyCard(props: ReplyCardProps) {
       data-failed={failure ? "true" : undefined}
       aria-label={persona.name}
       aria-busy={loading}
-      className="reply-card-in relative flex min-w-0 flex-col gap-2 rounded-2xl border-2 bg-white p-3 shadow-sm dark:bg-slate-900"
+      className={`${entrance !== null ? "reply-card-in " : ""}relative flex min-w-0 flex-col gap-2 rounded-2xl border-2 bg-white p-3 shadow-sm dark:bg-slate-900`}
       style={{
         borderColor: persona.accent,
-        animationDelay: `${props.position * CARD_DELAY_S}s`,
+        ...(entrance !== null ? { animationDelay: `${entrance}s` } : {}),
       }}
-      onMouseEnter={() => props.onHover(true)}
-      onMouseLeave={() => props.onHover(false)}
-      onPointerDown={props.onPress}
+      onMouseEnter={() => actions.bar.enter("hovered", message.id, true)}
+      onMouseLeave={() => actions.bar.enter("hovered", message.id, false)}
+      onPointerDown={() => actions.bar.enter("pressed", message.id, true)}
       // Reachable by keyboard: focusing the card shows its action bar.
       tabIndex={0}
-      onFocus={() => props.onFocusWithin?.(true)}
+      onFocus={() => actions.bar.enter("focused", message.id, true)}
       onBlur={(event) => {
         if (!event.currentTarget.contains(event.relatedTarget as Node | null))
-          props.onFocusWithin?.(false);
+          actions.bar.enter("focused", message.id, false);
       }}
     >
       <header className="flex items-center gap-2">
@@ -96,14 +113,13 @@ export function ReplyCard(props: ReplyCardProps) {
           <ReplyBody
             markdown={shown.markdown}
             thinkingLayout={message.persona === "thinking"}
-            onExpand={() => props.onPreview(shown.markdown)}
+            onExpand={() => actions.preview(message.persona, shown.markdown)}
           />
           {failure ? (
             <FailureNotice
               language={props.language}
               reason={failure.reason}
-              typing={props.typing}
-              onRetry={props.onRetry}
+              onRetry={retry}
             />
           ) : null}
           {shown.failure ? (
@@ -125,7 +141,7 @@ export function ReplyCard(props: ReplyCardProps) {
           <button
             type="button"
             className="btn-primary"
-            onClick={() => props.onOpenSettings("general")}
+            onClick={() => actions.openSettings("general")}
           >
             {t("permission_required")}
           </button>
@@ -156,22 +172,14 @@ export function ReplyCard(props: ReplyCardProps) {
         : null}
 
       {loading ? (
-        <button
-          type="button"
-          className="btn-secondary self-start"
-          disabled={props.typing}
-          onClick={props.onRetry}
-        >
-          Retry Response
-        </button>
+        <LoadingRetry onRetry={retry} />
       ) : (
         <ReplyActionBar
-          shown={props.actionsShown}
+          shown={actionsShown}
           withRetry={failure === null}
           messageId={message.id}
           personaName={persona.name}
           text={shown.markdown}
-          typing={props.typing}
           vote={vote}
           onVote={(choice) => {
             // The pressed button is disabled next: keep the focus (and so
@@ -179,9 +187,24 @@ export function ReplyCard(props: ReplyCardProps) {
             card.current?.focus();
             props.votes?.cast(message, choice, voteContext);
           }}
-          onRetry={props.onRetry}
+          onRetry={retry}
         />
       )}
     </article>
+  );
+});
+
+/** Under a card still loading; waits while a send runs. */
+function LoadingRetry(props: { onRetry: () => void }) {
+  const typing = useTyping();
+  return (
+    <button
+      type="button"
+      className="btn-secondary self-start"
+      disabled={typing}
+      onClick={props.onRetry}
+    >
+      Retry Response
+    </button>
   );
 }

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { isLongUserText, showsUserText } from "./replyText.ts";
+import type { RowAttributes } from "./rows.ts";
 import type { AttachmentSeam } from "./seams.ts";
 import type { ShownMessage } from "./viewTypes.ts";
 
@@ -9,13 +10,19 @@ const COLLAPSED_PX = 200;
 export function UserMessage(props: {
   message: ShownMessage;
   attachments?: AttachmentSeam | undefined;
+  /** Where a windowed list places it. */
+  row?: RowAttributes | undefined;
 }) {
   const { content, attachment } = props.message;
   const [open, setOpen] = useState(false);
   const long = isLongUserText(content);
   const collapsed = long && !open;
   return (
-    <div className="flex justify-end" data-user-message={props.message.id}>
+    <div
+      {...props.row}
+      className={`${props.row?.className ?? ""} flex justify-end`}
+      data-user-message={props.message.id}
+    >
       <div className="max-w-[85%] space-y-2 rounded-2xl bg-indigo-600 px-4 py-3 text-sm text-white shadow-sm">
         {attachment?.type === "image" && attachment.previewUrl ? (
           <img

@@ -63,6 +63,32 @@ function promptBefore(
   return "";
 }
 
+const sameGroup = (a: MessageGroup, b: MessageGroup): boolean => {
+  if (a.kind === "user" || b.kind === "user")
+    return a.kind === "user" && b.kind === "user" && a.message === b.message;
+  return (
+    a.prompt === b.prompt &&
+    a.messages.length === b.messages.length &&
+    a.messages.every((message, i) => message === b.messages[i])
+  );
+};
+
+/**
+ * The groups of `next`, where each group holding the same records as the one
+ * with its key in `previous` is that earlier object: a snapshot then redraws
+ * only the turns whose records changed.
+ */
+export function reuseGroups<M extends ShownMessage>(
+  previous: readonly MessageGroup<M>[],
+  next: MessageGroup<M>[],
+): MessageGroup<M>[] {
+  const byKey = new Map(previous.map((group) => [group.key, group]));
+  return next.map((group) => {
+    const before = byKey.get(group.key);
+    return before && sameGroup(before, group) ? before : group;
+  });
+}
+
 const personaRank = (persona: string | undefined): number =>
   persona === undefined ? -1 : PERSONA_ORDER.indexOf(persona as PersonaKey);
 

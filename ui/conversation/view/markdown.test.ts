@@ -1,4 +1,5 @@
-import { describe, expect, it } from "vitest";
+import { Parser } from "marked";
+import { describe, expect, it, vi } from "vitest";
 import { REMOTE_SRC, renderMarkdown } from "./markdown.ts";
 
 /** Renders into a detached element, as the page would show it. */
@@ -94,5 +95,18 @@ describe("images in replies", () => {
     expect(image.getAttribute("src")).toBe(src);
     expect(image.getAttribute(REMOTE_SRC)).toBe(held);
     expect(image.hasAttribute("srcset")).toBe(false);
+  });
+});
+
+describe("rendering cost", () => {
+  it("renders each text once, however often it is shown", () => {
+    const parse = vi.spyOn(Parser, "parse");
+    const text = `A reply shown by many cards ${Math.random()}`;
+    const first = renderMarkdown(text);
+    for (let i = 0; i < 5; i++) expect(renderMarkdown(text)).toBe(first);
+    expect(parse).toHaveBeenCalledTimes(1);
+    renderMarkdown(`${text} and another`);
+    expect(parse).toHaveBeenCalledTimes(2);
+    parse.mockRestore();
   });
 });

@@ -8,6 +8,7 @@
  */
 import createDOMPurify, { type DOMPurify } from "dompurify";
 import { Marked } from "marked";
+import { boundedCache } from "./boundedCache.ts";
 
 const markdown = new Marked({ gfm: true, breaks: true, async: false });
 
@@ -48,12 +49,27 @@ function sanitiser(): DOMPurify {
   return made;
 }
 
-/** Markdown text → HTML that is safe to insert into the page. */
+// Characters of text and HTML kept (about 2 bytes each): every reply of a
+// long conversation, read through once, several times over.
+const CACHE_BUDGET_CHARS = 4_000_000;
+const weigh = (key: string, value: string) => key.length + value.length;
+const renderedTexts = boundedCache<string>(CACHE_BUDGET_CHARS, weigh);
+const sanitisedHtml = boundedCache<string>(CACHE_BUDGET_CHARS, weigh);
+
+/**
+ * Markdown text → HTML that is safe to insert into the page. Each text is
+ * rendered once and each rendered HTML sanitised once for the window's life
+ * (within the caches' budget), whichever card or preview shows it.
+ */
 export function renderMarkdown(text: string): string {
-  const html = markdown.parse(text) as string;
-  return sanitiser().sanitize(html, {
-    // Forms and style sheets could restyle or overlay the workspace.
-    FORBID_TAGS: ["style", "form", "input", "button", "textarea", "select"],
-    FORBID_ATTR: ["style"],
+  return renderedTexts.remember(text, () => {
+    const html = markdown.parse(text) as string;
+    return sanitisedHtml.remember(html, () =>
+      sanitiser().sanitize(html, {
+        // Forms and style sheets could restyle or overlay the workspace.
+        FORBID_TAGS: ["style", "form", "input", "button", "textarea", "select"],
+        FORBID_ATTR: ["style"],
+      }),
+    );
   });
 }

@@ -8,9 +8,7 @@ import {
 } from "react";
 import { NEAR_BOTTOM_PX, scrollMove } from "./scrolling.ts";
 import type { ShownMessage } from "./viewTypes.ts";
-
-/** Room left above a prompt brought into view. */
-const PROMPT_MARGIN_PX = 8;
+import { PROMPT_MARGIN_PX, type ConversationScroll } from "./WindowedTurns.tsx";
 
 function lastUserMessage(messages: readonly ShownMessage[]): string | null {
   for (let i = messages.length - 1; i >= 0; i -= 1)
@@ -29,10 +27,12 @@ export interface AutoScroll {
  * Keeps the conversation at its bottom while the person is there, jumps
  * there when another conversation opens, and brings a newly sent prompt
  * into view wherever the person had scrolled to; replies arriving after it
- * follow the near-the-bottom rule.
+ * follow the near-the-bottom rule. With `list` (the drawn list's commands)
+ * the targets need not be drawn yet.
  */
 export function useAutoScroll(
   scroller: RefObject<HTMLElement | null>,
+  list: RefObject<ConversationScroll | null>,
   state: {
     conversationKey: string | null;
     messages: readonly ShownMessage[];
@@ -69,8 +69,9 @@ export function useAutoScroll(
       shownPrompt.current = prompt;
     }
     const element = scroller.current;
+    // The person's own send: its turn comes into view from wherever they were.
+    if (newPrompt && list.current?.toGroup(prompt)) return;
     if (newPrompt && element) {
-      // The person's own send: its turn comes into view from wherever they were.
       const target = element.querySelector<HTMLElement>(
         `[data-user-message="${CSS.escape(prompt)}"]`,
       );
@@ -93,25 +94,35 @@ export function useAutoScroll(
       conversationChanged: changed,
     });
     if (!move) return;
-    const go = () => {
-      const target = scroller.current;
-      if (typeof target?.scrollTo !== "function") return;
-      target.scrollTo({ top: target.scrollHeight, behavior: move.behavior });
+    const go = (behavior: "smooth" | "instant") => {
+      toEnd(scroller.current, list.current, behavior);
       distance.current = 0;
     };
     if (move.delayMs === 0) {
-      go();
+      go(move.behavior);
       return;
     }
-    const timer = setTimeout(go, move.delayMs);
+    // Another conversation opens at its bottom at once, so its first turns
+    // are never drawn on the way; the later smooth move only settles it.
+    if (changed) go("instant");
+    const timer = setTimeout(() => go(move.behavior), move.delayMs);
     return () => clearTimeout(timer);
-  }, [scroller, conversationKey, messages, typing]);
+  }, [scroller, list, conversationKey, messages, typing]);
 
-  const jumpToLatest = useCallback(() => {
-    const element = scroller.current;
-    if (typeof element?.scrollTo !== "function") return;
-    element.scrollTo({ top: element.scrollHeight, behavior: "smooth" });
-  }, [scroller]);
+  const jumpToLatest = useCallback(
+    () => toEnd(scroller.current, list.current, "smooth"),
+    [scroller, list],
+  );
 
   return { away: away && conversationKey !== null, jumpToLatest };
+}
+
+function toEnd(
+  element: HTMLElement | null,
+  list: ConversationScroll | null,
+  behavior: "smooth" | "instant",
+) {
+  if (list) return list.toEnd(behavior);
+  if (typeof element?.scrollTo !== "function") return;
+  element.scrollTo({ top: element.scrollHeight, behavior });
 }
