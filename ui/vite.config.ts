@@ -5,12 +5,19 @@ import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import { entryGuardsPlugin } from "./tooling/entryGuardsPlugin.ts";
 import { ownImagesPlugin } from "./tooling/ownImagesPlugin.ts";
+import { precompressPlugin } from "./tooling/precompressPlugin.ts";
 
 const page = (name: string): string =>
   fileURLToPath(new URL(name, import.meta.url));
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), entryGuardsPlugin(), ownImagesPlugin()],
+  plugins: [
+    react(),
+    tailwindcss(),
+    entryGuardsPlugin(),
+    ownImagesPlugin(),
+    precompressPlugin(),
+  ],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -13,6 +13,9 @@ const { startServer } = await import(
 const { launchBrowser } = await import(
   path.join(root, "tests/e2e/support/browser.mjs")
 );
+const { pageFiles } = await import(
+  path.join(root, "tests/e2e/support/pageFiles.mjs")
+);
 const runs = Number(process.env.BENCH_RUNS ?? 10);
 
 // What the entry page loads up front: its module script, its preloads and its stylesheet.
@@ -40,11 +43,64 @@ const median = (xs) => {
     : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
+// The bytes on the wire: the UI's own files (page, scripts, styles, icons)
+// as Chromium's resource timing counts them, on a first visit and on a
+// reload. BENCH_BEFORE_DIST (and BENCH_BEFORE_BIN, the folder of an older
+// glimmet-server) measure an older build the same way, in the same run.
+async function wireBytes(browser, { staticDir, binDir }) {
+  // The program is looked up as the server starts, before its first wait.
+  const previous = process.env.GLIMMET_BIN_DIR;
+  if (binDir) process.env.GLIMMET_BIN_DIR = binDir;
+  const starting = startServer({ STATIC_DIR: staticDir });
+  if (previous === undefined) delete process.env.GLIMMET_BIN_DIR;
+  else process.env.GLIMMET_BIN_DIR = previous;
+  const site = await starting;
+  const context = await browser.newContext();
+  if (process.env.BENCH_BLOCK_GSI)
+    await context.route(/accounts\.google\.com/, (route) => route.abort());
+  try {
+    const page = await context.newPage();
+    const visit = async (go) => {
+      await go();
+      await page.waitForSelector("#sign-in-title");
+      await page.waitForLoadState("networkidle");
+      const files = await pageFiles(page);
+      const sum = (key) => files.reduce((n, f) => n + f[key], 0);
+      return {
+        files,
+        transfer: sum("transfer"),
+        encoded: sum("encoded"),
+        decoded: sum("decoded"),
+        sent: files.filter((f) => f.transfer > 0).map((f) => f.path),
+      };
+    };
+    const first = await visit(() => page.goto(`${site.url}/app.html`));
+    const reload = await visit(() => page.reload());
+    return { first, reload };
+  } finally {
+    await context.close();
+    await site.stop();
+  }
+}
+
 const server = await startServer();
 const browser = await launchBrowser();
 const paints = [];
 const ready = [];
+const wire = [];
 try {
+  if (process.env.BENCH_BEFORE_DIST)
+    wire.push([
+      "before",
+      await wireBytes(browser, {
+        staticDir: path.resolve(process.env.BENCH_BEFORE_DIST),
+        binDir: process.env.BENCH_BEFORE_BIN,
+      }),
+    ]);
+  wire.push([
+    process.env.BENCH_BEFORE_DIST ? "after" : "this build",
+    await wireBytes(browser, { staticDir: dist }),
+  ]);
   for (let i = 0; i < runs + 1; i++) {
     const context = await browser.newContext();
     await context.addInitScript(() => {
@@ -106,3 +162,14 @@ console.log(
   `Headless Chromium, ${runs} runs after one warm-up, median: first contentful paint ${median(paints).toFixed(0)} ms, sign-in screen in the DOM ${median(ready).toFixed(0)} ms after navigation start (min ${Math.min(...ready).toFixed(0)}, max ${Math.max(...ready).toFixed(0)}).`,
 );
 console.log(`Targets: under 150 KB compressed (gzip) and under 400 ms.`);
+
+console.log(
+  "\nOn the wire (Chromium resource timing, the UI's own files of the sign-in screen; transfer counts headers too):\n",
+);
+console.log(
+  "| Build | first visit: transferred KB | compressed bodies KB | uncompressed KB | files | reload: transferred KB | reload: files sent |\n| --- | --- | --- | --- | --- | --- | --- |",
+);
+for (const [label, { first, reload }] of wire)
+  console.log(
+    `| ${label} | ${kb(first.transfer)} | ${kb(first.encoded)} | ${kb(first.decoded)} | ${first.files.length} | ${kb(reload.transfer)} | ${reload.sent.join(", ") || "none"} |`,
+  );

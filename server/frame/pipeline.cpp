@@ -9,6 +9,7 @@
 #include "server/frame/api_error.hpp"
 #include "server/frame/body_parser.hpp"
 #include "server/frame/page_policy.hpp"
+#include "server/frame/static_encoding.hpp"
 #include "server/frame/timestamp.hpp"
 
 namespace glimmet::server {
@@ -292,18 +293,20 @@ Answer Pipeline::respond_ui(const Header& head, std::string_view path) const {
 
   Answer answer;
   answer.content_type = file->content_type;
+  // The policy is made from the page itself, not from a compressed copy.
   if (file->content_type.starts_with("text/html"))
     answer.headers.emplace_back("Content-Security-Policy", page_policy(*file));
-  answer.headers.emplace_back("ETag", file->etag);
+  auto sent = representation_for(*file, head[net::http::field::accept_encoding]);
+  answer.headers.emplace_back("ETag", sent.file.etag);
   answer.headers.emplace_back("Last-Modified", file->last_modified);
-  answer.headers.emplace_back("Cache-Control", file->immutable
-                                                   ? "public, max-age=31536000, immutable"
-                                                   : "public, max-age=0");
-  if (head[net::http::field::if_none_match] == file->etag) {
+  answer.headers.emplace_back("Cache-Control", cache_control_for(*file));
+  if (sent.varies) answer.headers.emplace_back("Vary", "Accept-Encoding");
+  if (!sent.encoding.empty()) answer.headers.emplace_back("Content-Encoding", sent.encoding);
+  if (matches_etag(head[net::http::field::if_none_match], sent.file.etag)) {
     answer.status = 304;
     return answer;
   }
-  answer.file = std::move(file);
+  answer.file = std::move(sent.file);
   return answer;
 }
 

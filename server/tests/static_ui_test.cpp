@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "core/base64.hpp"
 #include "core/sha256.hpp"
@@ -126,6 +127,90 @@ TEST_F(StaticUi, PagesCarryAPolicyMadeFromTheirOwnScripts) {
     EXPECT_EQ(reply.header("Referrer-Policy"), "strict-origin-when-cross-origin");
   }
   EXPECT_FALSE(server->get("/assets/app-1a2b.js").has_header("Content-Security-Policy"));
+}
+
+TEST_F(StaticUi, SendsTheSmallestStoredFormTheBrowserAccepts) {
+  write("dist/assets/app-1a2b.js.br", "brotli bytes");
+  write("dist/assets/app-1a2b.js.gz", "gzip bytes");
+  write("dist/index.html.br", "brotli page");
+  auto server = start(true);
+  struct Case {
+    const char* accept;
+    const char* body;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"gzip, deflate, br, zstd", "brotli bytes", "br"},
+      {"gzip", "gzip bytes", "gzip"},
+      {"x-gzip", "gzip bytes", "gzip"},
+      {"br;q=0.5, gzip", "gzip bytes", "gzip"},
+      {"GZIP;q=0.9, Br;q=0.9", "brotli bytes", "br"},
+      {"*", "brotli bytes", "br"},
+      {"*;q=0.1, br;q=0", "gzip bytes", "gzip"},
+      {"br;q=0, gzip;q=0", "console.log(1)", ""},
+      {"br;q=nonsense", "console.log(1)", ""},
+      {"identity", "console.log(1)", ""},
+      {"", "console.log(1)", ""},
+  };
+  std::set<std::string> tags;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accept);
+    net::Headers headers;
+    if (*c.accept) headers.emplace_back("Accept-Encoding", c.accept);
+    auto reply = server->get("/assets/app-1a2b.js", headers);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, c.body);
+    EXPECT_EQ(reply.header("Content-Encoding"), c.encoding);
+    EXPECT_EQ(reply.header("Content-Length"), std::to_string(reply.body.size()));
+    EXPECT_EQ(reply.header("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(reply.header("Vary"), "Accept-Encoding");
+    EXPECT_EQ(reply.header("Cache-Control"), "public, max-age=31536000, immutable");
+    tags.insert(reply.header("ETag"));
+    auto head = server->request("HEAD", "/assets/app-1a2b.js", headers);
+    EXPECT_EQ(head.header("Content-Length"), std::to_string(reply.body.size()));
+    EXPECT_EQ(head.header("Content-Encoding"), c.encoding);
+  }
+  EXPECT_EQ(tags.size(), 3u) << "one tag per stored form";
+
+  // A page sent compressed is revalidated with its own tag; the other
+  // form's tag does not stand for it.
+  const net::Headers brotli{{"Accept-Encoding", "br"}};
+  auto page = server->get("/app", brotli);
+  EXPECT_EQ(page.body, "brotli page");
+  EXPECT_EQ(page.header("Cache-Control"), "no-cache");
+  auto again =
+      server->get("/app", {{"Accept-Encoding", "br"}, {"If-None-Match", page.header("ETag")}});
+  EXPECT_EQ(again.status, 304);
+  EXPECT_EQ(again.header("Vary"), "Accept-Encoding");
+  auto plain = server->get("/app", {{"If-None-Match", page.header("ETag")}});
+  EXPECT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.body, "<!doctype html><div id=root></div>");
+  // The compressed page carries the policy made from the page itself.
+  EXPECT_FALSE(page.header("Content-Security-Policy").empty());
+  EXPECT_EQ(page.header("Content-Security-Policy"), plain.header("Content-Security-Policy"));
+  auto listed = server->get(
+      "/app", {{"Accept-Encoding", "br"}, {"If-None-Match", "\"other\", " + page.header("ETag")}});
+  EXPECT_EQ(listed.status, 304);
+}
+
+TEST_F(StaticUi, LeavesOutCopiesThatCannotStandInForTheirFile) {
+  // Older than its file: left by an earlier build.
+  write("dist/assets/app-1a2b.js.br", "stale");
+  fs::last_write_time(
+      root_ / "dist/assets/app-1a2b.js.br",
+      fs::last_write_time(root_ / "dist/assets/app-1a2b.js") - std::chrono::hours(1));
+  // A link, which could lead out of the folder.
+  fs::create_symlink(root_ / "secret.txt", root_ / "dist/icons/icon-any.svg.gz");
+  auto server = start(true);
+  const net::Headers any{{"Accept-Encoding", "gzip, br"}};
+  auto script = server->get("/assets/app-1a2b.js", any);
+  EXPECT_EQ(script.body, "console.log(1)");
+  EXPECT_FALSE(script.has_header("Content-Encoding"));
+  EXPECT_FALSE(script.has_header("Vary"));
+  auto icon = server->get("/icons/icon-any.svg", any);
+  EXPECT_EQ(icon.body, "<svg/>");
+  EXPECT_FALSE(icon.has_header("Content-Encoding"));
+  EXPECT_EQ(icon.header("Cache-Control"), "public, max-age=86400");
 }
 
 TEST_F(StaticUi, DevelopmentModeLeavesTheUiToItsOwnServer) {

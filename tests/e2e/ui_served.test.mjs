@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { servicePerFile, startServer } from "./support/index.mjs";
+import { pageFiles, servicePerFile, startServer } from "./support/index.mjs";
 
 const running = servicePerFile(startServer);
 
@@ -43,4 +43,34 @@ test("the page's requests pass the origin rules and are logged", async () => {
     await new Promise((r) => setTimeout(r, 100));
   assert.match(running.service.log(), logged);
   await page.close();
+});
+
+test("the sign-in screen arrives compressed, and a reload fetches only its page again", async () => {
+  const context = await running.browser.newContext();
+  const page = await context.newPage();
+  const ownFiles = () => pageFiles(page);
+  const signIn = page.getByRole("heading", { name: "Join the Swarm" });
+  await page.goto(`${running.service.url}/app`);
+  await signIn.waitFor();
+  await page.waitForLoadState("networkidle");
+  const first = await ownFiles();
+  const code = first.filter((f) => /\.(js|css)$/.test(f.path));
+  assert.ok(code.length >= 3, JSON.stringify(first));
+  for (const file of [first[0], ...code]) {
+    // Sent compressed: fewer bytes on the wire than the file holds.
+    assert.ok(file.encoded < file.decoded * 0.6, JSON.stringify(file));
+    assert.ok(file.transfer > file.encoded, JSON.stringify(file));
+  }
+
+  await page.reload();
+  await signIn.waitFor();
+  await page.waitForLoadState("networkidle");
+  const again = await ownFiles();
+  assert.deepEqual(
+    again.filter((f) => f.transfer > 0).map((f) => f.path),
+    ["/app"],
+  );
+  // The page itself was only revalidated.
+  assert.ok(again[0].transfer < 1024, JSON.stringify(again[0]));
+  await context.close();
 });

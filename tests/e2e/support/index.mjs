@@ -9,6 +9,7 @@ export { startGoogleFake } from "../../../ui/foundation/cloud/testing/startGoogl
 export * from "./browser.mjs";
 export * from "./composer.mjs";
 export * from "./longConversation.mjs";
+export * from "./pageFiles.mjs";
 export * from "./services.mjs";
 export * from "./media.mjs";
 export * from "./signIn.mjs";

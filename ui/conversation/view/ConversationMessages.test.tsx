@@ -26,6 +26,8 @@ const reply = (
   status = "done",
 ): ShownMessage => ({ id, role: "ai", persona, content, status });
 
+let redrawWith: ((props: ConversationMessagesProps) => void) | null = null;
+
 function draw(
   messages: ShownMessage[],
   overrides: Partial<ConversationMessagesProps> = {},
@@ -39,9 +41,15 @@ function draw(
     onOpenSettings: vi.fn(),
     ...overrides,
   };
-  render(<ConversationMessages {...props} />);
+  const { rerender } = render(<ConversationMessages {...props} />);
+  redrawWith = (next) => rerender(<ConversationMessages {...next} />);
   return props;
 }
+
+/** Draws the same view again with other messages. */
+const redraw =
+  (props: ConversationMessagesProps) => (messages: ShownMessage[]) =>
+    redrawWith!({ ...props, messages });
 
 const card = (id: string) =>
   document.querySelector(`[data-reply-card="${id}"]`) as HTMLElement;
@@ -144,8 +152,9 @@ describe("reply cards", () => {
     );
   });
 
-  it("reveals the thinking persona's reasoning on request", () => {
-    draw([prompt, reply("t", "thinking", "Logic: a Answer: b")]);
+  it("reveals the thinking persona's reasoning on request, and keeps it shown when drawn again", () => {
+    const turn = [prompt, reply("t", "thinking", "Logic: a Answer: b")];
+    const props = draw(turn);
     expect(
       card("t").querySelector(".reply-markdown")?.textContent?.trim(),
     ).toBe("b");
@@ -157,6 +166,12 @@ describe("reply cards", () => {
     expect(
       screen.getByRole("button", { name: "Hide Thinking Process" }),
     ).toBeTruthy();
+    // The turn leaves the page (scrolled away) and is drawn again.
+    const drawWith = redraw(props);
+    drawWith([{ id: "u0", role: "user", content: "earlier" }]);
+    expect(card("t")).toBeNull();
+    drawWith(turn);
+    expect(screen.getByTestId("thinking-process").textContent).toBe("a");
   });
 
   it("shows a fallback envelope's funny answer and renders hostile replies inert", () => {

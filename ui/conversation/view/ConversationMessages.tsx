@@ -11,6 +11,7 @@ import { createActionBarState } from "./actionBarState.ts";
 import { ConversationTurn } from "./ConversationTurn.tsx";
 import { createEntrances, type Entrances } from "./entrances.ts";
 import { estimatedHeight } from "./estimates.ts";
+import { createOpenedParts } from "./openedParts.ts";
 import { groupMessages, reuseGroups, type MessageGroup } from "./grouping.ts";
 import { PreviewDialog } from "./PreviewDialog.tsx";
 import type { ViewSeams } from "./seams.ts";
@@ -89,6 +90,7 @@ export function ConversationMessages(props: ConversationMessagesProps) {
     askArmy: (prompt) => latest.current.onAskArmy?.(prompt),
     bar: createActionBarState(),
     entrances: { startOf: (key) => entrancesNow.current.startOf(key) },
+    opened: createOpenedParts(),
   }));
 
   // A press outside every card (and so outside every action bar) hides the bar.

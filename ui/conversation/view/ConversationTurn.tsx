@@ -50,6 +50,7 @@ export const ConversationTurn = memo(function ConversationTurn(
         message={group.message}
         attachments={props.attachments}
         row={rowOf(props)}
+        opened={props.actions.opened}
       />
     );
   }

@@ -1,5 +1,5 @@
-import { useState } from "react";
 import { MarkdownText } from "./MarkdownText.tsx";
+import { useOpened, type OpenedParts } from "./openedParts.ts";
 import { splitThinking } from "./replyText.ts";
 import { useClip } from "./useClip.ts";
 
@@ -11,9 +11,15 @@ export function ReplyBody(props: {
   markdown: string;
   thinkingLayout: boolean;
   onExpand: () => void;
+  /** Where the reasoning's open state is kept, under `messageId`. */
+  opened: OpenedParts;
+  messageId: string;
 }) {
   const split = props.thinkingLayout ? splitThinking(props.markdown) : null;
-  const [showThinking, setShowThinking] = useState(false);
+  const [showThinking, toggleThinking] = useOpened(
+    props.opened,
+    `reasoning:${props.messageId}`,
+  );
   const answer = split ? split.answer : props.markdown;
   const [measured, clip] = useClip<HTMLDivElement>(answer);
 
@@ -25,7 +31,7 @@ export function ReplyBody(props: {
             type="button"
             className="text-xs font-semibold text-emerald-700 underline dark:text-emerald-300"
             aria-expanded={showThinking}
-            onClick={() => setShowThinking((on) => !on)}
+            onClick={toggleThinking}
           >
             {showThinking ? "Hide Thinking Process" : "Show Thinking Process"}
           </button>

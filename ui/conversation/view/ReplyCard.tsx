@@ -114,6 +114,8 @@ export const ReplyCard = memo(function ReplyCard(props: ReplyCardProps) {
             markdown={shown.markdown}
             thinkingLayout={message.persona === "thinking"}
             onExpand={() => actions.preview(message.persona, shown.markdown)}
+            opened={actions.opened}
+            messageId={message.id}
           />
           {failure ? (
             <FailureNotice

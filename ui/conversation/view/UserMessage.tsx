@@ -1,5 +1,5 @@
-import { useState } from "react";
 import { isLongUserText, showsUserText } from "./replyText.ts";
+import { useOpened, type OpenedParts } from "./openedParts.ts";
 import type { RowAttributes } from "./rows.ts";
 import type { AttachmentSeam } from "./seams.ts";
 import type { ShownMessage } from "./viewTypes.ts";
@@ -12,9 +12,11 @@ export function UserMessage(props: {
   attachments?: AttachmentSeam | undefined;
   /** Where a windowed list places it. */
   row?: RowAttributes | undefined;
+  /** Where its expanded state is kept. */
+  opened: OpenedParts;
 }) {
   const { content, attachment } = props.message;
-  const [open, setOpen] = useState(false);
+  const [open, toggle] = useOpened(props.opened, `prompt:${props.message.id}`);
   const long = isLongUserText(content);
   const collapsed = long && !open;
   return (
@@ -50,7 +52,7 @@ export function UserMessage(props: {
                 type="button"
                 className="text-xs font-semibold underline"
                 aria-expanded={open}
-                onClick={() => setOpen((now) => !now)}
+                onClick={toggle}
               >
                 {open ? "Collapse ▲" : "Expand ▼"}
               </button>

@@ -6,6 +6,7 @@ import { createContext, useContext } from "react";
 import type { PersonaKey } from "../personas/personaTable.ts";
 import type { ActionBarState } from "./actionBarState.ts";
 import type { Entrances } from "./entrances.ts";
+import type { OpenedParts } from "./openedParts.ts";
 
 export interface TurnActions {
   retry(messageId: string, persona: PersonaKey): void;
@@ -16,6 +17,8 @@ export interface TurnActions {
   readonly bar: ActionBarState;
   /** When the card or turn keyed `key` appeared (see entrances.ts). */
   readonly entrances: Entrances;
+  /** Long prompts expanded and reasonings shown. */
+  readonly opened: OpenedParts;
 }
 
 /** A send is running: retry buttons wait, tool cards show themselves busy. */
