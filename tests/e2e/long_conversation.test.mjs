@@ -177,3 +177,21 @@ test("a prompt sent from the first turns comes into view with its replies", asyn
   assert.ok(await replies.isVisible());
   assert.ok(await sent.isVisible());
 });
+
+test("a reload reopens the long conversation at its latest turn", async () => {
+  await page.reload();
+  const latest = page
+    .locator("[data-user-message]")
+    .filter({ hasText: "And one more question?" });
+  await latest.waitFor();
+  await page.waitForFunction(
+    () => {
+      const box = document.querySelector('[data-area="conversation"]');
+      return box && box.scrollHeight - box.scrollTop - box.clientHeight < 2;
+    },
+    null,
+    { polling: "raf" },
+  );
+  assert.ok(await latest.isVisible());
+  assert.ok((await drawnTurns()) < 20);
+});

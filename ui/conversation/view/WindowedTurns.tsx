@@ -10,6 +10,7 @@ import {
 } from "@tanstack/react-virtual";
 import {
   useCallback,
+  useEffect,
   useImperativeHandle,
   useLayoutEffect,
   useRef,
@@ -100,6 +101,15 @@ export function WindowedTurns(props: {
     directDomUpdatesMode: "position",
   });
 
+  // The scrolling box is an ancestor: drawn together with this list, its ref
+  // is set only after the list's own layout effects ran, so the virtualiser
+  // found no box. Give it the box before a command and after every draw.
+  const connect = () => {
+    if (virtualizer.scrollElement !== scroller.current)
+      virtualizer._willUpdate();
+  };
+  useEffect(connect);
+
   useLayoutEffect(() => {
     const at = list.current;
     const box = scroller.current;
@@ -114,10 +124,14 @@ export function WindowedTurns(props: {
   useImperativeHandle(
     props.handle,
     () => ({
-      toEnd: (behavior) => virtualizer.scrollToEnd({ behavior }),
+      toEnd(behavior) {
+        connect();
+        virtualizer.scrollToEnd({ behavior });
+      },
       toGroup(key) {
         const index = keys.indexOf(key);
         if (index < 0) return false;
+        connect();
         virtualizer.scrollToIndex(index, {
           align: "start",
           behavior: "instant",
