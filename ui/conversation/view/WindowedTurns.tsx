@@ -5,8 +5,11 @@
  */
 import {
   defaultRangeExtractor,
+  observeElementRect,
   useVirtualizer,
   type Range,
+  type Rect,
+  type Virtualizer,
 } from "@tanstack/react-virtual";
 import {
   useCallback,
@@ -48,6 +51,20 @@ type RowOf = (
   measure: (element: HTMLElement | null) => void,
 ) => ReactNode;
 
+/**
+ * The box's size as the virtualiser sees it. A box not laid out (no height
+ * yet, or a document without layout) counts as one window high, so the
+ * groups at its start are drawn rather than none.
+ */
+function observeBoxRect(
+  instance: Virtualizer<HTMLElement, Element>,
+  report: (rect: Rect) => void,
+) {
+  return observeElementRect(instance, (rect) =>
+    report(rect.height > 0 ? rect : { ...rect, height: window.innerHeight }),
+  );
+}
+
 export function WindowedTurns(props: {
   scroller: RefObject<HTMLElement | null>;
   keys: readonly string[];
@@ -86,6 +103,7 @@ export function WindowedTurns(props: {
   const virtualizer = useVirtualizer({
     count: keys.length,
     getScrollElement: () => scroller.current,
+    observeElementRect: observeBoxRect,
     estimateSize,
     getItemKey,
     rangeExtractor,
