@@ -74,7 +74,7 @@ try {
   });
   await drawPage.setContent("<!doctype html><html><body></body></html>");
   await drawPage.addStyleTag({ content: css });
-  await drawPage.addScriptTag({ content: await bundleDrawEntry() });
+  await drawPage.evaluate(await bundleDrawEntry());
   const draw = async (count) => {
     const times = [];
     for (let i = 0; i < 5 + rounds; i++) {

@@ -71,7 +71,7 @@ try {
     console.error("failed:", r.url(), r.failure()?.errorText),
   );
   await page.goto(pageUrl);
-  await page.addScriptTag({ content: bundle.outputFiles[0].text });
+  await page.evaluate(bundle.outputFiles[0].text);
   const run = (name, ...args) =>
     page.evaluate(
       ([name, args]) => window.glimmetPlacesBench[name](...args),

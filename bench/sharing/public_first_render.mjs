@@ -33,7 +33,7 @@ try {
   const setup = await browser.newContext();
   const page = await setup.newPage();
   await page.goto(`${server.url}/cloud/v1/jwks.json`);
-  await page.addScriptTag({ content: await bundleCloudClient() });
+  await page.evaluate(await bundleCloudClient());
   const shareId = await page.evaluate(async () => {
     const client = glimmetCloudTest.open();
     const { user } = await client.auth.signUpWithEmail(

@@ -38,7 +38,7 @@ try {
   await page.setContent(
     '<!doctype html><html><body><div id="root"></div></body></html>',
   );
-  await page.addScriptTag({ content: bundle.outputFiles[0].text });
+  await page.evaluate(bundle.outputFiles[0].text);
   const run = (name, ...args) =>
     page.evaluate(
       ([name, args]) => window.glimmetToolsBench[name](...args),
