@@ -128,6 +128,7 @@ struct HttpStream::State : std::enable_shared_from_this<HttpStream::State> {
   std::chrono::milliseconds idle_timeout;
   std::size_t max_bytes;
   std::shared_ptr<void> owner;  // the client's TLS settings, for its sessions
+  std::shared_ptr<Cancellation> cancellation;
 
   std::unique_ptr<Connection> connection;
   std::optional<tcp::resolver> resolver;
@@ -167,8 +168,8 @@ struct HttpStream::State : std::enable_shared_from_this<HttpStream::State> {
   // either side wants it closed.
   void finish() {
     finished = true;
-    boost::system::error_code ec;
     deadline.cancel();
+    if (cancellation) cancellation->on_cancel({});
     if (!connection || !parser->keep_alive() || buffer.size() > 0) return;
     auto until = Clock::now() + idle_timeout;
     if (const auto hint = keep_alive_timeout(parser->get()[http::field::keep_alive])) {
@@ -185,6 +186,7 @@ HttpStream::HttpStream(std::shared_ptr<State> state) : state_(std::move(state)) 
 HttpStream::~HttpStream() {
   if (!state_->finished) state_->stop();
   state_->deadline.cancel();
+  if (state_->cancellation) state_->cancellation->on_cancel({});
 }
 
 int HttpStream::status() const { return state_->status; }
@@ -302,6 +304,17 @@ awaitable<Result<std::unique_ptr<HttpStream>, HttpError>> HttpClient::open(HttpR
   auto state = std::make_shared<HttpStream::State>(executor, idle, key, options_,
                                                    in.max_response_bytes, tls_);
   state->arm(in.timeout);
+  if (in.cancellation) {
+    if (in.cancellation->cancelled())
+      co_return Failure{HttpError{HttpErrorKind::cancelled, "request cancelled"}};
+    state->cancellation = in.cancellation;
+    in.cancellation->on_cancel([weak = std::weak_ptr(state)] {
+      if (auto self = weak.lock()) {
+        self->cancelled = true;
+        self->stop();
+      }
+    });
+  }
   auto req = build_request(in, *url, options_.user_agent);
 
   for (int attempt = 0;; ++attempt) {

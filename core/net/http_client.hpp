@@ -7,6 +7,7 @@
 // handshake. An answer can be read whole (send) or as it arrives (open).
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,23 @@ namespace glimmet::net {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Lets whoever started a request end it at once, from the executor the
+// request runs on (a caller who went away): it then fails as cancelled.
+class Cancellation {
+ public:
+  void cancel() {
+    cancelled_ = true;
+    if (auto stop = std::exchange(stop_, {})) stop();
+  }
+  bool cancelled() const { return cancelled_; }
+  // For the client: what ends the request under way.
+  void on_cancel(std::function<void()> stop) { stop_ = std::move(stop); }
+
+ private:
+  bool cancelled_ = false;
+  std::function<void()> stop_;
+};
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
@@ -26,6 +44,7 @@ struct HttpRequest {
   std::string body;
   std::chrono::milliseconds timeout{30'000};
   std::size_t max_response_bytes = 16u << 20;
+  std::shared_ptr<Cancellation> cancellation;
 };
 
 struct HttpResponse {

@@ -2,6 +2,7 @@
 
 #include <boost/beast/http/file_body.hpp>
 
+#include "server/frame/connection_events.hpp"
 #include "server/frame/page_policy.hpp"
 
 namespace glimmet::server {
@@ -214,10 +215,19 @@ awaitable<void> serve_connection(tcp::socket socket, const Pipeline& pipeline,
       if (ec) break;
     }
 
-    auto pending = pipeline.respond(head, std::move(parser.get().body()), reservation, peer);
+    const auto executor = co_await asio::this_coro::executor;
+    ConnectionEvents events(stream, head, cors, keep_alive, config, executor);
+    auto pending =
+        pipeline.respond(head, std::move(parser.get().body()), reservation, peer, &events);
     auto answer = co_await std::move(pending);
     reservation.release();
-    const bool sent = co_await send(stream, head, answer, cors, keep_alive, config);
+    bool sent = false;
+    if (answer.streamed || events.started()) {
+      sent = co_await events.finish() && answer.streamed;
+      answer.status = events.status();
+    } else {
+      sent = co_await send(stream, head, answer, cors, keep_alive, config);
+    }
     if (answer.logged) Pipeline::log_request(head, answer.status, Clock::now() - started);
     if (!sent || !keep_alive) break;
   }

@@ -10,6 +10,7 @@
 
 #include "core/net/asio.hpp"
 #include "core/net/token_verifier.hpp"
+#include "server/frame/event_stream.hpp"
 #include "server/frame/large_field.hpp"
 
 namespace glimmet::server {
@@ -25,6 +26,9 @@ struct ApiRequest {
   std::string peer;  // the connection's remote address
   // The route's large string member, left in the body's text (RouteOptions).
   std::optional<LargeField> large_field;
+  // Set when the caller asked for server-sent events and the endpoint may
+  // answer that way; null for whole answers.
+  EventStream* events = nullptr;
 
   std::string_view method() const { return header.method_string(); }
   std::string_view target() const { return header.target(); }
@@ -41,6 +45,9 @@ struct ApiResponse {
   // file_owner is released once it has been sent (a temporary file's deleter).
   std::optional<std::filesystem::path> file;
   std::shared_ptr<void> file_owner;
+  // The answer went out as events through ApiRequest::events; `status` is
+  // the head's, for the request log.
+  bool streamed = false;
 
   static ApiResponse json(int status, const nlohmann::json& value);
 };

@@ -46,6 +46,21 @@ std::optional<std::string_view> bearer_token(std::string_view authorization) {
 
 }  // namespace
 
+bool wants_event_stream(std::string_view accept) {
+  // Any listed type will do: "text/event-stream", "text/event-stream;q=1, */*".
+  while (!accept.empty()) {
+    const auto comma = accept.find(',');
+    auto type = accept.substr(0, comma);
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+    if (type.size() == 17 && strncasecmp(type.data(), "text/event-stream", 17) == 0) return true;
+    if (comma == std::string_view::npos) break;
+    accept.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
 Pipeline::Pipeline(const ServerConfig& config, Router& router, net::TokenVerifier& verifier)
     : config_(config),
       origins_(config.allowed_origins, config.own_origins, config.port, config.production),
@@ -87,8 +102,8 @@ Answer Pipeline::service_busy() {
 }
 
 net::awaitable<Answer> Pipeline::respond(const Header& head, std::string body,
-                                         BodyBudget::Reservation& reservation,
-                                         std::string peer) const {
+                                         BodyBudget::Reservation& reservation, std::string peer,
+                                         EventStream* events) const {
   const auto target = head.target();
   const auto question = target.find('?');
   const auto path = target.substr(0, question);
@@ -96,7 +111,8 @@ net::awaitable<Answer> Pipeline::respond(const Header& head, std::string body,
       question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
 
   if (path.starts_with("/api/") || path == "/api") {
-    auto pending = respond_api(head, path, query, std::move(body), reservation, std::move(peer));
+    auto pending =
+        respond_api(head, path, query, std::move(body), reservation, std::move(peer), events);
     co_return co_await std::move(pending);
   }
   if (const auto* service = router_.find_mount(path)) {
@@ -163,11 +179,12 @@ net::awaitable<std::optional<Answer>> Pipeline::parse_stage(const Header& head, 
 
 net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_view path,
                                              std::string_view query, std::string body,
-                                             BodyBudget::Reservation& reservation,
-                                             std::string peer) const {
+                                             BodyBudget::Reservation& reservation, std::string peer,
+                                             EventStream* events) const {
   const std::string path_text(path);
   ApiRequest request{head, path_text, std::string(query)};
   request.peer = std::move(peer);
+  if (wants_event_stream(head[net::http::field::accept])) request.events = events;
   const auto* route = router_.find(head.method_string(), path);
 
   // Stage 2 comes before the identity check: a malformed body is refused
@@ -216,6 +233,7 @@ net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_vie
       auto response = co_await route->handler(request);
       answer = {response.status, std::move(response.headers), std::move(response.content_type),
                 std::move(response.body)};
+      answer.streamed = response.streamed;
       if (response.file) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(*response.file, ec);

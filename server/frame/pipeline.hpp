@@ -25,6 +25,7 @@ struct Answer {
   std::optional<StaticFile> file;    // sent instead of body when set
   std::shared_ptr<void> file_owner;  // kept until the answer has been sent
   bool logged = false;               // passed the identity check: gets a request log line
+  bool streamed = false;             // already sent as server-sent events
 };
 
 class Pipeline {
@@ -36,9 +37,12 @@ class Pipeline {
   std::optional<Answer> screen(const Header& head, net::Headers& cors) const;
 
   // Everything after the body has arrived. The body's room in the budget
-  // grows for its parsed form; `peer` is the connection's remote address.
+  // grows for its parsed form; `peer` is the connection's remote address;
+  // `events` lets an API endpoint answer a caller that asks for them as
+  // server-sent events.
   net::awaitable<Answer> respond(const Header& head, std::string body,
-                                 BodyBudget::Reservation& reservation, std::string peer) const;
+                                 BodyBudget::Reservation& reservation, std::string peer,
+                                 EventStream* events = nullptr) const;
 
   // The answer for a body over the limit, decided before reading it.
   static Answer body_too_large();
@@ -69,7 +73,8 @@ class Pipeline {
                                                     ApiRequest& request) const;
   net::awaitable<Answer> respond_api(const Header& head, std::string_view path,
                                      std::string_view query, std::string body,
-                                     BodyBudget::Reservation& reservation, std::string peer) const;
+                                     BodyBudget::Reservation& reservation, std::string peer,
+                                     EventStream* events) const;
   net::awaitable<Answer> respond_mounted(const Handler& service, const Header& head,
                                          std::string_view path, std::string_view query,
                                          std::string body, BodyBudget::Reservation& reservation,

@@ -1,10 +1,12 @@
 #include "server/relays/chat_completion.hpp"
 
+#include "server/relays/provider_stream.hpp"
+
 namespace glimmet::server {
 
 net::awaitable<ChatOutcome> chat_completion(net::HttpClient& http, const ChatEndpoint& endpoint,
                                             const std::string& model,
-                                            const nlohmann::json& messages) {
+                                            const nlohmann::json& messages, EventStream* caller) {
   nlohmann::json payload = {{"model", model}};
   // Whatever the caller sent goes on as it is; the provider judges it.
   if (!messages.is_null()) payload["messages"] = messages;
@@ -13,6 +15,11 @@ net::awaitable<ChatOutcome> chat_completion(net::HttpClient& http, const ChatEnd
   headers.emplace_back("Authorization", "Bearer " + endpoint.key);
   // GCC 12 mishandles temporaries inside co_await expressions: name them first.
   auto url = endpoint.base + "/chat/completions";
+  if (caller) {
+    auto streaming = stream_chat_completion(http, std::move(url), std::move(headers),
+                                            std::move(payload), *caller);
+    co_return co_await std::move(streaming);
+  }
   auto outcome =
       co_await post_json(http, std::move(url), std::move(headers), payload, ErrorDialect::openai);
   if (!outcome) co_return core::Failure{outcome.error()};

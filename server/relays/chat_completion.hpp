@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "server/frame/event_stream.hpp"
 #include "server/relays/provider_call.hpp"
 
 namespace glimmet::server {
@@ -18,9 +19,12 @@ struct ChatEndpoint {
 // The reply text, or nullopt when the first choice carries none.
 using ChatOutcome = core::Result<std::optional<std::string>, ProviderError>;
 
+// With a caller that asked for events, the reply is streamed to it as it
+// arrives (see provider_stream.hpp); the outcome is the same either way.
 net::awaitable<ChatOutcome> chat_completion(net::HttpClient& http, const ChatEndpoint& endpoint,
                                             const std::string& model,
-                                            const nlohmann::json& messages);
+                                            const nlohmann::json& messages,
+                                            EventStream* caller = nullptr);
 
 // {"text": ...}, or {} when there is no text.
 nlohmann::json text_answer(const std::optional<std::string>& text);

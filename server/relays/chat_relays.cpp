@@ -1,9 +1,43 @@
 #include "server/relays/chat_relays.hpp"
 
+#include "server/relays/provider_stream.hpp"
+
 namespace glimmet::server {
+namespace {
+
+using Relay = net::awaitable<ApiResponse> (*)(ApiRequest&, ServiceContext&);
+
+// A caller that asked for events gets the reply's text as "delta" events
+// while the provider writes it, then exactly one closing event carrying what
+// the whole answer would have carried: "done" with its body, or "error"
+// with its body and status (also the head's status when nothing had been
+// sent yet).
+net::awaitable<ApiResponse> streamed(Relay relay, ApiRequest& request, ServiceContext& context) {
+  auto& events = *request.events;
+  ApiResponse streamed_answer;
+  streamed_answer.streamed = true;
+  ApiResponse answer;
+  try {
+    answer = co_await relay(request, context);
+  } catch (const CallerGone&) {
+    co_return streamed_answer;
+  }
+  if (answer.status == 200) {
+    co_await events.send("done", answer.body);
+    co_return streamed_answer;
+  }
+  events.set_status(answer.status);
+  auto fields = nlohmann::ordered_json::parse(answer.body, nullptr, false);
+  if (!fields.is_object()) fields = nlohmann::ordered_json{{"error", answer.body}};
+  if (!fields.contains("status")) fields["status"] = answer.status;
+  co_await events.send("error",
+                       fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  co_return streamed_answer;
+}
+
+}  // namespace
 
 void add_chat_relays(Router& router, ServiceContext& context) {
-  using Relay = net::awaitable<ApiResponse> (*)(ApiRequest&, ServiceContext&);
   const std::pair<const char*, Relay> relays[] = {
       {"/api/gemini/chat", gemini_chat},   {"/api/openai/chat", openai_chat},
       {"/api/copilot/chat", copilot_chat}, {"/api/deepseek/chat", deepseek_chat},
@@ -11,8 +45,9 @@ void add_chat_relays(Router& router, ServiceContext& context) {
       {"/api/grok/chat", grok_chat},
   };
   for (const auto& [path, relay] : relays)
-    router.add("POST", path,
-               [&context, relay](ApiRequest& request) { return relay(request, context); });
+    router.add("POST", path, [&context, relay](ApiRequest& request) {
+      return request.events ? streamed(relay, request, context) : relay(request, context);
+    });
 }
 
 }  // namespace glimmet::server

@@ -7,6 +7,7 @@
 #include "server/common/settings.hpp"
 #include "server/relays/chat_completion.hpp"
 #include "server/relays/chat_relays.hpp"
+#include "server/relays/provider_stream.hpp"
 
 namespace glimmet::server {
 namespace {
@@ -71,8 +72,12 @@ net::awaitable<ApiResponse> claude_chat(ApiRequest& request, ServiceContext& con
   headers.emplace_back("x-api-key", *key);
   headers.emplace_back("anthropic-version", std::string(kApiVersion));
   auto url = settings::anthropic_base() + "/v1/messages";
-  auto outcome = co_await post_json(context.http, std::move(url), std::move(headers), payload,
-                                    ErrorDialect::anthropic);
+  auto calling = request.events
+                     ? stream_anthropic_message(context.http, std::move(url), std::move(headers),
+                                                payload, *request.events)
+                     : post_json(context.http, std::move(url), std::move(headers), payload,
+                                 ErrorDialect::anthropic);
+  auto outcome = co_await std::move(calling);
   if (outcome) {
     context.status.set("Claude", "healthy");
     co_return ApiResponse::json(200, {{"text", reply_text(*outcome)}});

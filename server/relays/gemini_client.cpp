@@ -4,6 +4,7 @@
 #include "core/net/url.hpp"
 #include "server/common/json_fields.hpp"
 #include "server/common/settings.hpp"
+#include "server/relays/provider_stream.hpp"
 
 namespace glimmet::server::gemini {
 namespace {
@@ -77,6 +78,19 @@ net::awaitable<Outcome> generate_content(net::HttpClient& http, const std::strin
   auto url = endpoint_url(model);
   co_return co_await post_json(http, std::move(url), std::move(headers), body,
                                ErrorDialect::openai);
+}
+
+net::awaitable<Outcome> stream_generate_content(net::HttpClient& http, const std::string& key,
+                                                const std::string& model,
+                                                const nlohmann::json& body, EventStream& caller) {
+  net::Headers headers;
+  headers.emplace_back("x-goog-api-key", key);
+  auto url = settings::gemini_base() + "/v1beta/models/" + net::url_encode(model) +
+             ":streamGenerateContent?alt=sse";
+  auto text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto streaming =
+      stream_gemini_content(http, std::move(url), std::move(headers), std::move(text), caller);
+  co_return co_await std::move(streaming);
 }
 
 net::awaitable<Outcome> generate_content_text(net::HttpClient& http, const std::string& key,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "server/frame/event_stream.hpp"
 #include "server/relays/provider_call.hpp"
 
 namespace glimmet::server::gemini {
@@ -26,6 +27,12 @@ std::optional<std::string> reply_text(const nlohmann::json& reply);
 using Outcome = core::Result<nlohmann::json, ProviderError>;
 net::awaitable<Outcome> generate_content(net::HttpClient& http, const std::string& key,
                                          const std::string& model, const nlohmann::json& body);
+
+// The same streamed to a caller that asked for events, as it arrives
+// (streamGenerateContent); the outcome is one reply holding the whole text.
+net::awaitable<Outcome> stream_generate_content(net::HttpClient& http, const std::string& key,
+                                                const std::string& model,
+                                                const nlohmann::json& body, EventStream& caller);
 
 // The same with the body already written as JSON text.
 net::awaitable<Outcome> generate_content_text(net::HttpClient& http, const std::string& key,

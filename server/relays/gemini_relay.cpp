@@ -125,7 +125,11 @@ net::awaitable<ApiResponse> gemini_chat(ApiRequest& request, ServiceContext& con
   log.write(prefix + "[Attempt 1/1] Primary Key (" + key.source + ")...");
 
   const auto body = gemini::request_body(contents ? *contents : nlohmann::json(), config);
-  auto outcome = co_await gemini::generate_content(context.http, key.value, mapped.model, body);
+  auto calling = request.events
+                     ? gemini::stream_generate_content(context.http, key.value, mapped.model, body,
+                                                       *request.events)
+                     : gemini::generate_content(context.http, key.value, mapped.model, body);
+  auto outcome = co_await std::move(calling);
   if (outcome) {
     log.write(prefix + "  -> Status: 200 (Success)");
     log.write(prefix + "Execution Status: Done");

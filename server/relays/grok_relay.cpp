@@ -33,7 +33,8 @@ net::awaitable<ApiResponse> grok_chat(ApiRequest& request, ServiceContext& conte
   std::optional<ProviderError> last;
   for (const auto& candidate : candidates) {
     spdlog::info("[Grok Proxy] Attempting chat completion with model: {}", candidate);
-    auto outcome = co_await chat_completion(context.http, endpoint, candidate, messages);
+    auto outcome =
+        co_await chat_completion(context.http, endpoint, candidate, messages, request.events);
     if (outcome) {
       spdlog::info("[Grok Proxy] Chat completion succeeded using model: {}", candidate);
       context.status.set("Grok", "healthy");
@@ -41,8 +42,10 @@ net::awaitable<ApiResponse> grok_chat(ApiRequest& request, ServiceContext& conte
     }
     last = outcome.error();
     spdlog::warn("[Grok Proxy] Model {} attempt failed: {}", candidate, last->describe());
-    // A refused key or account fails for every model alike.
+    // A refused key or account fails for every model alike; a reply already
+    // streamed in part cannot be taken back.
     if (last->status == 401 || last->status == 402 || last->status == 403) break;
+    if (request.events && request.events->started()) break;
   }
 
   spdlog::error("Grok Proxy exhausted all model fallbacks. Last failure: {}", last->describe());

@@ -87,7 +87,7 @@ net::awaitable<ApiResponse> llama_chat(ApiRequest& request, ServiceContext& cont
                               {"X-Title", "GlimmetDen"}};
   const auto* given = field(request.body, "messages");
   const auto messages = given ? *given : nlohmann::json();
-  auto outcome = co_await chat_completion(context.http, endpoint, model, messages);
+  auto outcome = co_await chat_completion(context.http, endpoint, model, messages, request.events);
   if (outcome) {
     trace +=
         "HTTP Status returned by Groq: 200 OK\nComplete response received successfully. No "

@@ -132,7 +132,7 @@ net::awaitable<ApiResponse> relay_chat(const OpenAiStyleRelay& relay, ApiRequest
   const auto messages = given ? *given : nlohmann::json();
   // GCC 12 mishandles temporaries inside co_await expressions: name them first.
   const ChatEndpoint endpoint{relay.base(), *key, {}};
-  auto outcome = co_await chat_completion(context.http, endpoint, model, messages);
+  auto outcome = co_await chat_completion(context.http, endpoint, model, messages, request.events);
   const std::string health(relay.health);
   if (outcome) {
     if (!health.empty()) context.status.set(health, "healthy");

@@ -28,12 +28,10 @@ std::string ProviderError::describe() const {
   return mask_secrets(text);
 }
 
-ProviderError error_from_answer(const net::HttpResponse& answer, ErrorDialect dialect) {
-  ProviderError error;
-  error.status = answer.status;
-  error.status_text = answer.reason;
-  error.body = answer.body.empty() ? nlohmann::json() : parse_or_text(answer.body);
+namespace {
 
+// The message and code as each dialect puts them in an error body.
+void read_error_body(ProviderError& error, ErrorDialect dialect) {
   const auto& body = error.body;
   const nlohmann::json* inner = nullptr;
   if (body.is_object()) {
@@ -51,9 +49,35 @@ ProviderError error_from_answer(const net::HttpResponse& answer, ErrorDialect di
   } else if (body.is_object()) {
     error.message = string_or_empty(body, "message");
   }
+}
+
+}  // namespace
+
+ProviderError error_from_answer(const net::HttpResponse& answer, ErrorDialect dialect) {
+  ProviderError error;
+  error.status = answer.status;
+  error.status_text = answer.reason;
+  error.body = answer.body.empty() ? nlohmann::json() : parse_or_text(answer.body);
+  read_error_body(error, dialect);
   if (error.message.empty())
     error.message = std::to_string(answer.status) + " status code" +
                     (answer.body.empty() ? " (no body)" : ": " + answer.body.substr(0, 200));
+  return error;
+}
+
+ProviderError error_from_body(nlohmann::json body, ErrorDialect dialect) {
+  ProviderError error;
+  error.body = std::move(body);
+  read_error_body(error, dialect);
+  if (error.message.empty()) error.message = "The provider's stream ended with an error.";
+  return error;
+}
+
+ProviderError transport_failure(const net::HttpError& failure) {
+  ProviderError error;
+  error.message = failure.kind == net::HttpErrorKind::timeout
+                      ? "Request timed out."
+                      : "Connection error: " + failure.message;
   return error;
 }
 
@@ -78,13 +102,7 @@ net::awaitable<ProviderOutcome> post_json_text(net::HttpClient& http, std::strin
   request.timeout = settings::provider_timeout();
 
   auto outcome = co_await http.send(std::move(request));
-  if (!outcome) {
-    ProviderError error;
-    error.message = outcome.error().kind == net::HttpErrorKind::timeout
-                        ? "Request timed out."
-                        : "Connection error: " + outcome.error().message;
-    co_return core::Failure{std::move(error)};
-  }
+  if (!outcome) co_return core::Failure{transport_failure(outcome.error())};
   const auto& answer = *outcome;
   if (!answer.success()) co_return core::Failure{error_from_answer(answer, dialect)};
 

@@ -45,4 +45,11 @@ net::awaitable<ProviderOutcome> post_json_text(net::HttpClient& http, std::strin
 // The message and code of a provider's non-2xx answer.
 ProviderError error_from_answer(const net::HttpResponse& answer, ErrorDialect dialect);
 
+// The same for an error body that came without a status of its own (an
+// error event in the middle of a stream).
+ProviderError error_from_body(nlohmann::json body, ErrorDialect dialect);
+
+// A request that got no answer: timed out, or no connection.
+ProviderError transport_failure(const net::HttpError& failure);
+
 }  // namespace glimmet::server

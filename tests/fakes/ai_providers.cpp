@@ -245,16 +245,24 @@ StreamOrder words_of(const std::string& text) {
 }
 
 using EventsOf = std::function<std::vector<std::string>(const StreamOrder&)>;
+// The reply text of a whole successful answer, in the provider's shape.
+using TextOf = std::function<std::optional<std::string>(const json&)>;
 
 // A request for a stream takes the next streamed order, else the next
 // scripted answer (errors come before any stream), else the default reply
 // streamed; the script's delay holds back its first piece.
-FakeResponse stream_answer(Script& script, const std::string& default_text,
-                           const EventsOf& events) {
+FakeResponse stream_answer(Script& script, const std::string& default_text, const EventsOf& events,
+                           const TextOf& text_of) {
   auto order = script.next_stream();
   if (!order) {
-    if (auto scripted = script.next()) return with_delay(std::move(*scripted), script);
-    order = words_of(default_text);
+    auto scripted = script.next();
+    // A whole reply scripted for a caller that asks for a stream is what the
+    // provider would have streamed: its text, a word per event.
+    const auto whole = scripted && scripted->status / 100 == 2
+                           ? text_of(json::parse(scripted->body, nullptr, false))
+                           : std::nullopt;
+    if (scripted && !whole) return with_delay(std::move(*scripted), script);
+    order = words_of(whole.value_or(default_text));
   }
   auto response = streamed(events(*order), *order);
   if (!response.pieces.empty()) response.pieces.front().delay += script.delay();
@@ -279,9 +287,19 @@ FakeChatCompletions::FakeChatCompletions(std::string base_path, std::string key)
     if (asks_for_stream(body)) {
       const auto options = body.value("stream_options", json::object());
       const bool usage = options.is_object() && options.value("include_usage", false);
-      return stream_answer(script_, "Reply from " + model, [&](const StreamOrder& order) {
-        return wire::openai_stream(model, order.texts, order.error, usage);
-      });
+      return stream_answer(
+          script_, "Reply from " + model,
+          [&](const StreamOrder& order) {
+            return wire::openai_stream(model, order.texts, order.error, usage);
+          },
+          [](const json& whole) -> std::optional<std::string> {
+            const auto choices = whole.is_object() ? whole.value("choices", json()) : json();
+            if (!choices.is_array() || choices.empty()) return std::nullopt;
+            const auto content =
+                choices[0].value("message", json::object()).value("content", json());
+            if (!content.is_string()) return std::nullopt;
+            return content.get<std::string>();
+          });
     }
     if (auto scripted = script_.next()) return with_delay(std::move(*scripted), script_);
     return with_delay(
@@ -302,9 +320,20 @@ FakeGemini::FakeGemini(std::string key) : ScriptedFake(std::move(key)) {
                                   "API key not valid. Please pass a valid API key."));
     }
     if (streaming && request.target.find("alt=sse") != std::string::npos) {
-      return stream_answer(script_, "Hello from Gemini", [](const StreamOrder& order) {
-        return wire::gemini_stream(order.texts, order.error);
-      });
+      return stream_answer(
+          script_, "Hello from Gemini",
+          [](const StreamOrder& order) { return wire::gemini_stream(order.texts, order.error); },
+          [](const json& whole) -> std::optional<std::string> {
+            const auto candidates = whole.is_object() ? whole.value("candidates", json()) : json();
+            if (!candidates.is_array() || candidates.empty()) return std::nullopt;
+            const auto parts =
+                candidates[0].value("content", json::object()).value("parts", json::array());
+            std::optional<std::string> text;
+            for (const auto& part : parts)
+              if (part.is_object() && part.contains("text") && part["text"].is_string())
+                text = text.value_or("") + part["text"].get<std::string>();
+            return text;
+          });
     }
     if (streaming) {
       // Without alt=sse the same chunks come as one JSON array.
@@ -347,9 +376,19 @@ FakeAnthropic::FakeAnthropic(std::string key) : ScriptedFake(std::move(key)) {
     const auto body = json::parse(request.body, nullptr, false);
     const auto model = body.is_object() ? body.value("model", "") : "";
     if (asks_for_stream(body)) {
-      return stream_answer(script_, "Claude here", [&](const StreamOrder& order) {
-        return wire::anthropic_stream(model, order.texts, order.error);
-      });
+      return stream_answer(
+          script_, "Claude here",
+          [&](const StreamOrder& order) {
+            return wire::anthropic_stream(model, order.texts, order.error);
+          },
+          [](const json& whole) -> std::optional<std::string> {
+            const auto content = whole.is_object() ? whole.value("content", json()) : json();
+            if (!content.is_array() || content.empty() || !content[0].is_object())
+              return std::nullopt;
+            const auto text = content[0].value("text", json());
+            if (!text.is_string()) return std::nullopt;
+            return text.get<std::string>();
+          });
     }
     if (auto scripted = script_.next()) return with_delay(std::move(*scripted), script_);
     return with_delay(FakeResponse::json(200, wire::anthropic_message(model, "Claude here")),

@@ -270,6 +270,8 @@ FakeResponse FakeServer::dispatch(const FakeRequest& request) {
   Handler handler;
   {
     std::lock_guard lock(mutex_);
+    ++arrived_;
+    changed_.notify_all();
     if (keep_requests_) seen_.push_back(request);
     if (auto it = routes_.find({request.method, request.path}); it != routes_.end()) {
       handler = it->second;
@@ -301,6 +303,11 @@ std::size_t FakeServer::abandoned() const {
 bool FakeServer::await_abandoned(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, timeout, [&] { return abandoned_ >= count; });
+}
+
+bool FakeServer::await_requests(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return arrived_ >= count; });
 }
 
 std::size_t FakeServer::connections() const {

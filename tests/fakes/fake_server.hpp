@@ -99,6 +99,8 @@ class FakeServer {
   std::size_t count(std::string_view method, std::string_view path) const;
   // Long benchmark runs stop recording what was asked.
   void keep_requests(bool keep);
+  // Waits until `count` requests have arrived; false after `timeout`.
+  bool await_requests(std::size_t count, std::chrono::milliseconds timeout) const;
   // Streamed answers whose caller closed the connection before their end.
   std::size_t abandoned() const;
   // Waits until `count` streams have been abandoned; false after `timeout`.
@@ -119,6 +121,7 @@ class FakeServer {
   std::vector<FakeRequest> seen_;
   bool keep_requests_ = true;
   std::size_t abandoned_ = 0;
+  std::size_t arrived_ = 0;
   std::size_t connections_ = 0;
   mutable std::condition_variable changed_;
   std::thread thread_;
