@@ -28,6 +28,7 @@ import { useConversation } from "../conversation/send/useConversation.ts";
 import { shownTitle } from "../conversation/store/types.ts";
 import { Composer, MESSAGE_INPUT_ID } from "../conversation/view/Composer.tsx";
 import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
+import { LiveRepliesProvider } from "../conversation/view/LiveReply.tsx";
 import { useQueuedPrompts } from "../conversation/view/useQueuedPrompts.ts";
 import type { ViewSeams } from "../conversation/view/seams.ts";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
@@ -326,36 +327,40 @@ export function Workspace(props: WorkspaceProps) {
           props.dailyPage(closeDaily)
         ) : (
           <>
-            <ConversationArea
-              language={props.language}
-              administrator={props.administrator}
-              activeTab={props.activeTab}
-              activeChatId={store.activeChatId}
-              temporary={send.temporaryMode}
-              chaos={send.chaosMode}
-              singleMode={selection.singleMode}
-              messages={messages}
-              typing={send.typing}
-              autoTyping={send.autoTyping}
-              displayName={props.user.displayName}
-              guestPath={window.location.pathname === "/home-guest"}
-              personaCards={personaCards}
-              chaosScreen={props.chaosScreen?.(actions)}
-              onStartJourney={() => void pipeline.createNewChat()}
-              onRetry={(id, persona) => void pipeline.handleRetry(id, persona)}
-              onOpenSettings={props.openSettings}
-              onAskArmy={(prompt) =>
-                // Every persona answers: single-persona mode off, no card.
-                void pipeline.handleSend(
-                  prompt,
-                  store.activeChatId,
-                  false,
-                  undefined,
-                  true,
-                )
-              }
-              seams={props.seams}
-            />
+            <LiveRepliesProvider value={pipeline.liveReplies}>
+              <ConversationArea
+                language={props.language}
+                administrator={props.administrator}
+                activeTab={props.activeTab}
+                activeChatId={store.activeChatId}
+                temporary={send.temporaryMode}
+                chaos={send.chaosMode}
+                singleMode={selection.singleMode}
+                messages={messages}
+                typing={send.typing}
+                autoTyping={send.autoTyping}
+                displayName={props.user.displayName}
+                guestPath={window.location.pathname === "/home-guest"}
+                personaCards={personaCards}
+                chaosScreen={props.chaosScreen?.(actions)}
+                onStartJourney={() => void pipeline.createNewChat()}
+                onRetry={(id, persona) =>
+                  void pipeline.handleRetry(id, persona)
+                }
+                onOpenSettings={props.openSettings}
+                onAskArmy={(prompt) =>
+                  // Every persona answers: single-persona mode off, no card.
+                  void pipeline.handleSend(
+                    prompt,
+                    store.activeChatId,
+                    false,
+                    undefined,
+                    true,
+                  )
+                }
+                seams={props.seams}
+              />
+            </LiveRepliesProvider>
             <Composer
               language={props.language}
               flags={{

@@ -105,3 +105,16 @@ export function replyFailure(
   }
   return null;
 }
+
+/** A reply that broke off midway: its text stays, with why it stopped. */
+export function brokenReply(
+  errorInfo:
+    { readonly type?: string; readonly message?: string } | null | undefined,
+): ReplyFailure | null {
+  if (errorInfo?.type !== "stream") return null;
+  return {
+    reason: sentence(
+      `The reply broke off: ${cut(errorInfo.message || "no reason was given")}`,
+    ),
+  };
+}

@@ -7,6 +7,7 @@ import type { PersonaKey } from "../personas/personaTable.ts";
 import type { TurnSettings, UserLocation } from "../prompt/personaSettings.ts";
 import { effectivePrompt } from "./effectivePrompt.ts";
 import { planRequest, type PersonaTurn } from "./requestPlan.ts";
+import { StreamBroken } from "./replyStream.ts";
 import { postChat } from "./routeRequest.ts";
 import { geminiProxyError, type MessageRoute } from "./routes.ts";
 import { runGeminiFallback } from "./runGeminiFallback.ts";
@@ -25,8 +26,17 @@ export async function generatePersonaResponse(
   userLocation: UserLocation | null | undefined,
   email: string | null | undefined,
   media: Media | null | undefined,
-  deps: RoutingDeps,
+  given: RoutingDeps,
 ): Promise<string> {
+  const stream = given.stream;
+  const signal = stream?.signal;
+  // Stop ends every request of the turn, the stand-in's too.
+  const deps: RoutingDeps = signal
+    ? {
+        ...given,
+        apiFetch: (path, init) => given.apiFetch(path, { ...init, signal }),
+      }
+    : given;
   const trace = sendTrace(settings?.requestId, deps);
   trace.checkpoint(
     2,
@@ -69,6 +79,7 @@ export async function generatePersonaResponse(
               body,
               route.proxyError,
               trace.log,
+              stream,
             ),
       );
     }
@@ -81,11 +92,19 @@ export async function generatePersonaResponse(
         body,
         geminiProxyError,
         trace.log,
+        stream,
       ),
     );
     if (text === "") throw new Error(`Empty response from ${persona}`);
     return text;
   } catch (error) {
+    // Stopped: nobody waits for this reply, so no stand-in is asked.
+    if (signal?.aborted) return "";
+    // Part of the reply arrived: it stays, marked as broken off.
+    if (error instanceof StreamBroken) {
+      stream?.broken?.(error.message);
+      return error.partial;
+    }
     return fallback(error);
   }
 }
@@ -131,6 +150,7 @@ async function tracedLlama(
       body,
       route.proxyError,
       log,
+      deps.stream,
     );
     log([...head, `HTTP status: ${status}`].join("\n"));
     return text;

@@ -1,5 +1,6 @@
 /** What the routing of one persona turn takes in. */
 import type { UserLocation } from "../prompt/personaSettings.ts";
+import type { ReplyStreamObserver } from "./replyStream.ts";
 
 /** A conversation turn as the history carries it (Gemini's content shape). */
 export interface HistoryTurn {
@@ -27,4 +28,6 @@ export interface RoutingDeps {
   readonly log?: (line: string, ...details: unknown[]) => void;
   /** The clock of the trace lines; the device clock when absent. */
   readonly now?: () => Date;
+  /** Asks for the reply as it is written, and hears it (absent: whole replies). */
+  readonly stream?: ReplyStreamObserver;
 }

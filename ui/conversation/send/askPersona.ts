@@ -2,10 +2,15 @@
 import type { PersonaKey } from "../personas/personaTable.ts";
 import { turnSettings } from "../prompt/personaSettings.ts";
 import type { HistoryTurn, Media } from "../routing/routingTypes.ts";
+import type { StreamErrorInfo } from "../store/types.ts";
 import type { ScriptedReplies } from "./pipelineDeps.ts";
 import type { Runtime } from "./runtime.ts";
 
 export interface PersonaQuestion {
+  /** The placeholder the reply goes into: its text shows there as it is written. */
+  readonly messageId: string;
+  /** Whether the send is still current: pieces of a stale one are dropped. */
+  readonly current: () => boolean;
   readonly persona: PersonaKey;
   readonly prompt: string;
   readonly history: readonly HistoryTurn[];
@@ -15,19 +20,32 @@ export interface PersonaQuestion {
   readonly script: ScriptedReplies | null;
 }
 
+export interface PersonaAnswer {
+  readonly text: string;
+  /** Why the reply broke off after part of it arrived; null for a whole one. */
+  readonly broken: string | null;
+}
+
+/** What a reply that broke off midway stores beside its text. */
+export const brokenReplyInfo = (reason: string): StreamErrorInfo => ({
+  type: "stream",
+  message: reason,
+});
+
 export async function askPersona(
   rt: Runtime,
   question: PersonaQuestion,
-): Promise<string> {
-  const { persona, prompt } = question;
+): Promise<PersonaAnswer> {
+  const { persona, prompt, messageId, current } = question;
   const scripted = question.script?.(persona) ?? null;
-  if (scripted !== null) return scripted;
+  if (scripted !== null) return { text: scripted, broken: null };
   const workspace = rt.deps.workspace;
   const settings = turnSettings(workspace.personaSettings(), persona, {
     scaryMode: rt.seams.devilMode(),
     requestId: question.sendId,
   });
-  return rt.deps.route(
+  let broken: string | null = null;
+  const text = await rt.deps.route(
     persona,
     prompt,
     question.history,
@@ -36,7 +54,17 @@ export async function askPersona(
     workspace.userLocation(),
     rt.deps.account()?.email ?? null,
     question.media,
+    {
+      delta(piece) {
+        if (current()) rt.live.append(messageId, piece);
+      },
+      broken(reason) {
+        broken = reason;
+      },
+      signal: rt.streamSignal(),
+    },
   );
+  return { text, broken };
 }
 
 /** Replies that went through a fallback bridge are noted in the system log. */

@@ -14,7 +14,11 @@ import {
   storedForm,
 } from "../store/records.ts";
 import type { MessageRecord } from "../store/types.ts";
-import { askPersona, noteBridgeRouting } from "./askPersona.ts";
+import {
+  askPersona,
+  brokenReplyInfo,
+  noteBridgeRouting,
+} from "./askPersona.ts";
 import { persistentHistory } from "./history.ts";
 import { reported, type Runtime } from "./runtime.ts";
 import { createChatForSend, targetChat, type Turn } from "./turn.ts";
@@ -135,7 +139,9 @@ async function answerPlaceholder(
   const persona = placeholder.persona!;
   const path = messagePath(chatId, placeholder.id);
   try {
-    const reply = await askPersona(rt, {
+    const answer = await askPersona(rt, {
+      messageId: placeholder.id,
+      current,
       persona,
       prompt: turn.prompt,
       history,
@@ -143,14 +149,20 @@ async function answerPlaceholder(
       media: turn.media,
       script: turn.script,
     });
+    const reply = answer.text;
     if (!current()) return;
     noteBridgeRouting(rt, persona, reply);
     const fields = {
       content: reply,
       status: "done",
       requestId: turn.sendId,
+      ...(answer.broken !== null
+        ? { errorInfo: brokenReplyInfo(answer.broken) }
+        : {}),
     } as const;
+    // The reply is stored once, whole; its streamed text gives way to it.
     store.patchShownMessage(placeholder.id, fields);
+    rt.live.clear(placeholder.id);
     rt.seams.replyStored({ ...placeholder, ...fields });
     const step = `Update message ${placeholder.id} success (${persona})`;
     rt.stepStart("16.1", step);

@@ -31,6 +31,7 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
   // An account change stops every running send and empties the Ghost list.
   const leaveReset = store.onAccountReset(() => {
     rt.guard.supersede();
+    rt.stopStreams();
     beforeGhost = null;
     rt.update({
       typing: false,
@@ -184,6 +185,8 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
 
   function cancel() {
     rt.guard.supersede();
+    // The streams of the stopped send end, and so do their provider requests.
+    rt.stopStreams();
     rt.update({ typing: false, generating: false });
     store.patchShownMessages((message) => message.status === "loading", {
       status: "done",
@@ -210,6 +213,7 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
 
   const pipeline: SendPipeline = {
     getState: () => rt.state(),
+    liveReplies: rt.live,
     subscribe: (listener) => rt.subscribe(listener),
     setComposerText: (text) => rt.update({ composerText: text }),
     setPendingAttachment: (attachment) =>

@@ -16,6 +16,7 @@ import type {
   TurnSettings,
   UserLocation,
 } from "../prompt/personaSettings.ts";
+import type { ReplyStreamObserver } from "../routing/replyStream.ts";
 import type { HistoryTurn, Media } from "../routing/routingTypes.ts";
 import type { ConversationStore } from "../store/storeApi.ts";
 import type { AttachmentRecord, MessageRecord } from "../store/types.ts";
@@ -31,6 +32,7 @@ export type PersonaRoute = (
   userLocation: UserLocation | null,
   email: string | null,
   media: Media | null,
+  stream?: ReplyStreamObserver,
 ) => Promise<string>;
 
 /** The workspace state the pipeline reads and the few things it changes outside itself. */

@@ -2,7 +2,7 @@
 import type { PersonaKey } from "../personas/personaTable.ts";
 import { messagePath } from "../store/records.ts";
 import { CHAT_UNAVAILABLE, type MessageRecord } from "../store/types.ts";
-import { askPersona } from "./askPersona.ts";
+import { askPersona, brokenReplyInfo } from "./askPersona.ts";
 import { retryHistory } from "./history.ts";
 import { makeSendId } from "./ids.ts";
 import { mediaFromRecord } from "./prepareTurn.ts";
@@ -63,7 +63,9 @@ export async function handleRetry(
       );
     }
 
-    const reply = await askPersona(rt, {
+    const answer = await askPersona(rt, {
+      messageId,
+      current,
       persona,
       prompt: promptMessage.content,
       history,
@@ -72,12 +74,20 @@ export async function handleRetry(
       script: null,
     });
     if (!current()) return;
+    const retried = list[index];
     const fields = {
-      content: reply,
+      content: answer.text,
       status: "done",
       requestId: sendId,
+      // A reply that broke off says so; a whole one drops an earlier mark.
+      ...(answer.broken !== null
+        ? { errorInfo: brokenReplyInfo(answer.broken) }
+        : retried?.errorInfo?.type === "stream"
+          ? { errorInfo: null }
+          : {}),
     } as const;
     patch(fields);
+    rt.live.clear(messageId);
     if (!temporary && chatId) {
       db.updateDoc(messagePath(chatId, messageId), fields).then(
         () => rt.log("handleRetry update succeeded"),

@@ -5,6 +5,7 @@
 import type { NoticeInput } from "../../foundation/notices/notices.ts";
 import type { ReportFirestoreError } from "../store/firestoreReport.ts";
 import type { PipelineDeps, PipelineSeams } from "./pipelineDeps.ts";
+import { createLiveReplies, type LiveReplyWriter } from "./liveReplies.ts";
 import { DEFAULT_SEAMS } from "./seams.ts";
 import { SendGuard } from "./sendGuard.ts";
 import type { SendState } from "./types.ts";
@@ -51,6 +52,12 @@ export interface Runtime {
   /** The signed-in account's id now. */
   uid(): string | null;
   subscribe(listener: () => void): () => void;
+  /** Replies being written, by message id. */
+  readonly live: LiveReplyWriter;
+  /** Ends with the next stop: every request a send makes carries it. */
+  streamSignal(): AbortSignal;
+  /** Stop or account change: ends the requests under way, drops their text. */
+  stopStreams(): void;
 }
 
 export function createRuntime(deps: PipelineDeps): Runtime {
@@ -60,6 +67,8 @@ export function createRuntime(deps: PipelineDeps): Runtime {
   const error: Log =
     deps.log ?? ((line, ...rest) => console.error(line, ...rest));
   const uid = () => deps.account()?.uid ?? null;
+  const live = createLiveReplies();
+  let streams = new AbortController();
   return {
     deps,
     seams: { ...DEFAULT_SEAMS, ...deps.seams },
@@ -96,6 +105,13 @@ export function createRuntime(deps: PipelineDeps): Runtime {
     subscribe(listener) {
       listeners.add(listener);
       return () => listeners.delete(listener);
+    },
+    live,
+    streamSignal: () => streams.signal,
+    stopStreams() {
+      streams.abort();
+      streams = new AbortController();
+      live.clearAll();
     },
   };
 }

@@ -1,6 +1,10 @@
 /** A Ghost-mode turn: kept in the window's temporary list only, never stored. */
 import type { MessageRecord } from "../store/types.ts";
-import { askPersona, noteBridgeRouting } from "./askPersona.ts";
+import {
+  askPersona,
+  brokenReplyInfo,
+  noteBridgeRouting,
+} from "./askPersona.ts";
 import { temporaryHistory } from "./history.ts";
 import { placeholderId, userMessageId } from "./ids.ts";
 import type { Runtime } from "./runtime.ts";
@@ -36,7 +40,10 @@ export async function runTemporaryTurn(rt: Runtime, turn: Turn): Promise<void> {
     await Promise.all(
       placeholders.map(async (placeholder) => {
         const persona = placeholder.persona!;
-        const reply = await askPersona(rt, {
+        const current = () => rt.guard.isCurrent(turn.generation);
+        const answer = await askPersona(rt, {
+          messageId: placeholder.id,
+          current,
           persona,
           prompt: turn.prompt,
           history,
@@ -44,15 +51,24 @@ export async function runTemporaryTurn(rt: Runtime, turn: Turn): Promise<void> {
           media: turn.media,
           script: turn.script,
         });
-        if (!rt.guard.isCurrent(turn.generation)) return;
+        const reply = answer.text;
+        if (!current()) return;
         noteBridgeRouting(rt, persona, reply);
         rt.update((now) => ({
           temporaryMessages: now.temporaryMessages.map((message) =>
             message.id === placeholder.id
-              ? { ...message, content: reply, status: "done" }
+              ? {
+                  ...message,
+                  content: reply,
+                  status: "done",
+                  ...(answer.broken !== null
+                    ? { errorInfo: brokenReplyInfo(answer.broken) }
+                    : {}),
+                }
               : message,
           ),
         }));
+        rt.live.clear(placeholder.id);
       }),
     );
     rt.stepEnd("11", description);

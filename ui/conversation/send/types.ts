@@ -2,6 +2,7 @@
  * The send pipeline's workspace state and operations: sending a prompt,
  * retrying one reply, cancelling, New Chat and the Ghost (temporary) mode.
  */
+import type { LiveReplies } from "./liveReplies.ts";
 import type { Unsubscribe } from "../../foundation/cloud/index.ts";
 import type { PersonaKey } from "../personas/personaTable.ts";
 import type { AttachmentType, MessageRecord } from "../store/types.ts";
@@ -37,6 +38,8 @@ export interface SendState {
 
 export interface SendPipeline {
   getState(): SendState;
+  /** The text of replies still being written, for their cards. */
+  readonly liveReplies: LiveReplies;
   subscribe(listener: () => void): Unsubscribe;
 
   setComposerText(text: string): void;

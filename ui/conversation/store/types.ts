@@ -51,6 +51,12 @@ export interface PermissionErrorInfo {
   readonly advice: "please enable Use Google Maps data to access the maps";
 }
 
+/** On a reply that broke off midway: why (the text that arrived is its content). */
+export interface StreamErrorInfo {
+  readonly type: "stream";
+  readonly message: string;
+}
+
 export type MessageRole = "user" | "ai";
 export type MessageStatus = "loading" | "done";
 
@@ -68,8 +74,9 @@ export interface MessageRecord {
   readonly requestId?: string;
   /** User messages only. */
   readonly attachment?: AttachmentRecord;
-  /** AI messages of the maps-permission answer only. */
-  readonly errorInfo?: PermissionErrorInfo;
+  /** AI messages of the maps-permission answer, and replies that broke off
+   * (null once a retry answered whole). */
+  readonly errorInfo?: PermissionErrorInfo | StreamErrorInfo | null;
 }
 
 /** The account the store works for: id and anonymity make its key. */

@@ -1,6 +1,6 @@
 import { memo, useMemo, useRef, useState } from "react";
 import { ReplyDiagnosticsPanel } from "../reply/ReplyDiagnosticsPanel.tsx";
-import { replyFailure } from "../reply/replyFailure.ts";
+import { brokenReply, replyFailure } from "../reply/replyFailure.ts";
 import { readStoredReply } from "../reply/storedReply.ts";
 import { PersonaIcon } from "../personas/PersonaIcon.tsx";
 import { PERSONAS, type PersonaKey } from "../personas/personaTable.ts";
@@ -8,6 +8,7 @@ import { translate } from "../../foundation/i18n/translate.ts";
 import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
 import { useActionsShown } from "./actionBarState.ts";
 import { entranceDelay } from "./entrances.ts";
+import { LiveReply } from "./LiveReply.tsx";
 import { LoadingBackdrop } from "./LoadingBackdrop.tsx";
 import { ReplyActionBar } from "./ReplyActionBar.tsx";
 import { ReplyBody } from "./ReplyBody.tsx";
@@ -44,8 +45,12 @@ export const ReplyCard = memo(function ReplyCard(props: ReplyCardProps) {
     [message.content, props.administrator],
   );
   const failure = useMemo(
-    () => (loading ? null : replyFailure(message.content, persona.name)),
-    [loading, message.content, persona.name],
+    () =>
+      loading
+        ? null
+        : (replyFailure(message.content, persona.name) ??
+          brokenReply(message.errorInfo)),
+    [loading, message.content, message.errorInfo, persona.name],
   );
   const vote = props.votes?.voteOf(message) ?? null;
   const voteContext: VoteContext = {
@@ -100,14 +105,19 @@ export const ReplyCard = memo(function ReplyCard(props: ReplyCardProps) {
       </header>
 
       {loading ? (
-        <div className="relative grid min-h-24 place-items-center">
-          <LoadingBackdrop persona={message.persona} />
-          <span
-            role="status"
-            aria-label={`${persona.name} is thinking`}
-            className="h-6 w-6 animate-spin rounded-full border-2 border-slate-300 border-t-indigo-600"
-          />
-        </div>
+        <LiveReply
+          messageId={message.id}
+          waiting={
+            <div className="relative grid min-h-24 place-items-center">
+              <LoadingBackdrop persona={message.persona} />
+              <span
+                role="status"
+                aria-label={`${persona.name} is thinking`}
+                className="h-6 w-6 animate-spin rounded-full border-2 border-slate-300 border-t-indigo-600"
+              />
+            </div>
+          }
+        />
       ) : (
         <>
           <ReplyBody

@@ -24,5 +24,5 @@ export interface ShownMessage {
   readonly persona?: string;
   readonly status?: string;
   readonly attachment?: ShownAttachment;
-  readonly errorInfo?: ShownErrorInfo;
+  readonly errorInfo?: ShownErrorInfo | null;
 }

@@ -1,6 +1,10 @@
 #include "platform/gtk/tests/chat_services.hpp"
 
 #include <array>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "tests/support/http_client.hpp"
 
 namespace glimmet::platform::gtk::testing {
 namespace {
@@ -27,5 +31,17 @@ glimmet::testing::Environment server_settings(const glimmet::testing::FakesProce
 
 ChatServices::ChatServices(const std::string& static_dir)
     : fakes_({"chat-user", "--providers"}), server_(server_settings(fakes_, static_dir)) {}
+
+void ChatServices::stream_reply(const std::string& fake, const std::vector<std::string>& texts,
+                                int delay_ms) const {
+  const auto control = fakes_.settings().at("FAKES_CONTROL_URL");  // http://127.0.0.1:<port>
+  const auto port = static_cast<unsigned short>(std::stoi(control.substr(control.rfind(':') + 1)));
+  glimmet::testing::Request request;
+  request.method = "POST";
+  request.target = "/script/" + fake;
+  request.body = nlohmann::json{{"stream", {{"texts", texts}, {"delayMs", delay_ms}}}}.dump();
+  if (glimmet::testing::http_request(port, request).status != 200)
+    throw std::runtime_error("the " + fake + " fake refused its script");
+}
 
 }  // namespace glimmet::platform::gtk::testing

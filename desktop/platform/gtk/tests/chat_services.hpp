@@ -4,6 +4,7 @@
 // each a child process in a folder of its own.
 
 #include <string>
+#include <vector>
 
 #include "tests/support/services.hpp"
 
@@ -18,6 +19,10 @@ class ChatServices {
   // The API service's origin, e.g. "http://127.0.0.1:43121".
   std::string origin() const { return server_.origin(); }
   std::string server_output() const { return server_.output(); }
+  // Queues a streamed reply on one provider fake ("gemini", "openai", ...):
+  // `texts` one event each, `delay_ms` apart.
+  void stream_reply(const std::string& fake, const std::vector<std::string>& texts,
+                    int delay_ms) const;
 
  private:
   glimmet::testing::FakesProcess fakes_;

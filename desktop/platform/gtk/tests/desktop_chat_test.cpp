@@ -1,7 +1,8 @@
 // A member's first chat in the real desktop window (run under Xvfb), against
 // the real API service, its account and document service and the provider
-// fakes: sign up on the sign-in screen, ten personas answer one prompt, the
-// menu's New Chat opens an empty chat, and card prompts show their cards.
+// fakes: sign up on the sign-in screen, ten personas answer one prompt (each
+// reply shown as it is written, then whole), the menu's New Chat opens an
+// empty chat, and card prompts show their cards.
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,40 @@ const std::string kCardsShown = R"JS(
   };
 )JS";
 
+// Notes, for each persona, the first text its card shows while it is still
+// loading: the reply as it is being written.
+const std::string kWatchStreams = R"JS(
+  window.streamedSeen = {};
+  new MutationObserver(() => {
+    for (const live of document.querySelectorAll('[data-streaming]')) {
+      const card = live.closest('[data-reply-card]');
+      if (card?.getAttribute('data-status') !== 'loading') continue;
+      window.streamedSeen[card.getAttribute('data-persona')] ??= live.textContent;
+    }
+  }).observe(document.body, {subtree: true, childList: true, characterData: true});
+  return true;
+)JS";
+
+// The personas whose cards showed part of their reply, in order.
+const std::string kStreamedSeen = R"JS(
+  return {seen: Object.keys(window.streamedSeen ?? {}).sort().join()};
+)JS";
+
+// Each persona's provider fake streams its reply, a word at a time, in its
+// own words (four Gemini personas, two OpenAI ones).
+const std::pair<const char*, std::vector<std::string>> kStreams[] = {
+    {"gemini", {"Hello ", "from ", "Gemini"}},
+    {"gemini", {"Hello ", "from ", "Gemini"}},
+    {"gemini", {"Hello ", "from ", "Gemini"}},
+    {"gemini", {"Hello ", "from ", "Gemini"}},
+    {"openai", {"Reply ", "from ", "gpt-4o-mini"}},
+    {"openai", {"Reply ", "from ", "gpt-4o-mini"}},
+    {"deepseek", {"Reply ", "from ", "deepseek-chat"}},
+    {"anthropic", {"Claude ", "here"}},
+    {"groq", {"Reply ", "from ", "llama-3.3-70b-versatile"}},
+    {"xai", {"Reply ", "from ", "grok-3"}},
+};
+
 // Each persona's provider fake answers in its own words.
 constexpr std::pair<const char*, const char*> kReplies[] = {
     {"flash", "Hello from Gemini"},
@@ -102,8 +137,8 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
 
   Script script;
   SignUpSteps sign_up;
-  PageProbe workspace, sent, replies, chat_drawn, new_chat, new_chat_drawn, calc_sent, clock_sent,
-      sports_sent, movie_sent, cards, cards_drawn, about, support;
+  PageProbe workspace, watching, sent, replies, streamed, chat_drawn, new_chat, new_chat_drawn,
+      calc_sent, clock_sent, sports_sent, movie_sent, cards, cards_drawn, about, support;
   std::optional<std::string> chat_shot_saved;
 
   // In multi-persona mode, the page talking to this test's API service.
@@ -118,8 +153,11 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
                   !!input && !input.disabled &&
                   !!document.querySelector('[data-area]')?.textContent.includes('Welcome Ada');
               )JS"));
+  for (const auto& [fake, texts] : kStreams) services.stream_reply(fake, texts, 300);
+  script.step("cards watched", watching.until(script, kWatchStreams));
   script.step("prompt sent", sent.until(script, send_once(kPrompt)));
   script.step("ten reply cards filled", replies.until(script, kSettledTurn));
+  script.step("each reply shown as it was written", streamed.until(script, kStreamedSeen));
   script.step("chat drawn", chat_drawn.until(script, kPageDrawn));
   script.step("chat in the window", after_polls(3), [&] {
     chat_shot_saved =
@@ -178,6 +216,10 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   for (auto [persona, reply] : kReplies)
     EXPECT_NE(reply_text(turn, persona).find(reply), std::string::npos)
         << persona << " did not answer \"" << reply << "\" in " << turn;
+
+  // Every card showed part of its reply before the whole of it.
+  EXPECT_EQ(streamed.answer.value_or(""),
+            R"({"seen":"chatgpt,claude,copilot,deepseek,flash,grok,llama,pro,random,thinking"})");
 
   // The new chat is empty; the first one stays listed in the sidebar.
   EXPECT_EQ(new_chat.answer.value_or(""), R"({"cards":0,"message":"","earlier":true})");

@@ -10,6 +10,14 @@ export interface RecordedRequest {
   readonly body: unknown;
 }
 
+export interface StreamOrder {
+  readonly texts: readonly string[];
+  readonly delayMs?: number;
+  readonly cut?: number;
+  readonly hold?: boolean;
+  readonly error?: { code?: number; type?: string; message?: string };
+}
+
 export function providerControl(controlUrl: string) {
   return {
     async requests(name: FakeName): Promise<RecordedRequest[]> {
@@ -17,6 +25,27 @@ export function providerControl(controlUrl: string) {
       if (!response.ok)
         throw new Error(`read-back of ${name}: ${response.status}`);
       return (await response.json()) as RecordedRequest[];
+    },
+    /**
+     * The next streamed reply of that fake, in its provider's events: the
+     * texts, each `delayMs` apart, the body cut every `cut` bytes, an error
+     * after them, the last event held until release().
+     */
+    async stream(name: FakeName, order: StreamOrder): Promise<void> {
+      const response = await fetch(`${controlUrl}/script/${name}`, {
+        method: "POST",
+        body: JSON.stringify({ stream: order }),
+      });
+      if (!response.ok)
+        throw new Error(`stream of ${name}: ${response.status}`);
+    },
+    /** Lets the held streams of that fake finish. */
+    async release(name: FakeName): Promise<void> {
+      const response = await fetch(`${controlUrl}/release/${name}`, {
+        method: "POST",
+      });
+      if (!response.ok)
+        throw new Error(`release of ${name}: ${response.status}`);
     },
     /** The next answer of that fake (then it answers as usual again). */
     async script(name: FakeName, status: number, body: unknown): Promise<void> {

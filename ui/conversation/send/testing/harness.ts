@@ -21,6 +21,7 @@ import {
   type PersonaSelection,
 } from "../../personas/selection.ts";
 import type { TurnSettings } from "../../prompt/personaSettings.ts";
+import type { ReplyStreamObserver } from "../../routing/replyStream.ts";
 import type { HistoryTurn, Media } from "../../routing/routingTypes.ts";
 import { createConversationStore } from "../../store/conversationStore.ts";
 import type { ConversationStore } from "../../store/storeApi.ts";
@@ -35,6 +36,8 @@ export interface RouteCall {
   readonly history: readonly HistoryTurn[];
   readonly settings: TurnSettings;
   readonly media: Media | null;
+  /** Who hears the reply as it is written. */
+  readonly stream: ReplyStreamObserver | undefined;
   answer(text: string): void;
   fail(error: Error): void;
 }
@@ -61,6 +64,7 @@ export function scriptedRoutes() {
       _location: unknown,
       _email: string | null,
       media: Media | null,
+      stream?: ReplyStreamObserver,
     ): Promise<string> {
       return new Promise((resolve, reject) => {
         const call: RouteCall = {
@@ -69,6 +73,7 @@ export function scriptedRoutes() {
           history,
           settings,
           media,
+          stream,
           answer: resolve,
           fail: reject,
         };
