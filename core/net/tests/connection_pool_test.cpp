@@ -6,7 +6,7 @@
 #include "core/net/tests/tls_peer.hpp"
 #include "tests/fakes/fake_server.hpp"
 
-namespace glimmet::net {
+namespace glimmet::net::connection_pool_test {
 namespace {
 
 using Outcome = core::Result<HttpResponse, HttpError>;
@@ -120,4 +120,4 @@ TEST(ConnectionPool, TlsConnectionsAreReusedAndSessionsResumed) {
 }
 
 }  // namespace
-}  // namespace glimmet::net
+}  // namespace glimmet::net::connection_pool_test

@@ -6,7 +6,7 @@
 #include "core/net/http_client.hpp"
 #include "tests/fakes/fake_server.hpp"
 
-namespace glimmet::net {
+namespace glimmet::net::http_stream_test {
 namespace {
 
 template <class Body>
@@ -106,4 +106,4 @@ TEST(HttpStream, TheTimeOutCoversTheWholeStream) {
 }
 
 }  // namespace
-}  // namespace glimmet::net
+}  // namespace glimmet::net::http_stream_test
