@@ -262,6 +262,15 @@ FakeResponse stream_answer(Script& script, const std::string& default_text, cons
                            ? text_of(json::parse(scripted->body, nullptr, false))
                            : std::nullopt;
     if (scripted && !whole) return with_delay(std::move(*scripted), script);
+    if (!whole && script.shape_chunks() > 0) {
+      StreamOrder timed;
+      for (std::size_t i = 0; i < script.shape_chunks(); ++i)
+        timed.texts.push_back(std::to_string(i) + "@{now} ");
+      timed.delay = script.shape_interval();
+      auto response = streamed(events(timed), timed);
+      for (auto& piece : response.pieces) piece.stamped = true;
+      return response;
+    }
     order = words_of(whole.value_or(default_text));
   }
   auto response = streamed(events(*order), *order);

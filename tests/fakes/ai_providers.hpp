@@ -73,6 +73,14 @@ class Script {
   void push_stream(StreamOrder order);
   std::optional<StreamOrder> next_stream();
   void set_delay(std::chrono::milliseconds delay) { delay_ = delay; }
+  // Benchmarks: a stream asked for with nothing scripted is `chunks` pieces
+  // "<n>@<time written> " (see FakePiece::stamped), `interval` apart.
+  void set_stream_shape(std::size_t chunks, std::chrono::milliseconds interval) {
+    shape_chunks_ = chunks;
+    shape_interval_ = interval;
+  }
+  std::size_t shape_chunks() const { return shape_chunks_; }
+  std::chrono::milliseconds shape_interval() const { return shape_interval_; }
   std::chrono::milliseconds delay() const { return delay_; }
 
  private:
@@ -80,6 +88,8 @@ class Script {
   std::deque<FakeResponse> queue_;
   std::deque<StreamOrder> streams_;
   std::chrono::milliseconds delay_{0};
+  std::size_t shape_chunks_ = 0;
+  std::chrono::milliseconds shape_interval_{0};
 };
 
 // A loopback stand-in answering from its script before its own defaults, on

@@ -150,7 +150,17 @@ awaitable<bool> write_pieces(beast::tcp_stream& stream, const FakeResponse& repl
       break;
     }
     if (piece.bytes.empty()) continue;  // an empty chunk would end the body
-    co_await asio::async_write(stream, http::make_chunk(asio::buffer(piece.bytes)),
+    std::string stamped;
+    if (piece.stamped) {
+      const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+      stamped = piece.bytes;
+      for (auto at = stamped.find("{now}"); at != std::string::npos; at = stamped.find("{now}"))
+        stamped.replace(at, 5, std::to_string(now));
+    }
+    const auto& bytes = piece.stamped ? stamped : piece.bytes;
+    co_await asio::async_write(stream, http::make_chunk(asio::buffer(bytes)),
                                asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       finished = false;

@@ -49,6 +49,9 @@ struct FakePiece {
   std::string bytes;
   std::chrono::milliseconds delay{0};
   std::shared_ptr<FakeGate> gate;
+  // Every "{now}" in `bytes` becomes the wall-clock time it is written, in
+  // microseconds since the epoch (benchmarks time each piece's way).
+  bool stamped = false;
 };
 
 struct FakeResponse {

@@ -7,7 +7,11 @@
 // calendar linking, and their settings (see calendar_fakes.hpp); with --places
 // the weather and maps cards' services (see place_fakes.hpp); with --media the
 // sports, movie, music and news cards' services (see media_fakes.hpp).
-//   glimmet-fakes [uid] [--chat-delay-ms N] [--providers] [--calendar] [--places] [--media]
+// --stream-chunks N and --chunk-interval-ms M shape the fake chat provider's
+// streams for benchmarks: N pieces, M ms apart, each stamped with the time it
+// was written.
+//   glimmet-fakes [uid] [--chat-delay-ms N] [--stream-chunks N] [--chunk-interval-ms M]
+//                 [--providers] [--calendar] [--places] [--media]
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -24,6 +28,8 @@ int main(int argc, char** argv) {
   using namespace glimmet::fakes;
   std::string uid = "bench-user";
   long delay_ms = 0;
+  long stream_chunks = 0;
+  long chunk_interval_ms = 0;
   bool providers_wanted = false;
   bool calendar_wanted = false;
   bool places_wanted = false;
@@ -31,6 +37,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--chat-delay-ms") == 0 && i + 1 < argc) {
       delay_ms = std::strtol(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--stream-chunks") == 0 && i + 1 < argc) {
+      stream_chunks = std::strtol(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--chunk-interval-ms") == 0 && i + 1 < argc) {
+      chunk_interval_ms = std::strtol(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--providers") == 0) {
       providers_wanted = true;
     } else if (std::strcmp(argv[i], "--calendar") == 0) {
@@ -48,6 +58,8 @@ int main(int argc, char** argv) {
   FakeChatCompletions chat("/v1", "bench-key");
   chat.server().keep_requests(false);
   chat.script().set_delay(std::chrono::milliseconds(delay_ms));
+  chat.script().set_stream_shape(static_cast<std::size_t>(stream_chunks),
+                                 std::chrono::milliseconds(chunk_interval_ms));
   std::cout << "JWKS_URL=" << identity.jwks_url() << "\n"
             << "ISSUER=" << identity.issuer() << "\n"
             << "AUDIENCE=" << identity.audience() << "\n"
