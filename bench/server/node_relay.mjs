@@ -32,4 +32,6 @@ http
       res.writeHead(500).end(JSON.stringify({ error: String(error) }));
     }
   })
-  .listen(port, "127.0.0.1", () => console.log(`node relay on ${port}`));
+  .listen(port, "127.0.0.1", function () {
+    console.log(`node relay on ${this.address().port}`);
+  });

@@ -47,4 +47,6 @@ http
       res.end(`event: error\ndata: ${JSON.stringify({ error: String(error), status: 500 })}\n\n`);
     }
   })
-  .listen(port, "127.0.0.1", () => console.log(`node stream relay on ${port}`));
+  .listen(port, "127.0.0.1", function () {
+    console.log(`node stream relay on ${this.address().port}`);
+  });
