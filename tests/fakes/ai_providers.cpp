@@ -184,6 +184,7 @@ FakeResponse streamed(const std::vector<std::string>& events, const StreamOrder&
     for (const auto& event : events) pieces.push_back({event, order.delay, nullptr});
   }
   if (order.hold_last && !pieces.empty()) pieces.back().gate = order.hold_last;
+  for (auto& piece : pieces) piece.stamped = order.stamped;
   return FakeResponse::event_stream(std::move(pieces));
 }
 
@@ -267,9 +268,8 @@ FakeResponse stream_answer(Script& script, const std::string& default_text, cons
       for (std::size_t i = 0; i < script.shape_chunks(); ++i)
         timed.texts.push_back(std::to_string(i) + "@{now} ");
       timed.delay = script.shape_interval();
-      auto response = streamed(events(timed), timed);
-      for (auto& piece : response.pieces) piece.stamped = true;
-      return response;
+      timed.stamped = true;
+      return streamed(events(timed), timed);
     }
     order = words_of(whole.value_or(default_text));
   }

@@ -58,6 +58,8 @@ struct StreamOrder {
   std::size_t cut = 0;
   // When set, the last event waits for this gate (the reply held open).
   std::shared_ptr<FakeGate> hold_last;
+  // Each "{now}" in the texts becomes the time its piece is written.
+  bool stamped = false;
 };
 
 // The events as the pieces of a streamed answer, timed and cut as ordered.

@@ -33,6 +33,7 @@ StreamOrder stream_order(const json& spec) {
       if (text.is_string()) order.texts.push_back(text.get<std::string>());
   order.delay = std::chrono::milliseconds(spec.value("delayMs", 0));
   order.cut = spec.value("cut", std::size_t{0});
+  order.stamped = spec.value("stamped", false);
   if (const auto error = spec.find("error"); error != spec.end() && error->is_object()) {
     wire::StreamError failure;
     failure.code = error->value("code", failure.code);

@@ -5,7 +5,7 @@
 //   GET  /requests/<name>  -> [{"method","path","target","headers":{...},"body":...}]
 //   POST /script/<name>    <- {"status": 503, "body": {...} or "text"}
 //   POST /script/<name>    <- {"stream": {"texts": [...], "delayMs", "cut", "hold",
-//                                          "error": {"code", "type", "message"}}}
+//                                          "stamped", "error": {"code", "type", "message"}}}
 //   POST /release/<name>   -> lets every held stream of that fake finish
 
 #include <functional>

@@ -55,7 +55,7 @@ const view = (
 });
 
 describe("a reply as it is written", () => {
-  it("shows the pieces as sanitised Markdown, redrawn at most once a frame", () => {
+  it("shows the pieces as sanitised Markdown: the first at once, then at most once a frame", () => {
     const frame = frames();
     const live = createLiveReplies();
     const { rerender } = render(
@@ -67,8 +67,14 @@ describe("a reply as it is written", () => {
       screen.getByRole("status", { name: "Claude is thinking" }),
     ).toBeTruthy();
 
-    live.append("m1", "**Bold** start");
+    // The first piece shows at once, the next ones with the next frame.
+    act(() => live.append("m1", "**Bold** start"));
+    expect(document.querySelector("[data-streaming] strong")?.textContent).toBe(
+      "Bold",
+    );
+    expect(frame.pending()).toBe(0);
     live.append("m1", " <img src=x onerror=alert(1)>and more");
+    live.append("m1", "");
     live.append("m2", "another card's piece");
     expect(frame.pending()).toBe(1);
     frame.run();

@@ -15,8 +15,9 @@ const LiveRepliesContext = createContext<LiveReplies | null>(null);
 export const LiveRepliesProvider = LiveRepliesContext.Provider;
 
 /**
- * What has arrived of a reply still being written. However fast the pieces
- * come, the card redraws at most once per animation frame.
+ * What has arrived of a reply still being written. The first piece shows at
+ * once; however fast the next ones come, the card redraws at most once per
+ * animation frame.
  */
 export function useLiveReply(messageId: string): string {
   const live = useContext(LiveRepliesContext);
@@ -24,12 +25,15 @@ export function useLiveReply(messageId: string): string {
   useEffect(() => {
     if (!live) return;
     let frame = 0;
+    let drawn = "";
     const draw = () => {
       frame = 0;
-      setText(live.text(messageId));
+      drawn = live.text(messageId);
+      setText(drawn);
     };
     const unsubscribe = live.subscribe(messageId, () => {
-      if (frame === 0) frame = requestAnimationFrame(draw);
+      if (drawn === "") draw();
+      else if (frame === 0) frame = requestAnimationFrame(draw);
     });
     draw();
     return () => {
