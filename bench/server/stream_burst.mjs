@@ -1,14 +1,20 @@
 // Opens N streamed chat relays at once and reads them to their end:
-//   node stream_burst.mjs <url> <count> <token> <relay|direct>
+//   node stream_burst.mjs <url> <count> <token> <relay|direct> [clients]
+// The streams can be spread over `clients` processes (default 1), so that one
+// client's own event loop does not add to the times it measures.
 // "relay" reads our delta events (glimmet-server and the Node peer speak
 // the same); "direct" reads the provider fake's own chunks. Every piece of
 // text is "<n>@<microseconds when the provider wrote it> ": each stream must
 // bring 0, 1, 2, ... in order, and each piece's way from the provider to
 // here is timed. Prints one JSON line.
+import { spawn } from "node:child_process";
 import http from "node:http";
+import { fileURLToPath } from "node:url";
 
-const [url, countText, token, mode = "relay"] = process.argv.slice(2);
+const [url, countText, token, mode = "relay", clientsText = "1"] = process.argv.slice(2);
 const count = Number(countText);
+const clients = Number(clientsText);
+const child = process.env.STREAM_BURST_CHILD === "1";
 const target = new URL(url);
 const agent = new http.Agent({ keepAlive: true, maxSockets: Infinity });
 const body = JSON.stringify({
@@ -20,7 +26,6 @@ const nowMicros = () => (performance.timeOrigin + performance.now()) * 1000;
 
 const latencies = [];
 let lost = 0;
-let pieces = 0;
 
 function texts(event, data) {
   if (mode === "direct") {
@@ -70,7 +75,6 @@ function one() {
               const [n, sent] = piece.trim().split("@").map(Number);
               if (n !== expected) lost += 1;
               expected = n + 1;
-              pieces += 1;
               latencies.push(arrived - sent);
             }
           }
@@ -83,20 +87,44 @@ function one() {
   });
 }
 
-const started = performance.now();
-const results = await Promise.all(Array.from({ length: count }, one));
-const ms = performance.now() - started;
-latencies.sort((a, b) => a - b);
-const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))] / 1000;
-console.log(
-  JSON.stringify({
-    streams: count,
+const summary = (all, results, lost, ms) => {
+  all.sort((a, b) => a - b);
+  const at = (q) => all[Math.min(all.length - 1, Math.floor(q * all.length))] / 1000;
+  return {
+    streams: results.length,
     ok: results.filter((r) => r.ok).length,
-    pieces,
+    pieces: all.length,
     perStream: [Math.min(...results.map((r) => r.pieces)), Math.max(...results.map((r) => r.pieces))],
     outOfOrderOrLost: lost,
     ms: Math.round(ms),
     pieceMs: { p50: +at(0.5).toFixed(3), p99: +at(0.99).toFixed(3), max: +at(1).toFixed(3) },
-  }),
-);
-agent.destroy();
+  };
+};
+
+const started = performance.now();
+if (!child && clients > 1) {
+  // Each child reads its share and hands back its raw figures.
+  const shares = await Promise.all(
+    Array.from({ length: clients }, (_, i) => {
+      const share = Math.floor(count / clients) + (i < count % clients ? 1 : 0);
+      const worker = spawn(
+        process.execPath,
+        [fileURLToPath(import.meta.url), url, String(share), token, mode, "1"],
+        { env: { ...process.env, STREAM_BURST_CHILD: "1" }, stdio: ["ignore", "pipe", "inherit"] },
+      );
+      let out = "";
+      worker.stdout.on("data", (text) => (out += text));
+      return new Promise((resolve) => worker.on("exit", () => resolve(JSON.parse(out))));
+    }),
+  );
+  const all = shares.flatMap((s) => s.latencies);
+  const results = shares.flatMap((s) => s.results);
+  const lostAll = shares.reduce((sum, s) => sum + s.lost, 0);
+  console.log(JSON.stringify({ ...summary(all, results, lostAll, performance.now() - started), clients }));
+} else {
+  const results = await Promise.all(Array.from({ length: count }, one));
+  const ms = performance.now() - started;
+  if (child) console.log(JSON.stringify({ latencies, results, lost }));
+  else console.log(JSON.stringify(summary(latencies, results, lost, ms)));
+  agent.destroy();
+}
