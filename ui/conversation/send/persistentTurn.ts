@@ -170,6 +170,7 @@ async function answerPlaceholder(
     rt.stepEnd("16.1", step);
   } catch (error) {
     rt.error(`Persona ${persona} failed:`, error);
+    rt.live.clear(placeholder.id);
     if (!current()) return;
     const step = `Update message ${placeholder.id} error (${persona})`;
     rt.stepStart("16.2", step);

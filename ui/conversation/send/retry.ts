@@ -96,6 +96,7 @@ export async function handleRetry(
     }
   } catch (error) {
     rt.error("Retry error:", error);
+    rt.live.clear(messageId);
     rt.notify({ kind: "error", text: RETRY_FAILED });
   } finally {
     if (current()) rt.update({ typing: false, generating: false });
