@@ -4,6 +4,8 @@
 // provider request.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
 #include <thread>
 
 #include "server/relays/sse_reader.hpp"
@@ -294,6 +296,76 @@ TEST(StreamedRelays, TheCallerLeavingCancelsTheProviderRequestAtOnce) {
   // Nobody was answered: the provider's health is not touched.
   EXPECT_FALSE(server.api().context().status.get("OpenAI").has_value() &&
                server.api().context().status.get("OpenAI")->status == "down");
+}
+
+TEST(StreamedRelays, ACallerThatStopsReadingHoldsTheProviderBack) {
+  ProviderEnv env;
+  auto provider = provider_for(kRelays[0], env);
+  // 12 MB of reply in 2 kB pieces: more than the sockets between the
+  // provider and a caller that reads nothing hold (about 8 MB here), so the
+  // provider can only finish if the service reads on without the caller.
+  constexpr std::size_t kPieces = 6000;
+  StreamOrder order;
+  order.texts.assign(kPieces, std::string(2000, 'x'));
+  provider.script().push_stream(order);
+  TestServer server;
+
+  std::promise<void> paused;
+  std::promise<void> resume;
+  auto resumed = resume.get_future().share();
+  std::size_t text_bytes = 0;
+  std::thread caller([&] {
+    net::asio::io_context io;
+    net::HttpClient client;
+    net::HttpRequest request{
+        "POST",
+        "http://127.0.0.1:" + std::to_string(server.port()) + "/api/openai/chat",
+        {{"Authorization", "Bearer " + server.identity().mint_for("user-1")},
+         {"Content-Type", "application/json"},
+         {"Accept", "text/event-stream"}},
+        turn_for(kRelays[0])};
+    request.timeout = std::chrono::minutes(2);
+    net::asio::co_spawn(
+        io,
+        [&]() -> net::awaitable<void> {
+          auto opened = co_await client.open(request);
+          if (!opened) {
+            paused.set_value();
+            co_return;
+          }
+          auto& answer = **opened;
+          SseReader reader;
+          std::vector<SseEvent> events;
+          bool first = true;
+          for (;;) {
+            auto piece = co_await answer.next();
+            if (!piece || piece->empty()) break;
+            // The closing event repeats the whole 12 MB: past the reader's
+            // line limit, and not needed here.
+            if (!reader.feed(*piece, events)) break;
+            for (const auto& event : events)
+              if (event.event == "delta")
+                text_bytes += json::parse(event.data).at("text").get<std::string>().size();
+            events.clear();
+            if (first) {
+              first = false;
+              paused.set_value();
+              resumed.wait();  // reads nothing meanwhile
+            }
+          }
+        },
+        net::asio::detached);
+    io.run();
+  });
+  paused.get_future().wait();
+  // Nothing is there to await: the provider should stay stuck. Were the
+  // service to read on regardless, it would write all 12 MB well within this.
+  EXPECT_FALSE(provider.server().await_pieces(kPieces, std::chrono::seconds(3)))
+      << "the provider finished while the caller read nothing";
+  resume.set_value();
+  caller.join();
+  EXPECT_EQ(text_bytes, kPieces * 2000);
+  EXPECT_TRUE(provider.server().await_pieces(kPieces, std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -124,8 +124,8 @@ void watch_caller(tcp::socket& socket, const std::shared_ptr<CallerWatch>& watch
 }
 
 // The head, then each piece as its own chunk; false when the caller left first.
-awaitable<bool> write_pieces(beast::tcp_stream& stream, const FakeResponse& reply,
-                             bool keep_alive) {
+awaitable<bool> write_pieces(beast::tcp_stream& stream, const FakeResponse& reply, bool keep_alive,
+                             const std::function<void()>& written) {
   http::response<http::empty_body> head{static_cast<http::status>(reply.status), 11};
   for (const auto& [name, value] : reply.headers) head.set(name, value);
   head.chunked(true);
@@ -166,6 +166,7 @@ awaitable<bool> write_pieces(beast::tcp_stream& stream, const FakeResponse& repl
       finished = false;
       break;
     }
+    written();
   }
   if (finished)
     co_await asio::async_write(stream, http::make_chunk_last(),
@@ -177,6 +178,7 @@ awaitable<bool> write_pieces(beast::tcp_stream& stream, const FakeResponse& repl
 struct Serving {
   std::function<FakeResponse(const FakeRequest&)> dispatch;
   std::function<void()> abandoned;
+  std::function<void()> piece_written;
 };
 
 awaitable<void> serve(tcp::socket socket, Serving serving) {
@@ -206,7 +208,7 @@ awaitable<void> serve(tcp::socket socket, Serving serving) {
       co_return;
     }
     if (!reply.pieces.empty()) {
-      if (!co_await write_pieces(stream, reply, req.keep_alive())) {
+      if (!co_await write_pieces(stream, reply, req.keep_alive(), serving.piece_written)) {
         serving.abandoned();
         co_return;
       }
@@ -253,6 +255,11 @@ FakeServer::FakeServer(const std::string& address, unsigned short port)
                           [this] {
                             std::lock_guard lock(mutex_);
                             ++abandoned_;
+                            changed_.notify_all();
+                          },
+                          [this] {
+                            std::lock_guard lock(mutex_);
+                            ++pieces_written_;
                             changed_.notify_all();
                           }};
           asio::co_spawn(impl_->io, serve(std::move(socket), std::move(serving)), asio::detached);
@@ -318,6 +325,11 @@ bool FakeServer::await_abandoned(std::size_t count, std::chrono::milliseconds ti
 bool FakeServer::await_requests(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, timeout, [&] { return arrived_ >= count; });
+}
+
+bool FakeServer::await_pieces(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return pieces_written_ >= count; });
 }
 
 std::size_t FakeServer::connections() const {

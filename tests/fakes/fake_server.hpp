@@ -108,6 +108,8 @@ class FakeServer {
   std::size_t abandoned() const;
   // Waits until `count` streams have been abandoned; false after `timeout`.
   bool await_abandoned(std::size_t count, std::chrono::milliseconds timeout) const;
+  // Pieces of streamed answers written so far; waits until `count` are.
+  bool await_pieces(std::size_t count, std::chrono::milliseconds timeout) const;
   // Connections accepted so far.
   std::size_t connections() const;
 
@@ -125,6 +127,7 @@ class FakeServer {
   bool keep_requests_ = true;
   std::size_t abandoned_ = 0;
   std::size_t arrived_ = 0;
+  std::size_t pieces_written_ = 0;
   std::size_t connections_ = 0;
   mutable std::condition_variable changed_;
   std::thread thread_;
