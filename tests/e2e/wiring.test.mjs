@@ -4,7 +4,8 @@
 // settings tab with its controls, a persona setting that the next provider
 // request carries, two conversations deleted together, and an outage of the
 // service: the badge shows, the composer stays usable, and the prompt sent
-// meanwhile is answered once the service is back.
+// meanwhile is answered once the service is back, and one sent before a
+// reload while still offline goes out once when the service answers again.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
@@ -242,6 +243,36 @@ test("a new member reaches every wired part of the workspace", async () => {
       "typing on",
       "nothing typed is lost",
     );
+
+    // Sent while the service cannot be reached, then reloaded before it can:
+    // the prompt goes out once, when the service answers again.
+    const unreachable = (route) => route.abort("internetdisconnected");
+    const servicePaths = [`${service.url}/cloud/**`, `${service.url}/api/**`];
+    for (const pattern of servicePaths)
+      await context.route(pattern, unreachable);
+    await badge.waitFor({ timeout: 30_000 });
+    await message.fill("Kept across a reload");
+    await message.press("Enter");
+    const keptPrompt = page
+      .locator("[data-user-message]")
+      .filter({ hasText: "Kept across a reload" });
+    await keptPrompt.waitFor();
+    await page.reload();
+    await keptPrompt.waitFor();
+    const waitingGrok = page.locator(
+      '[data-reply-card][data-persona="grok"][data-status="loading"]',
+    );
+    await waitingGrok.waitFor();
+    const carrying = async () =>
+      (await grokRequests()).filter((body) =>
+        JSON.stringify(body).includes("Kept across a reload"),
+      ).length;
+    assert.equal(await carrying(), 0, "nothing reaches Grok while offline");
+    for (const pattern of servicePaths)
+      await context.unroute(pattern, unreachable);
+    await until(async () => (await carrying()) > 0, "the kept prompt sent");
+    await waitingGrok.waitFor({ state: "detached", timeout: 45_000 });
+    assert.equal(await carrying(), 1, "the kept prompt is sent once");
   } finally {
     await closeProfile(context);
   }

@@ -47,6 +47,8 @@ async function storedOnce(
   chatId: string,
   count: number,
 ) {
+  // A turn's writes commit in the background.
+  await client.db.waitForPendingWrites();
   for (let i = 0; i < 200; i++) {
     const stored = await storedMessages(client, chatId);
     if (stored.length >= count) return stored;

@@ -20,6 +20,7 @@ import {
   noteBridgeRouting,
 } from "./askPersona.ts";
 import { persistentHistory } from "./history.ts";
+import type { HeldHandle } from "./offline/heldSends.ts";
 import { reported, type Runtime } from "./runtime.ts";
 import { createChatForSend, targetChat, type Turn } from "./turn.ts";
 
@@ -34,6 +35,7 @@ export async function runPersistentTurn(
   const current = () => rt.guard.isCurrent(turn.generation);
   const shownAtStart = store.getState().messages;
   let chatId = targetChat(rt, turn.manualChatId);
+  let newChat: { title: string; isChaos: boolean } | undefined;
   try {
     if (chatId && isUntitled(store.chat(chatId)?.title)) {
       const step = "Firestore update chat title persistent mode";
@@ -49,6 +51,7 @@ export async function runPersistentTurn(
       const created = createChatForSend(rt, turn.prompt);
       if (!created) return;
       chatId = created.chat.id;
+      newChat = { title: created.chat.title, isChaos: created.chat.isChaos };
       created.write.then(
         () => rt.stepEnd("12", step),
         (error: unknown) => rt.stepFailed("12", step, error),
@@ -104,21 +107,42 @@ export async function runPersistentTurn(
 
     if (!current()) return;
     const history = persistentHistory(shownAtStart, turn.prompt);
+    // Offline, the turn is kept on the device until its requests go out.
+    const uid = rt.uid();
+    const held = uid
+      ? (rt.deps.held?.hold(uid, {
+          chatId: target,
+          sendId: turn.sendId,
+          prompt: turn.prompt,
+          userMessageId: user.id,
+          history,
+          replies: placeholders.map((p) => ({
+            persona: p.persona!,
+            messageId: p.id,
+          })),
+          ...(newChat ? { newChat } : {}),
+        }) ?? null)
+      : null;
 
     const allStep = "Promise.all generate and update responses";
     rt.stepStart("16", allStep);
-    await Promise.all(
+    const answered = await Promise.all(
       placeholders.map((placeholder) =>
-        answerPlaceholder(rt, turn, target, placeholder, history, current),
+        answerPlaceholder(
+          rt,
+          turn,
+          target,
+          placeholder,
+          history,
+          current,
+          held,
+        ),
       ),
     );
     rt.stepEnd("16", allStep);
 
     if (!current()) return;
-    const stampStep = "Firestore update chat timestamp";
-    rt.stepStart("17", stampStep);
-    await db.updateDoc(chatPath(target), { updatedAt: serverTimestamp() });
-    rt.stepEnd("17", stampStep);
+    stampAfter(rt, target, answered);
   } catch (error) {
     rt.error("Chat Error:", error);
     reported(() =>
@@ -127,19 +151,71 @@ export async function runPersistentTurn(
   }
 }
 
-async function answerPlaceholder(
+/**
+ * The conversation's time stamp, written once the replies' own writes have
+ * committed. The turn is done for the person as soon as its replies show:
+ * the writes commit whenever the service takes them (offline, later).
+ */
+export function stampAfter(
+  rt: Runtime,
+  chatId: string,
+  answered: readonly AnsweredPlaceholder[],
+): void {
+  const step = "Firestore update chat timestamp";
+  void Promise.all(answered.map((a) => a.stored)).then(() => {
+    rt.stepStart("17", step);
+    return rt.deps.db
+      .updateDoc(chatPath(chatId), { updatedAt: serverTimestamp() })
+      .then(
+        () => rt.stepEnd("17", step),
+        (error: unknown) => rt.stepFailed("17", step, error),
+      );
+  });
+}
+
+/** A placeholder once its reply (or failure) shows, with the write that stores it. */
+export interface AnsweredPlaceholder {
+  readonly stored: Promise<void>;
+}
+
+/** A background write of the pipeline: only its failure is logged. */
+function written(
+  rt: Runtime,
+  stepNumber: string,
+  step: string,
+  write: Promise<void>,
+): AnsweredPlaceholder {
+  rt.stepStart(stepNumber, step);
+  return {
+    stored: write.then(
+      () => rt.stepEnd(stepNumber, step),
+      (error: unknown) => rt.stepFailed(stepNumber, step, error),
+    ),
+  };
+}
+
+/**
+ * Asks one persona and shows its reply in the placeholder; resolves then,
+ * with the reply's write. A turn held for the connection sends only once
+ * its reply is claimed for this page.
+ */
+export async function answerPlaceholder(
   rt: Runtime,
   turn: Turn,
   chatId: string,
   placeholder: MessageRecord,
   history: Parameters<typeof askPersona>[1]["history"],
   current: () => boolean,
-): Promise<void> {
+  held: HeldHandle | null = null,
+): Promise<AnsweredPlaceholder> {
   const { db, store } = rt.deps;
   const persona = placeholder.persona!;
   const path = messagePath(chatId, placeholder.id);
+  const nothing = { stored: Promise.resolve() };
+  if (held && !(await held.release(placeholder.id, current))) return nothing;
+  let answer: Awaited<ReturnType<typeof askPersona>>;
   try {
-    const answer = await askPersona(rt, {
+    answer = await askPersona(rt, {
       messageId: placeholder.id,
       current,
       persona,
@@ -149,42 +225,42 @@ async function answerPlaceholder(
       media: turn.media,
       script: turn.script,
     });
-    const reply = answer.text;
-    if (!current()) return;
-    noteBridgeRouting(rt, persona, reply);
-    const fields = {
-      content: reply,
-      status: "done",
-      requestId: turn.sendId,
-      ...(answer.broken !== null
-        ? { errorInfo: brokenReplyInfo(answer.broken) }
-        : {}),
-    } as const;
-    // The reply is stored once, whole; its streamed text gives way to it.
-    store.patchShownMessage(placeholder.id, fields);
-    rt.live.clear(placeholder.id);
-    rt.seams.replyStored({ ...placeholder, ...fields });
-    const step = `Update message ${placeholder.id} success (${persona})`;
-    rt.stepStart("16.1", step);
-    await db.updateDoc(path, fields);
-    rt.stepEnd("16.1", step);
   } catch (error) {
     rt.error(`Persona ${persona} failed:`, error);
     rt.live.clear(placeholder.id);
-    if (!current()) return;
-    const step = `Update message ${placeholder.id} error (${persona})`;
-    rt.stepStart("16.2", step);
-    try {
-      await db.updateDoc(path, {
+    if (!current()) return nothing;
+    return written(
+      rt,
+      "16.2",
+      `Update message ${placeholder.id} error (${persona})`,
+      db.updateDoc(path, {
         content: criticalFailureText(
           error instanceof Error ? error.message : "",
         ),
         status: "done",
         requestId: turn.sendId,
-      });
-      rt.stepEnd("16.2", step);
-    } catch (failure) {
-      rt.stepFailed("16.2", step, failure);
-    }
+      }),
+    );
   }
+  const reply = answer.text;
+  if (!current()) return nothing;
+  noteBridgeRouting(rt, persona, reply);
+  const fields = {
+    content: reply,
+    status: "done",
+    requestId: turn.sendId,
+    ...(answer.broken !== null
+      ? { errorInfo: brokenReplyInfo(answer.broken) }
+      : {}),
+  } as const;
+  // The reply is stored once, whole; its streamed text gives way to it.
+  store.patchShownMessage(placeholder.id, fields);
+  rt.live.clear(placeholder.id);
+  rt.seams.replyStored({ ...placeholder, ...fields });
+  return written(
+    rt,
+    "16.1",
+    `Update message ${placeholder.id} success (${persona})`,
+    db.updateDoc(path, fields),
+  );
 }

@@ -89,6 +89,11 @@ describe("send pipeline", { timeout: 30_000 }, () => {
       typing: false,
       generating: false,
     });
+    // The time stamp follows once the replies' writes have committed.
+    await eventually(
+      () => w.lines.some((l) => l.startsWith("SEND STEP 17 END")),
+      "the conversation's time stamp written",
+    );
     const after = (await chatDoc(w, chatId)).get("updatedAt") as Timestamp;
     expect(after.toMillis()).toBeGreaterThanOrEqual(before.toMillis());
     expect(after.isEqual(before)).toBe(false);
@@ -133,6 +138,8 @@ describe("send pipeline", { timeout: 30_000 }, () => {
       () => w.store.chat(chatId)?.title === `${prompt.slice(0, 30)}...`,
       "retitled",
     );
+    // The turn's writes commit in the background.
+    await w.client.db.waitForPendingWrites();
     expect((await chatDoc(w, chatId)).get("title")).toBe(
       `${prompt.slice(0, 30)}...`,
     );
@@ -170,6 +177,7 @@ describe("send pipeline", { timeout: 30_000 }, () => {
         shown(w).some((m) => m.content === "late reply" && m.status === "done"),
       "reply shown in its own conversation",
     );
+    await w.client.db.waitForPendingWrites();
     expect(await storedMessages(w.client, second)).toEqual([]);
   });
 
@@ -324,6 +332,7 @@ describe("send pipeline", { timeout: 30_000 }, () => {
       "second whisper",
     );
 
+    await w.client.db.waitForPendingWrites();
     const chats = await w.client.db.getDocs(
       { collection: "chats", where: [{ field: "userId", value: w.uid }] },
       "server",

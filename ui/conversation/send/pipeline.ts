@@ -9,6 +9,7 @@ import { makeSendId } from "./ids.ts";
 import { isLocationPrompt } from "./locationPrompt.ts";
 import { answerMapsPermission } from "./mapsPermission.ts";
 import { createNewChat } from "./newChat.ts";
+import { resumeHeldSends } from "./offline/resumeHeld.ts";
 import { runPersistentTurn } from "./persistentTurn.ts";
 import type { PipelineDeps, ScriptedReplies } from "./pipelineDeps.ts";
 import { prepareAttachment } from "./prepareTurn.ts";
@@ -41,6 +42,7 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
     });
   });
   const leaveHome = store.onGoHome(() => workspace.setActiveTab("home"));
+  const leaveHeld = deps.held ? resumeHeldSends(rt, deps.held) : () => {};
   const leaveStory = rt.seams.connectStory({
     addMessage: (reply) =>
       recordStoryReply(rt, {
@@ -187,6 +189,7 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
     rt.guard.supersede();
     // The streams of the stopped send end, and so do their provider requests.
     rt.stopStreams();
+    deps.held?.dropHeldHere();
     rt.update({ typing: false, generating: false });
     store.patchShownMessages((message) => message.status === "loading", {
       status: "done",
@@ -255,6 +258,7 @@ export function createSendPipeline(deps: PipelineDeps): SendPipeline {
     dispose() {
       leaveReset();
       leaveHome();
+      leaveHeld();
       leaveStory();
       leaveStore();
     },

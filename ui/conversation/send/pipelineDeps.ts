@@ -20,6 +20,7 @@ import type { ReplyStreamObserver } from "../routing/replyStream.ts";
 import type { HistoryTurn, Media } from "../routing/routingTypes.ts";
 import type { ConversationStore } from "../store/storeApi.ts";
 import type { AttachmentRecord, MessageRecord } from "../store/types.ts";
+import type { HeldSends } from "./offline/heldSends.ts";
 import type { PendingAttachment } from "./types.ts";
 
 /** Asks one persona; resolves with the text to store. `generatePersonaResponse` bound to its API access. */
@@ -164,6 +165,8 @@ export interface PipelineDeps {
   /** The signed-in account as the pipeline sees it right now. */
   readonly account: () => PipelineAccount | null;
   readonly route: PersonaRoute;
+  /** Turns sent offline, kept on the device until their requests go out. */
+  readonly held?: HeldSends;
   readonly workspace: WorkspaceAccess;
   readonly seams?: Partial<PipelineSeams>;
   readonly notify?: (notice: NoticeInput) => void;

@@ -57,6 +57,8 @@ describe("streamed replies", { timeout: 30_000 }, () => {
       content: "Hello, wörld",
     });
     expect(w.pipeline.liveReplies.text(placeholder.id)).toBe("");
+    // The reply's write commits in the background.
+    await w.client.db.waitForPendingWrites();
     const after = await storedMessages(w.client, chatId);
     expect(after.find((r) => r["role"] === "ai")).toMatchObject({
       status: "done",
@@ -127,6 +129,7 @@ describe("streamed replies", { timeout: 30_000 }, () => {
       content: "Half a reply",
       errorInfo: { type: "stream", message: "Overloaded" },
     });
+    await w.client.db.waitForPendingWrites();
     const records = await storedMessages(w.client, chatId);
     expect(records.find((r) => r["role"] === "ai")).toMatchObject({
       content: "Half a reply",

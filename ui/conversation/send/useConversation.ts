@@ -16,7 +16,9 @@ import type {
 import { conversationStore } from "../store/sharedStore.ts";
 import type { ConversationStore } from "../store/storeApi.ts";
 import type { ConversationStoreState, MessageRecord } from "../store/types.ts";
+import { safeStorage } from "../../foundation/storage/safeStorage.ts";
 import { createConnectionGate } from "./connectionGate.ts";
+import { behindConnection } from "./offline/offlineDeps.ts";
 import { defaultPipelineDeps } from "./defaultDeps.ts";
 import type { PipelineSeams } from "./pipelineDeps.ts";
 import { createSendPipeline } from "./pipeline.ts";
@@ -77,14 +79,7 @@ export function useConversation(
       },
       options.seams,
     );
-    const route = deps.route;
-    return createSendPipeline({
-      ...deps,
-      route: async (...question) => {
-        await gate.whenOnline();
-        return route(...question);
-      },
-    });
+    return createSendPipeline(behindConnection(deps, gate, safeStorage));
   });
   useEffect(() => () => pipeline.dispose(), [pipeline]);
 

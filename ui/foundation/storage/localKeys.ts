@@ -213,6 +213,14 @@ export const ACCOUNT_KEYS = {
     key<string | null>(`glimmet_den_active_chat_${uid}`, () => null, nonEmpty),
   /** Conversations deleted in a window that closed before the delete was sent. */
   heldDeletes: (uid: string) => listKey(`glimmet_den_held_deletes_${uid}`),
+  /** Turns sent while the service was unreachable whose requests have not gone out. */
+  heldSends: (uid: string) =>
+    key(
+      `glimmet_den_held_sends_${uid}`,
+      () => [] as unknown[],
+      json(isList),
+      (v) => JSON.stringify(v),
+    ),
   syncedAccounts: (uid: string) =>
     key(
       `glimmet_den_synced_accounts_${uid}`,

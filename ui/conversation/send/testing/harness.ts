@@ -26,7 +26,13 @@ import type { HistoryTurn, Media } from "../../routing/routingTypes.ts";
 import { createConversationStore } from "../../store/conversationStore.ts";
 import type { ConversationStore } from "../../store/storeApi.ts";
 import { createSendPipeline } from "../pipeline.ts";
-import { storeAccount, type PipelineSeams } from "../pipelineDeps.ts";
+import type { ConnectionGate } from "../connectionGate.ts";
+import { behindConnection } from "../offline/offlineDeps.ts";
+import {
+  storeAccount,
+  type PipelineDeps,
+  type PipelineSeams,
+} from "../pipelineDeps.ts";
 import type { CloudForFile } from "../../../foundation/cloud/testing/cloudPerFile.ts";
 import type { SendPipeline } from "../types.ts";
 
@@ -106,6 +112,8 @@ export const PASSWORD = "correct-horse-battery";
 export interface WorkspaceOptions {
   seams?: Partial<PipelineSeams>;
   deviceOf?: Device;
+  /** The connection the personas' requests wait for (kept on the device while closed). */
+  gate?: ConnectionGate;
 }
 
 /**
@@ -125,8 +133,37 @@ export async function openWorkspace(
   const client = dev.client();
   const email = uniqueEmail("chat");
   const { user } = await client.auth.signUpWithEmail(email, PASSWORD);
+  return assemble(dev, client, user.uid, email, options);
+}
+
+/**
+ * The same account's workspace opened again on its device, as after a
+ * reload: a new client, store and pipeline over the device's storage.
+ */
+export const reopenedOn =
+  (cloud: CloudForFile) =>
+  async (
+    before: Workspace,
+    options: Omit<WorkspaceOptions, "deviceOf"> = {},
+  ): Promise<Workspace> => {
+    const client = before.device.client();
+    if (client.currentUser()?.uid !== before.uid)
+      throw new Error("the device kept no session for the account");
+    return cloud.keep(
+      await assemble(before.device, client, before.uid, before.email, options),
+    );
+  };
+
+async function assemble(
+  dev: Device,
+  client: CloudClient,
+  uid: string,
+  email: string,
+  options: WorkspaceOptions,
+): Promise<Workspace> {
   const notices: NoticeInput[] = [];
   const lines: string[] = [];
+  const storage = dev.storage ?? memoryStorage();
   const store = createConversationStore({
     db: client.db,
     notify: (notice) => notices.push(notice),
@@ -134,7 +171,7 @@ export async function openWorkspace(
       lines.push(`report ${operation} ${path}: ${String(error)}`);
       throw error;
     },
-    storage: dev.storage ?? memoryStorage(),
+    storage,
     log: (line) => lines.push(line),
   });
   const stopFollowing = client.auth.onUserChanged((now) =>
@@ -150,7 +187,7 @@ export async function openWorkspace(
   };
   const tabs: string[] = [];
   const maps = { allowed: true };
-  const pipeline = createSendPipeline({
+  const deps: PipelineDeps = {
     store,
     db: client.db,
     account: () => storeAccount(store),
@@ -172,15 +209,18 @@ export async function openWorkspace(
     notify: (notice) => notices.push(notice),
     log: (line) => lines.push(line),
     sleep: async () => undefined,
-  });
+  };
+  const pipeline = createSendPipeline(
+    options.gate ? behindConnection(deps, options.gate, storage) : deps,
+  );
   await eventually(
-    () => store.getState().account?.uid === user.uid,
+    () => store.getState().account?.uid === uid,
     "the store follows the sign-in",
   );
   return {
     client,
     device: dev,
-    uid: user.uid,
+    uid,
     email,
     store,
     pipeline,

@@ -262,14 +262,15 @@ describe("offline", { timeout: 30_000 }, () => {
 
     await within("cloud.service.stop", cloud.service.stop());
     // Left unsettled while the service is away, as the hosted client does.
-    void client.db.setDoc(second, { v: 1 });
+    void client.db.setDoc(second, { v: 1, at: serverTimestamp() });
     void client.db.updateDoc(second, { v: 2 });
     void client.db.updateDoc(first, { v: 1, after: "second" });
     const pending = await seen.until((s) => s.get("v") === 1);
     expect(pending.metadata.hasPendingWrites).toBe(true);
 
     const cached = await client.db.getDoc(second);
-    expect(cached.data()).toEqual({ v: 2 });
+    const madeAt = cached.get("at") as Timestamp;
+    expect(cached.data()).toEqual({ v: 2, at: madeAt });
     expect(cached.metadata).toEqual({
       hasPendingWrites: true,
       fromCache: true,
@@ -290,7 +291,9 @@ describe("offline", { timeout: 30_000 }, () => {
       offlineSeen.push(s),
     );
     const fromCache = await offlineSeen.until((s) => s.exists());
-    expect(fromCache.data()).toEqual({ v: 2 });
+    // The server time still reads as the time the write was made, not the
+    // reload's (an order by time stays as it was).
+    expect(fromCache.data()).toEqual({ v: 2, at: madeAt });
     expect(fromCache.metadata).toEqual({
       hasPendingWrites: true,
       fromCache: true,
@@ -304,7 +307,7 @@ describe("offline", { timeout: 30_000 }, () => {
     const confirmed = await offlineSeen.until(
       (s) => !s.metadata.hasPendingWrites,
     );
-    expect(confirmed.data()).toEqual({ v: 2 });
+    expect(confirmed.get("v")).toBe(2);
     expect((await reloaded.db.getDoc(first, "server")).data()).toEqual({
       v: 1,
       after: "second",

@@ -26,6 +26,12 @@ export interface QueuedBatch {
   /** The account that made the writes; they are sent with its identity only. */
   readonly uid: string | null;
   readonly writes: readonly WireWrite[];
+  /**
+   * The device's time when the writes were made: their server times read
+   * as this until the service commits them (absent in batches stored by
+   * older versions).
+   */
+  readonly localTime?: WireTimestamp;
 }
 
 export interface LocalStore {
@@ -37,6 +43,7 @@ export interface LocalStore {
   appendBatch(
     uid: string | null,
     writes: readonly WireWrite[],
+    localTime: WireTimestamp,
   ): Promise<QueuedBatch>;
   removeBatch(id: number): Promise<void>;
   batches(): Promise<QueuedBatch[]>;
@@ -59,8 +66,8 @@ export function memoryStore(): LocalStore {
     putQuery: async (query) => {
       queries.set(query.key, query);
     },
-    appendBatch: async (uid, writes) => {
-      const batch = { id: nextId++, uid, writes };
+    appendBatch: async (uid, writes, localTime) => {
+      const batch = { id: nextId++, uid, writes, localTime };
       queue.set(batch.id, batch);
       return batch;
     },
@@ -135,11 +142,13 @@ export async function indexedDbStore(
     getQuery: (key) =>
       read<CachedQuery | undefined>(QUERIES, (s) => s.get(key)),
     putQuery: (query) => write(QUERIES, (s) => s.put(query)),
-    appendBatch: async (uid, writes) => {
+    appendBatch: async (uid, writes, localTime) => {
       const transaction = db.transaction(WRITES, "readwrite");
-      const id = done(transaction.objectStore(WRITES).add({ uid, writes }));
+      const id = done(
+        transaction.objectStore(WRITES).add({ uid, writes, localTime }),
+      );
       await committed(transaction);
-      return { id: (await id) as number, uid, writes };
+      return { id: (await id) as number, uid, writes, localTime };
     },
     removeBatch: (id) => write(WRITES, (s) => s.delete(id)),
     batches: () => read<QueuedBatch[]>(WRITES, (s) => s.getAll()),

@@ -72,7 +72,12 @@ export class WriteQueue {
   /** Takes up the batches a previous page left unsent. */
   async restore(): Promise<void> {
     for (const batch of await this.context.store.batches()) {
-      const entry = this.entry(batch.uid, batch.writes, Promise.resolve(batch));
+      const entry = this.entry(
+        batch.uid,
+        batch.writes,
+        Promise.resolve(batch),
+        batch.localTime,
+      );
       // Nobody awaits a batch from an earlier page: report a refusal here.
       entry.settled.catch((error: unknown) =>
         console.warn("[Cloud] A queued write was refused:", error),
@@ -86,14 +91,15 @@ export class WriteQueue {
   }
 
   enqueue(uid: string | null, writes: readonly WireWrite[]): Promise<void> {
+    const localTime = deviceTime();
     const stored = this.context.store
-      .appendBatch(uid, writes)
+      .appendBatch(uid, writes, localTime)
       .catch((error: unknown): QueuedBatch => {
         // Still sent from memory; only a reload before the commit loses it.
         console.warn("[Cloud] Could not store a queued write:", error);
-        return { id: -1, uid, writes };
+        return { id: -1, uid, writes, localTime };
       });
-    const entry = this.entry(uid, writes, stored);
+    const entry = this.entry(uid, writes, stored, localTime);
     this.entries.push(entry);
     this.events.changed();
     this.kick();
@@ -233,6 +239,7 @@ export class WriteQueue {
     uid: string | null,
     writes: readonly WireWrite[],
     stored: Promise<QueuedBatch>,
+    localTime: WireTimestamp = deviceTime(),
   ): MutableEntry {
     let resolve!: () => void;
     let reject!: (error: Error) => void;
@@ -245,7 +252,7 @@ export class WriteQueue {
     return {
       uid,
       writes,
-      localTime: deviceTime(),
+      localTime,
       stored,
       settled,
       resolve,
