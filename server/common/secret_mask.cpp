@@ -16,7 +16,7 @@ constexpr std::string_view kSecretVariables[] = {
     "Deepseek_API_Key",   "DEEPSEEK_API_KEY",      "DeepSeek_API_Key", "Claude_API_Key",
     "CLAUDE_API_KEY",     "ANTHROPIC_API_KEY",     "XAI_API_KEY",      "xAI_API_Key",
     "XAI_API_Key",        "Grok_API_Key",          "OMDB_API_KEY",     "OPENROUTESERVICE_API_KEY",
-    "GMAIL_APP_PASSWORD",
+    "GMAIL_APP_PASSWORD", "SPORTSDB_API_KEY",
 };
 
 void replace_all(std::string& text, std::string_view needle) {

@@ -33,6 +33,9 @@ std::string public_web_address() {
   return base_url("PUBLIC_WEB_ORIGIN", "https://glimmet-den.web.app");
 }
 std::string omdb_url() { return core::env_or("OMDB_BASE_URL", "https://www.omdbapi.com/"); }
+std::string sportsdb_base() {
+  return base_url("SPORTSDB_BASE_URL", "https://www.thesportsdb.com/api/v1/json");
+}
 std::string openrouteservice_base() {
   return base_url("OPENROUTESERVICE_BASE_URL", "https://api.openrouteservice.org");
 }

@@ -23,6 +23,7 @@ std::string xai_base();         // XAI_BASE_URL (with /v1)
 std::string gemini_key_console();
 std::string public_web_address();  // sent to OpenRouter as the referrer
 std::string omdb_url();
+std::string sportsdb_base();  // SPORTSDB_BASE_URL (TheSportsDB's v1 JSON API, before the key)
 std::string openrouteservice_base();
 
 // Chat relays wait this long for a provider (PROVIDER_TIMEOUT_SECONDS, default 300).

@@ -12,15 +12,14 @@ namespace {
 
 constexpr std::size_t kMaxQueryChars = 200;
 
-// Characters, not bytes: a title in any script gets the same room.
+}  // namespace
+
 std::size_t utf8_length(std::string_view text) {
   std::size_t count = 0;
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++count;
   return count;
 }
-
-}  // namespace
 
 net::awaitable<ApiResponse> omdb_lookup(ApiRequest& request, ServiceContext& context) {
   const auto key = core::env_trimmed("OMDB_API_KEY");

@@ -1,8 +1,9 @@
-// OMDb and OpenRouteService relays against loopback services.
+// OMDb, TheSportsDB and OpenRouteService relays against loopback services.
 #include <gtest/gtest.h>
 
 #include "server/tests/provider_env.hpp"
 #include "tests/fakes/lookup_services.hpp"
+#include "tests/fakes/media_services.hpp"
 
 namespace glimmet::server::testing {
 namespace {
@@ -81,6 +82,75 @@ TEST(Omdb, AnswersUnavailableAndFailedServices) {
     EXPECT_EQ(reply.status, 502);
     EXPECT_EQ(reply.json(), json({{"error", "MOVIE_SERVICE_FAILED"}}));
   }
+}
+
+TEST(SportsDb, RelaysOneSearchWithThePrivateKeyInThePath) {
+  ProviderEnv env;
+  fakes::FakeSportsDb sports("3", "private-sports-key");
+  env.set("SPORTSDB_BASE_URL", sports.root_url() + "/");
+  TestServer server;
+  // Without the key the service says so, and the UI asks TheSportsDB itself.
+  EXPECT_EQ(server.signed_in("GET", "/api/config/sports").json(), json({{"relay", false}}));
+  auto reply = server.signed_in("GET", "/api/sportsdb?search=searchteams&t=Arsenal");
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_EQ(reply.json(), json({{"error", "SPORTS_SERVICE_UNAVAILABLE"}}));
+
+  env.set("SPORTSDB_API_KEY", " private-sports-key\n");
+  EXPECT_EQ(server.signed_in("GET", "/api/config/sports").json(), json({{"relay", true}}));
+  struct Case {
+    std::string query;
+    int status;
+    std::string sent;  // the target TheSportsDB received, "" when not called
+    std::string list;  // the list its answer holds
+  };
+  const std::string at = "/api/v1/json/private-sports-key/";
+  const Case cases[] = {
+      {"search=searchteams&t=Arsenal", 200, at + "searchteams.php?t=Arsenal", "teams"},
+      {"search=searchplayers&p=Lionel%20Messi", 200, at + "searchplayers.php?p=Lionel%20Messi",
+       "player"},
+      {"search=searchleagues&l=English%20Premier%20League", 200,
+       at + "searchleagues.php?l=English%20Premier%20League", "leagues"},
+      {"search=searchevents&e=Arsenal_vs_Chelsea", 200,
+       at + "searchevents.php?e=Arsenal_vs_Chelsea", "event"},
+      {"search=eventsnext&id=133604", 200, at + "eventsnext.php?id=133604", "events"},
+      {"search=searchteams&t=a%26apikey%3D1", 200, at + "searchteams.php?t=a%26apikey%3D1",
+       "teams"},
+      {"search=searchteams&p=Arsenal", 400, "", ""},
+      {"search=searchteams&t=", 400, "", ""},
+      {"search=searchteams&t=a&t=b", 400, "", ""},
+      {"search=lookupteam&id=1", 400, "", ""},
+      {"search=..%2Fsearchteams&t=a", 400, "", ""},
+      {"t=Arsenal", 400, "", ""},
+      {"search=searchteams&t=" + std::string(201, 'x'), 400, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const auto before = sports.server().requests().size();
+    reply = server.signed_in("GET", "/api/sportsdb?" + c.query);
+    ASSERT_EQ(reply.status, c.status) << reply.body;
+    const auto requests = sports.server().requests();
+    if (c.status == 400) {
+      EXPECT_EQ(reply.json(), json({{"error", "INVALID_SPORTS_QUERY"}}));
+      EXPECT_EQ(requests.size(), before);
+      continue;
+    }
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().target, c.sent);
+    EXPECT_TRUE(reply.json().contains(c.list)) << reply.body;  // TheSportsDB's own answer
+  }
+  EXPECT_FALSE(reply.body.find("private-sports-key") != std::string::npos);
+
+  // A failing or unreadable service is one answer to the UI.
+  for (const auto& answer :
+       {FakeResponse::json(500, "{}"), FakeResponse{200, {}, "<html>maintenance</html>"},
+        FakeResponse::json(200, "[]")}) {
+    sports.script().push(answer);
+    reply = server.signed_in("GET", "/api/sportsdb?search=searchteams&t=Arsenal");
+    EXPECT_EQ(reply.status, 502);
+    EXPECT_EQ(reply.json(), json({{"error", "SPORTS_SERVICE_FAILED"}}));
+  }
+  // Only a signed-in member may use the service's key.
+  EXPECT_EQ(server.get("/api/sportsdb?search=searchteams&t=Arsenal").status, 401);
 }
 
 TEST(Route, ChecksCoordinatesAndModeAndSendsLongitudeFirst) {

@@ -1,5 +1,6 @@
 // Sports, movie, music and news cards in Chromium against the real API
-// service and the loopback fakes of TheSportsDB, OMDb (behind the API's
+// service and the loopback fakes of TheSportsDB (behind the API's
+// /api/sportsdb, which holds a private key), OMDb (behind the API's
 // /api/omdb), iTunes Search and the news feed: a member signs up through the
 // form; each prompt draws its card from the fakes; one preview plays at a
 // time; the conversation opened again redraws every card without a request;
@@ -112,6 +113,17 @@ test("sports arsenal vs chelsea asks the event search and shows the result", asy
       r.target.endsWith("/searchevents.php?e=arsenal%20vs%20chelsea"),
     ),
     JSON.stringify(asked.map((r) => r.target)),
+  );
+  // The service holds a private key: every search went through it, none
+  // from the page (which would carry the public key and an Origin).
+  const key = "/api/v1/json/fake-sportsdb-private-key/";
+  assert.deepEqual(
+    asked.filter(
+      (r) =>
+        !r.path.startsWith(key) ||
+        Object.keys(r.headers).some((name) => /^origin$/i.test(name)),
+    ),
+    [],
   );
 });
 

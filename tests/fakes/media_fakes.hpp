@@ -1,8 +1,9 @@
 #pragma once
 // The media cards' services, each on its own loopback port, and the control
 // endpoint that lets another process read back and script them. The browser
-// calls TheSportsDB, iTunes Search and the news feed itself; films go
-// through the API service to the OMDb fake, whose settings are printed for
+// calls TheSportsDB (with the public key), iTunes Search and the news feed
+// itself; films, and sports with the private key, go through the API service
+// to the OMDb and TheSportsDB fakes, whose settings are printed for
 // glimmet-server.
 
 #include <ostream>
@@ -17,8 +18,8 @@ class MediaFakes {
  public:
   MediaFakes();
   // Lines of NAME=value: the UI's service addresses (SPORTSDB_URL,
-  // ITUNES_SEARCH_URL, NEWS_FEED_URL), the OMDb settings of the API service
-  // and MEDIA_CONTROL_URL (fakes "sportsdb", "itunes", "news", "omdb").
+  // ITUNES_SEARCH_URL, NEWS_FEED_URL), the OMDb and TheSportsDB settings of
+  // the API service and MEDIA_CONTROL_URL (fakes "sportsdb", "itunes", "news", "omdb").
   void print_settings(std::ostream& out) const;
 
  private:

@@ -145,9 +145,12 @@ json matching(const char* name, const char* field, const std::string& query) {
 
 }  // namespace
 
-FakeSportsDb::FakeSportsDb(std::string key) : ScriptedFake(std::move(key)) {
+FakeSportsDb::FakeSportsDb(std::string key, std::string private_key)
+    : ScriptedFake(std::move(key)), private_key_(std::move(private_key)) {
   serve_prefix_with_cors(server_, "GET", "/api/v1/json/", [this](const FakeRequest& request) {
-    const std::string prefix = "/api/v1/json/" + key_ + "/";
+    std::string prefix = "/api/v1/json/" + key_ + "/";
+    if (!private_key_.empty() && request.path.rfind(prefix, 0) != 0)
+      prefix = "/api/v1/json/" + private_key_ + "/";
     if (request.path.rfind(prefix, 0) != 0)
       return FakeResponse{404, {{"Content-Type", "text/html"}}, "<h1>404 Not Found</h1>"};
     if (auto scripted = script_.next()) return *scripted;

@@ -14,12 +14,18 @@ namespace glimmet::fakes {
 
 // GET /api/v1/json/{key}/searchteams.php?t=, searchplayers.php?p=,
 // searchleagues.php?l=, searchevents.php?e=, eventsnext.php?id=, answering
-// {teams|player|leagues|event|events: [...] or null} from a small table.
+// {teams|player|leagues|event|events: [...] or null} from a small table, for
+// the public key and, when given, a private one (any other key: 404).
 class FakeSportsDb : public ScriptedFake {
  public:
-  explicit FakeSportsDb(std::string key);
-  // The address with the key, as the UI's setting holds it.
-  std::string base_url() const { return server_.base_url() + "/api/v1/json/" + key_; }
+  explicit FakeSportsDb(std::string key, std::string private_key = {});
+  // The address with the public key, as the UI's setting holds it.
+  std::string base_url() const { return root_url() + "/" + key_; }
+  // The address before the key, as the API service's setting holds it.
+  std::string root_url() const { return server_.base_url() + "/api/v1/json"; }
+
+ private:
+  std::string private_key_;
 };
 
 // GET /search?term=&media=music|movie&limit= ({resultCount, results}) and the

@@ -1,9 +1,18 @@
 // The media cards' services in a browser test: glimmet-fakes --media prints
 // the addresses of its TheSportsDB, iTunes Search and news-feed fakes (which
-// the page calls itself) and of the OMDb fake behind the API service.
+// the page calls itself) and of the OMDb and TheSportsDB fakes behind the API
+// service.
 
-/** What the API service needs to relay films to the OMDb fake. */
-export const MEDIA_SERVER_SETTINGS = ["OMDB_BASE_URL", "OMDB_API_KEY"];
+/**
+ * What the API service needs to relay films to the OMDb fake and sports to
+ * the TheSportsDB fake with a private key (the page then asks the service).
+ */
+export const MEDIA_SERVER_SETTINGS = [
+  "OMDB_BASE_URL",
+  "OMDB_API_KEY",
+  "SPORTSDB_BASE_URL",
+  "SPORTSDB_API_KEY",
+];
 
 export const mediaSettings = (settings) => ({
   sportsDb: settings.SPORTSDB_URL,

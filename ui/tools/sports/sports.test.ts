@@ -6,7 +6,11 @@ import {
   isFixturePrompt,
   lookUpSports,
 } from "./sportsLookup.ts";
-import { createSportsFetch, sportsAddress } from "./sportsService.ts";
+import {
+  createSportsFetch,
+  createSportsRoute,
+  sportsAddress,
+} from "./sportsService.ts";
 
 describe("cleaning and expansion", () => {
   test.each([
@@ -283,4 +287,65 @@ describe("the sports look-up", () => {
       ]);
     },
   );
+});
+
+describe("the page's way to TheSportsDB", () => {
+  // The API service as it answers: whether it holds a private key, and the
+  // relayed search (TheSportsDB's own answer) or its failure.
+  function service(relay: boolean | number) {
+    const asked: string[] = [];
+    const send = async (path: string) => {
+      asked.push(path);
+      if (path === "/api/config/sports")
+        return typeof relay === "number"
+          ? new Response("{}", { status: relay })
+          : Response.json({ relay });
+      return Response.json({
+        teams: [{ idTeam: "133604", strTeam: "Arsenal" }],
+      });
+    };
+    return { send, asked };
+  }
+  const direct = () => sportsDb(() => ({ teams: null }));
+
+  test.each([
+    [
+      true,
+      ["/api/config/sports", "/api/sportsdb?search=searchteams&t=Arsenal+FC"],
+      0,
+    ],
+    [false, ["/api/config/sports"], 1],
+    [503, ["/api/config/sports"], 1],
+  ])(
+    "service holding a key: %s → it asks %j, the page itself %d time(s)",
+    async (relay, servicePaths, directCount) => {
+      const api = service(relay);
+      const page = direct();
+      const search = createSportsRoute(api.send, page.search);
+      const teams = await search("searchteams", "Arsenal FC");
+      expect(api.asked).toEqual(servicePaths);
+      expect(page.asked).toHaveLength(directCount);
+      expect(teams).toEqual(
+        relay === true ? [{ idTeam: "133604", strTeam: "Arsenal" }] : [],
+      );
+    },
+  );
+
+  test("the answer is learnt once; a service that could not say is asked again", async () => {
+    const api = service(true);
+    const search = createSportsRoute(api.send, direct().search);
+    await search("searchteams", "a");
+    await search("searchplayers", "b");
+    expect(api.asked.filter((p) => p === "/api/config/sports")).toHaveLength(1);
+
+    const down = service(502);
+    const again = createSportsRoute(down.send, direct().search);
+    await again("searchteams", "a");
+    await again("searchteams", "b");
+    expect(down.asked.filter((p) => p === "/api/config/sports")).toHaveLength(
+      2,
+    );
+    // The public key stays in the page's own address.
+    expect(sportsAddress("searchteams", "a")).toMatch(/\/api\/v1\/json\/3\//);
+  });
 });
