@@ -81,6 +81,19 @@ ProviderError transport_failure(const net::HttpError& failure) {
   return error;
 }
 
+net::HttpRequest provider_request(std::string url, net::Headers headers, std::string payload,
+                                  std::string_view accept) {
+  net::HttpRequest request;
+  request.method = "POST";
+  request.url = std::move(url);
+  request.headers = std::move(headers);
+  request.headers.emplace_back("Content-Type", "application/json");
+  request.headers.emplace_back("Accept", std::string(accept));
+  request.body = std::move(payload);
+  request.timeout = settings::provider_timeout();
+  return request;
+}
+
 net::awaitable<ProviderOutcome> post_json(net::HttpClient& http, std::string url,
                                           net::Headers headers, const nlohmann::json& payload,
                                           ErrorDialect dialect) {
@@ -92,15 +105,8 @@ net::awaitable<ProviderOutcome> post_json(net::HttpClient& http, std::string url
 net::awaitable<ProviderOutcome> post_json_text(net::HttpClient& http, std::string url,
                                                net::Headers headers, std::string payload,
                                                ErrorDialect dialect) {
-  net::HttpRequest request;
-  request.method = "POST";
-  request.url = std::move(url);
-  request.headers = std::move(headers);
-  request.headers.emplace_back("Content-Type", "application/json");
-  request.headers.emplace_back("Accept", "application/json");
-  request.body = std::move(payload);
-  request.timeout = settings::provider_timeout();
-
+  auto request =
+      provider_request(std::move(url), std::move(headers), std::move(payload), "application/json");
   auto outcome = co_await http.send(std::move(request));
   if (!outcome) co_return core::Failure{transport_failure(outcome.error())};
   const auto& answer = *outcome;

@@ -52,4 +52,8 @@ ProviderError error_from_body(nlohmann::json body, ErrorDialect dialect);
 // A request that got no answer: timed out, or no connection.
 ProviderError transport_failure(const net::HttpError& failure);
 
+// A JSON POST to a provider, answered as `accept`, within the provider time-out.
+net::HttpRequest provider_request(std::string url, net::Headers headers, std::string payload,
+                                  std::string_view accept);
+
 }  // namespace glimmet::server

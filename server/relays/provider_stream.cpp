@@ -35,14 +35,8 @@ class ProviderEvents {
   net::awaitable<std::optional<ProviderError>> open(net::HttpClient& http, std::string url,
                                                     net::Headers headers, std::string payload,
                                                     ErrorDialect dialect) {
-    net::HttpRequest request;
-    request.method = "POST";
-    request.url = std::move(url);
-    request.headers = std::move(headers);
-    request.headers.emplace_back("Content-Type", "application/json");
-    request.headers.emplace_back("Accept", "text/event-stream");
-    request.body = std::move(payload);
-    request.timeout = settings::provider_timeout();
+    auto request = provider_request(std::move(url), std::move(headers), std::move(payload),
+                                    "text/event-stream");
     request.cancellation = cancellation_;
     auto opened = co_await http.open(std::move(request));
     if (!opened) {
