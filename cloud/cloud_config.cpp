@@ -76,6 +76,8 @@ CloudConfig CloudConfig::from_env() {
   reset.lifetime = std::chrono::seconds(number("CLOUD_PASSWORD_RESET_MINUTES", 60) * 60);
   reset.mail = server::MailSettings::from_env();
   config.read_timeout = std::chrono::milliseconds(number("CLOUD_READ_TIMEOUT_MS", 5000));
+  config.database_url = env_or("CLOUD_DATABASE_URL", "");
+  config.database_connections = static_cast<int>(number("CLOUD_DATABASE_CONNECTIONS", 8));
   return config;
 }
 

@@ -52,6 +52,10 @@ struct CloudConfig {
   std::size_t guests_per_minute = 600;
   std::string extra_ca_file;
   int database_readers = 2;
+  // postgresql://... : the database several instances share; empty: SQLite
+  // in data_dir.
+  std::string database_url;
+  int database_connections = 8;
   // The reset link's page, its lifetime, the request limits and the mail account.
   auth::PasswordResetSettings password_reset;
   // A document read or query that takes longer is stopped (deadline-exceeded).

@@ -34,16 +34,36 @@ ApiResponse error_response(const CloudError& error) {
 }
 
 CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
-  database_ = std::make_unique<storage::Database>(config_.data_dir, config_.database_readers,
-                                                  config_.read_timeout);
-  // Addresses kept in an earlier form reach their accounts as typed today.
-  if (const int changed = database_->write_now(
-          [](storage::Connection& db) { return auth::renormalize_stored_emails(db); }))
-    spdlog::info("[cloud] {} stored e-mail addresses brought to their folded form", changed);
-  hub_ = std::make_shared<listen::ChangeHub>(documents::DocumentStore::stored_version(*database_));
+  storage::StorageSettings storage_settings;
+  storage_settings.database_url = config_.database_url;
+  storage_settings.data_dir = config_.data_dir.string();
+  storage_settings.readers = config_.database_readers;
+  storage_settings.read_timeout = config_.read_timeout;
+  storage_settings.connections = config_.database_connections;
+  storage_ = storage::open_storage(storage_settings);
+  // Addresses kept in an earlier form (by releases before the folding, which
+  // knew SQLite only) reach their accounts as typed today.
+  int renamed = 0;
+  if (!storage_->shared())
+    storage::transact_now(*storage_, storage::Access::write,
+                          [&renamed](storage::Session& db) -> net::awaitable<void> {
+                            auto renaming = auth::renormalize_stored_emails(db);
+                            renamed = co_await std::move(renaming);
+                          });
+  if (renamed)
+    spdlog::info("[cloud] {} stored e-mail addresses brought to their folded form", renamed);
+  hub_ = std::make_shared<listen::ChangeHub>(storage_->documents().stored_version());
   documents_ = std::make_unique<documents::DocumentStore>(
-      *database_, hub_, documents::StoreSettings{config_.daily_write_quota});
-  keys_ = std::make_unique<auth::KeyStore>(config_.data_dir / "keys", config_.keys);
+      storage_->documents(), hub_, documents::StoreSettings{config_.daily_write_quota});
+  if (storage_->shared()) {
+    // Every instance signs and verifies with the database's keys, and reads
+    // them again every minute (a key is published well before it signs).
+    keys_ = std::make_unique<auth::KeyStore>(*storage_, config_.keys);
+    storage_->every(std::chrono::seconds(60), [keys = keys_.get()] { return keys->refresh(); });
+    storage_->follow_commits(hub_);
+  } else {
+    keys_ = std::make_unique<auth::KeyStore>(config_.data_dir / "keys", config_.keys);
+  }
   tokens_ = std::make_unique<auth::Tokens>(
       *keys_, auth::TokenSettings{config_.issuer, config_.audience, config_.token_lifetime,
                                   std::chrono::seconds(60), config_.admin_emails});
@@ -53,12 +73,13 @@ CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
   auth_settings.recent_login = config_.recent_login;
   auth_settings.guests_per_address_per_minute = config_.guests_per_address_per_minute;
   auth_settings.guests_per_minute = config_.guests_per_minute;
-  auth_ = std::make_unique<auth::AuthService>(*database_, *tokens_, *google_, *documents_,
+  auth_ = std::make_unique<auth::AuthService>(*storage_, *tokens_, *google_, *documents_,
                                               auth_settings);
   password_reset_ = std::make_unique<auth::PasswordReset>(
-      *database_, config_.password_reset,
-      [auth = auth_.get()](const std::string& email) { auth->forget_failed_sign_ins(email); });
-  context_ = std::make_unique<CloudContext>(CloudContext{config_, *database_, *hub_, *documents_,
+      *storage_, config_.password_reset, [auth = auth_.get()](std::string email) {
+        return auth->forget_failed_sign_ins(std::move(email));
+      });
+  context_ = std::make_unique<CloudContext>(CloudContext{config_, *storage_, *hub_, *documents_,
                                                          *keys_, *tokens_, *auth_, *google_, *http_,
                                                          *password_reset_});
   add_auth_routes(routes_, *context_);
@@ -71,7 +92,7 @@ CloudService::CloudService(CloudConfig config) : config_(std::move(config)) {
 
 CloudService::~CloudService() {
   // Queued database work refers to the stores: let it finish before they go.
-  database_->shutdown();
+  storage_->shutdown();
 }
 
 net::awaitable<ApiResponse> CloudService::handle(ApiRequest& request) {
@@ -88,8 +109,8 @@ net::awaitable<ApiResponse> CloudService::handle(ApiRequest& request) {
     co_return co_await std::move(pending_call);
   } catch (const CloudError& error) {
     co_return error_response(error);
-  } catch (const storage::SqliteError& error) {
-    if (error.code() == SQLITE_INTERRUPT) {
+  } catch (const storage::StorageError& error) {
+    if (error.kind() == storage::StorageError::Kind::timeout) {
       spdlog::warn("[cloud] read on {} stopped after its time limit", request.path);
       co_return error_response(CloudError(504, "deadline-exceeded", "Deadline exceeded."));
     }

@@ -17,7 +17,7 @@
 #include "cloud/documents/document_store.hpp"
 #include "cloud/errors.hpp"
 #include "cloud/listen/change_hub.hpp"
-#include "cloud/storage/database.hpp"
+#include "cloud/storage/storage.hpp"
 #include "core/net/http_client.hpp"
 #include "server/frame/api_server.hpp"
 
@@ -30,7 +30,7 @@ using Route = std::function<net::awaitable<ApiResponse>(ApiRequest&)>;
 // What the route modules share.
 struct CloudContext {
   const CloudConfig& config;
-  storage::Database& database;
+  storage::Storage& storage;
   listen::ChangeHub& hub;
   documents::DocumentStore& documents;
   auth::KeyStore& keys;
@@ -67,7 +67,7 @@ class CloudService {
 
  private:
   CloudConfig config_;
-  std::unique_ptr<storage::Database> database_;
+  std::unique_ptr<storage::Storage> storage_;
   std::shared_ptr<listen::ChangeHub> hub_;
   std::unique_ptr<documents::DocumentStore> documents_;
   std::unique_ptr<auth::KeyStore> keys_;

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "cloud/cloud_service.hpp"
+#include "cloud/storage/sqlite.hpp"
 #include "cloud/tests/cloud_harness.hpp"
 
 using namespace glimmet;

@@ -9,44 +9,48 @@ constexpr const char* kColumns =
     "SELECT uid, email, email_verified, anonymous, display_name, photo_url, providers, "
     "google_sub, public_slug, password_hash, created_at, last_sign_in_at FROM accounts ";
 
-std::optional<Account> read_one(storage::Statement& statement) {
-  if (!statement.step()) return std::nullopt;
+std::optional<Account> read_one(const storage::Rows& rows) {
+  if (rows.empty()) return std::nullopt;
   Account a;
-  a.uid = std::string(statement.text(0));
-  a.email = statement.optional_text(1);
-  a.email_verified = statement.integer(2) != 0;
-  a.anonymous = statement.integer(3) != 0;
-  a.display_name = statement.optional_text(4);
-  a.photo_url = statement.optional_text(5);
-  a.providers = nlohmann::json::parse(statement.text(6)).get<std::vector<std::string>>();
-  a.google_sub = statement.optional_text(7);
-  a.public_slug = statement.optional_text(8);
-  a.password_hash = statement.optional_text(9);
-  a.created_at = statement.integer(10);
-  a.last_sign_in_at = statement.integer(11);
+  a.uid = rows.text(0, 0);
+  a.email = rows.optional_text(0, 1);
+  a.email_verified = rows.integer(0, 2) != 0;
+  a.anonymous = rows.integer(0, 3) != 0;
+  a.display_name = rows.optional_text(0, 4);
+  a.photo_url = rows.optional_text(0, 5);
+  a.providers = nlohmann::json::parse(rows.text(0, 6)).get<std::vector<std::string>>();
+  a.google_sub = rows.optional_text(0, 7);
+  a.public_slug = rows.optional_text(0, 8);
+  a.password_hash = rows.optional_text(0, 9);
+  a.created_at = rows.integer(0, 10);
+  a.last_sign_in_at = rows.integer(0, 11);
   return a;
 }
 
-std::optional<Account> find_where(storage::Connection& db, const char* where,
-                                  const std::string& value) {
-  auto statement = db.prepare(std::string(kColumns) + where);
-  statement.bind(1, value);
-  return read_one(statement);
+net::awaitable<std::optional<Account>> find_where(storage::Session& db, const char* where,
+                                                  std::string value_in) {
+  const auto value = std::move(value_in);
+  auto pending = db.run(std::string(kColumns) + where, {value});
+  co_return read_one(co_await std::move(pending));
+}
+
+storage::Value nullable(const std::optional<std::string>& text) {
+  return text ? storage::Value(*text) : storage::Value(nullptr);
 }
 
 // The fields an insert and an update both write: the uid as ?1, the rest as
 // ?2 to ?10.
-storage::Statement& bind_fields(storage::Statement& statement, const Account& a) {
-  return statement.bind(1, a.uid)
-      .bind(2, a.email)
-      .bind(3, a.email_verified ? 1 : 0)
-      .bind(4, a.anonymous ? 1 : 0)
-      .bind(5, a.display_name)
-      .bind(6, a.photo_url)
-      .bind(7, nlohmann::json(a.providers).dump())
-      .bind(8, a.google_sub)
-      .bind(9, a.public_slug)
-      .bind(10, a.password_hash);
+storage::Values fields_of(const Account& a) {
+  return {a.uid,
+          nullable(a.email),
+          std::int64_t{a.email_verified ? 1 : 0},
+          std::int64_t{a.anonymous ? 1 : 0},
+          nullable(a.display_name),
+          nullable(a.photo_url),
+          nlohmann::json(a.providers).dump(),
+          nullable(a.google_sub),
+          nullable(a.public_slug),
+          nullable(a.password_hash)};
 }
 
 }  // namespace
@@ -77,64 +81,80 @@ nlohmann::json Account::to_json() const {
           {"lastSignInAt", last_sign_in_at}};
 }
 
-std::optional<Account> find_account(storage::Connection& db, const std::string& uid) {
-  return find_where(db, "WHERE uid = ?1", uid);
+net::awaitable<std::optional<Account>> find_account(storage::Session& db, std::string uid) {
+  return find_where(db, "WHERE uid = ?1", std::move(uid));
 }
-std::optional<Account> find_account_by_email(storage::Connection& db, const std::string& email) {
-  return find_where(db, "WHERE email = ?1", email);
+net::awaitable<std::optional<Account>> find_account_by_email(storage::Session& db,
+                                                             std::string email) {
+  return find_where(db, "WHERE email = ?1", std::move(email));
 }
-std::optional<Account> find_account_by_google(storage::Connection& db, const std::string& sub) {
-  return find_where(db, "WHERE google_sub = ?1", sub);
+net::awaitable<std::optional<Account>> find_account_by_google(storage::Session& db,
+                                                              std::string sub) {
+  return find_where(db, "WHERE google_sub = ?1", std::move(sub));
 }
 
-void insert_account(storage::Connection& db, const Account& a) {
-  auto statement = db.prepare(
+net::awaitable<void> insert_account(storage::Session& db, Account account) {
+  const auto a = std::move(account);
+  auto values = fields_of(a);
+  values.emplace_back(a.created_at);
+  values.emplace_back(a.last_sign_in_at);
+  auto pending = db.run(
       "INSERT INTO accounts(uid, email, email_verified, anonymous, display_name, photo_url, "
       "providers, google_sub, public_slug, password_hash, created_at, last_sign_in_at) VALUES "
-      "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-  bind_fields(statement, a).bind(11, a.created_at).bind(12, a.last_sign_in_at).run();
+      "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+      std::move(values));
+  co_await std::move(pending);
 }
 
-void save_account(storage::Connection& db, const Account& a) {
-  auto statement = db.prepare(
+net::awaitable<void> save_account(storage::Session& db, Account account) {
+  const auto a = std::move(account);
+  auto values = fields_of(a);
+  values.emplace_back(a.last_sign_in_at);
+  auto pending = db.run(
       "UPDATE accounts SET email = ?2, email_verified = ?3, anonymous = ?4, display_name = ?5, "
       "photo_url = ?6, providers = ?7, google_sub = ?8, public_slug = ?9, password_hash = ?10, "
-      "last_sign_in_at = ?11 WHERE uid = ?1");
-  bind_fields(statement, a).bind(11, a.last_sign_in_at).run();
+      "last_sign_in_at = ?11 WHERE uid = ?1",
+      std::move(values));
+  co_await std::move(pending);
 }
 
-void delete_account_row(storage::Connection& db, const std::string& uid) {
-  db.prepare("DELETE FROM refresh_tokens WHERE uid = ?1").bind(1, uid).run();
-  db.prepare("DELETE FROM write_quota WHERE uid = ?1").bind(1, uid).run();
-  db.prepare("DELETE FROM password_resets WHERE uid = ?1").bind(1, uid).run();
-  db.prepare("DELETE FROM accounts WHERE uid = ?1").bind(1, uid).run();
+net::awaitable<void> delete_account_row(storage::Session& db, std::string uid_in) {
+  const auto uid = std::move(uid_in);
+  for (const char* sql :
+       {"DELETE FROM refresh_tokens WHERE uid = ?1", "DELETE FROM write_quota WHERE uid = ?1",
+        "DELETE FROM password_resets WHERE uid = ?1", "DELETE FROM accounts WHERE uid = ?1"}) {
+    auto pending = db.run(sql, {uid});
+    co_await std::move(pending);
+  }
 }
 
-void store_refresh_token(storage::Connection& db, const std::string& token_hash,
-                         const RefreshGrant& grant, std::int64_t now) {
-  db.prepare(
-        "INSERT INTO refresh_tokens(token_hash, uid, created_at, auth_time, sign_in_provider) "
-        "VALUES (?1, ?2, ?3, ?4, ?5)")
-      .bind(1, token_hash)
-      .bind(2, grant.uid)
-      .bind(3, now)
-      .bind(4, grant.auth_time)
-      .bind(5, grant.provider)
-      .run();
+net::awaitable<void> store_refresh_token(storage::Session& db, std::string token_hash_in,
+                                         RefreshGrant grant_in, std::int64_t now_in) {
+  const auto token_hash = std::move(token_hash_in);
+  const auto grant = std::move(grant_in);
+  const auto now = now_in;
+  auto pending = db.run(
+      "INSERT INTO refresh_tokens(token_hash, uid, created_at, auth_time, sign_in_provider) "
+      "VALUES (?1, ?2, ?3, ?4, ?5)",
+      {token_hash, grant.uid, now, grant.auth_time, grant.provider});
+  co_await std::move(pending);
 }
 
-std::optional<RefreshGrant> find_refresh_token(storage::Connection& db,
-                                               const std::string& token_hash) {
-  auto statement = db.prepare(
-      "SELECT uid, auth_time, sign_in_provider FROM refresh_tokens WHERE token_hash = ?1");
-  statement.bind(1, token_hash);
-  if (!statement.step()) return std::nullopt;
-  return RefreshGrant{std::string(statement.text(0)), statement.integer(1),
-                      std::string(statement.text(2))};
+net::awaitable<std::optional<RefreshGrant>> find_refresh_token(storage::Session& db,
+                                                               std::string token_hash_in) {
+  const auto token_hash = std::move(token_hash_in);
+  auto pending =
+      db.run("SELECT uid, auth_time, sign_in_provider FROM refresh_tokens WHERE token_hash = ?1",
+             {token_hash});
+  const auto rows = co_await std::move(pending);
+  if (rows.empty()) co_return std::nullopt;
+  co_return RefreshGrant{rows.text(0, 0), rows.integer(0, 1), rows.text(0, 2)};
 }
 
-void revoke_refresh_token(storage::Connection& db, const std::string& token_hash) {
-  db.prepare("DELETE FROM refresh_tokens WHERE token_hash = ?1").bind(1, token_hash).run();
+net::awaitable<void> revoke_refresh_token(storage::Session& db, std::string token_hash_in) {
+  const auto token_hash = std::move(token_hash_in);
+  auto pending = db.run("DELETE FROM refresh_tokens WHERE token_hash = ?1", {token_hash});
+  co_await std::move(pending);
 }
 
 std::string generate_uid() {

@@ -1,6 +1,5 @@
 #pragma once
-// Account rows. Every function runs on a connection inside the caller's
-// transaction (on the database's writer or reader thread).
+// Account rows. Every function runs inside the caller's transaction.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -8,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cloud/storage/sqlite.hpp"
+#include "cloud/storage/storage.hpp"
 
 namespace glimmet::cloud::auth {
 
@@ -30,24 +29,27 @@ struct Account {
   nlohmann::json to_json() const;
 };
 
-std::optional<Account> find_account(storage::Connection& db, const std::string& uid);
-std::optional<Account> find_account_by_email(storage::Connection& db, const std::string& email);
-std::optional<Account> find_account_by_google(storage::Connection& db, const std::string& sub);
-void insert_account(storage::Connection& db, const Account& account);
+net::awaitable<std::optional<Account>> find_account(storage::Session& db, std::string uid);
+net::awaitable<std::optional<Account>> find_account_by_email(storage::Session& db,
+                                                             std::string email);
+net::awaitable<std::optional<Account>> find_account_by_google(storage::Session& db,
+                                                              std::string sub);
+net::awaitable<void> insert_account(storage::Session& db, Account account);
 // Writes every mutable column of an existing account.
-void save_account(storage::Connection& db, const Account& account);
-void delete_account_row(storage::Connection& db, const std::string& uid);
+net::awaitable<void> save_account(storage::Session& db, Account account);
+// The account and everything kept about it beside its documents.
+net::awaitable<void> delete_account_row(storage::Session& db, std::string uid);
 
 struct RefreshGrant {
   std::string uid;
   std::int64_t auth_time = 0;
   std::string provider;
 };
-void store_refresh_token(storage::Connection& db, const std::string& token_hash,
-                         const RefreshGrant& grant, std::int64_t now);
-std::optional<RefreshGrant> find_refresh_token(storage::Connection& db,
-                                               const std::string& token_hash);
-void revoke_refresh_token(storage::Connection& db, const std::string& token_hash);
+net::awaitable<void> store_refresh_token(storage::Session& db, std::string token_hash,
+                                         RefreshGrant grant, std::int64_t now);
+net::awaitable<std::optional<RefreshGrant>> find_refresh_token(storage::Session& db,
+                                                               std::string token_hash);
+net::awaitable<void> revoke_refresh_token(storage::Session& db, std::string token_hash);
 
 // 28 characters from [A-Za-z0-9], like the hosted service's uids.
 std::string generate_uid();

@@ -59,30 +59,36 @@ nlohmann::json Session::to_json(std::chrono::seconds lifetime) const {
           {"isNewUser", is_new_user}};
 }
 
-AuthService::AuthService(storage::Database& database, Tokens& tokens, GoogleIdentity& google,
+AuthService::AuthService(storage::Storage& storage, Tokens& tokens, GoogleIdentity& google,
                          documents::DocumentStore& documents, AuthSettings settings)
-    : database_(database),
+    : storage_(storage),
       tokens_(tokens),
       google_(google),
       documents_(documents),
-      settings_(settings),
-      address_failures_(settings.failed_sign_ins),
-      guests_per_address_(settings.guests_per_address_per_minute),
-      guests_(settings.guests_per_minute) {}
+      settings_(settings) {
+  const SignInLimitSettings limits{settings.failed_sign_ins, settings.guests_per_address_per_minute,
+                                   settings.guests_per_minute};
+  limits_ =
+      storage.shared() ? shared_sign_in_limits(storage, limits) : memory_sign_in_limits(limits);
+}
 
 AuthService::~AuthService() { hashing_.join(); }
 
-Session AuthService::open_session(storage::Connection& db, Account account,
-                                  const std::string& provider, bool is_new_user) {
+net::awaitable<Session> AuthService::open_session(storage::Session& db, Account account_in,
+                                                  std::string provider_in, bool is_new_user_in) {
+  auto account = std::move(account_in);
+  const auto provider = std::move(provider_in);
+  const bool is_new_user = is_new_user_in;
   const auto now = unix_now();
   Session session;
   session.refresh_token = Tokens::new_refresh_token();
-  store_refresh_token(db, Tokens::hash_refresh_token(session.refresh_token),
-                      {account.uid, now, provider}, now);
+  auto pending = store_refresh_token(db, Tokens::hash_refresh_token(session.refresh_token),
+                                     {account.uid, now, provider}, now);
+  co_await std::move(pending);
   session.id_token = tokens_.identity_token(account, provider, now);
   session.account = std::move(account);
   session.is_new_user = is_new_user;
-  return session;
+  co_return session;
 }
 
 net::awaitable<Session> AuthService::sign_up(std::string email_in, std::string password_in,
@@ -98,12 +104,12 @@ net::awaitable<Session> AuthService::sign_up(std::string email_in, std::string p
     throw auth_error(400, "invalid-password", "The password is too long.");
   auto hashing = storage::run_on<std::string>(
       hashing_, [password = std::move(password)] { return hash_password(password); });
-  auto hash = co_await std::move(hashing);
-  auto pending_write =
-      database_.write([this, email, hash = std::move(hash),
-                       display_name = std::move(display_name)](storage::Connection& db) {
-        storage::Transaction transaction(db, true);
-        if (find_account_by_email(db, email)) throw auth_error(400, "email-already-in-use");
+  const auto hash = co_await std::move(hashing);
+  auto pending_write = storage::in_transaction<Session>(
+      storage_, storage::Access::write,
+      [this, &email, &hash, &display_name](storage::Session& db) -> net::awaitable<Session> {
+        auto taken = find_account_by_email(db, email);
+        if (co_await std::move(taken)) throw auth_error(400, "email-already-in-use");
         Account account;
         account.uid = generate_uid();
         account.email = email;
@@ -111,10 +117,10 @@ net::awaitable<Session> AuthService::sign_up(std::string email_in, std::string p
         account.providers = {"password"};
         if (display_name) account.display_name = clean_display_name(*display_name);
         account.created_at = account.last_sign_in_at = unix_now();
-        insert_account(db, account);
-        auto session = open_session(db, std::move(account), "password", true);
-        transaction.commit();
-        return session;
+        auto inserting = insert_account(db, account);
+        co_await std::move(inserting);
+        auto opening = open_session(db, std::move(account), "password", true);
+        co_return co_await std::move(opening);
       });
   co_return co_await std::move(pending_write);
 }
@@ -124,12 +130,17 @@ net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string p
   const auto email = normalize_email(email_in);
   auto password = std::move(password_in);
   const auto address = std::move(address_in);
-  if (address_failures_.wait_for(address)) throw too_many_requests();
+  auto waiting = limits_->must_wait(address);
+  if (co_await std::move(waiting)) throw too_many_requests();
   if (password.empty() || password.size() > kMaxPasswordBytes)
     throw auth_error(400, "invalid-credential");
 
-  auto pending_read =
-      database_.read([email](storage::Connection& db) { return find_account_by_email(db, email); });
+  auto pending_read = storage::in_transaction<std::optional<Account>>(
+      storage_, storage::Access::read,
+      [&email](storage::Session& db) -> net::awaitable<std::optional<Account>> {
+        auto finding = find_account_by_email(db, email);
+        co_return co_await std::move(finding);
+      });
   auto found = co_await std::move(pending_read);
   auto checking = storage::run_on<bool>(
       hashing_, [password = std::move(password),
@@ -138,41 +149,49 @@ net::awaitable<Session> AuthService::sign_in(std::string email_in, std::string p
       });
   const bool matches = co_await std::move(checking);
   if (!matches) {
-    address_failures_.record_failure(address, email);
+    auto recording = limits_->failed(address, email);
+    co_await std::move(recording);
     // One answer for a wrong address and a wrong password: no account probing.
     throw auth_error(400, "invalid-credential");
   }
-  address_failures_.clear(address);
-  auto pending_write = database_.write([this, uid = found->uid](storage::Connection& db) {
-    storage::Transaction transaction(db, true);
-    auto account = find_account(db, uid);
-    if (!account) throw auth_error(400, "invalid-credential");
-    account->last_sign_in_at = unix_now();
-    save_account(db, *account);
-    auto session = open_session(db, std::move(*account), "password", false);
-    transaction.commit();
-    return session;
-  });
+  auto clearing = limits_->succeeded(address);
+  co_await std::move(clearing);
+  const auto uid = found->uid;
+  auto pending_write = storage::in_transaction<Session>(
+      storage_, storage::Access::write,
+      [this, &uid](storage::Session& db) -> net::awaitable<Session> {
+        auto finding = find_account(db, uid);
+        auto account = co_await std::move(finding);
+        if (!account) throw auth_error(400, "invalid-credential");
+        account->last_sign_in_at = unix_now();
+        auto saving = save_account(db, *account);
+        co_await std::move(saving);
+        auto opening = open_session(db, std::move(*account), "password", false);
+        co_return co_await std::move(opening);
+      });
   co_return co_await std::move(pending_write);
 }
 
-void AuthService::forget_failed_sign_ins(const std::string& email) {
-  address_failures_.clear_account(normalize_email(email));
+net::awaitable<void> AuthService::forget_failed_sign_ins(std::string email_in) {
+  auto forgiving = limits_->forgive(normalize_email(email_in));
+  co_await std::move(forgiving);
 }
 
-net::awaitable<Session> AuthService::sign_in_anonymously(std::string address) {
-  if (guests_per_address_.admit(address) || guests_.admit("")) throw too_many_requests();
-  auto pending_write = database_.write([this](storage::Connection& db) {
-    storage::Transaction transaction(db, true);
-    Account account;
-    account.uid = generate_uid();
-    account.anonymous = true;
-    account.created_at = account.last_sign_in_at = unix_now();
-    insert_account(db, account);
-    auto session = open_session(db, std::move(account), "anonymous", true);
-    transaction.commit();
-    return session;
-  });
+net::awaitable<Session> AuthService::sign_in_anonymously(std::string address_in) {
+  const auto address = std::move(address_in);
+  auto admitting = limits_->admit_guest(address);
+  if (!co_await std::move(admitting)) throw too_many_requests();
+  auto pending_write = storage::in_transaction<Session>(
+      storage_, storage::Access::write, [this](storage::Session& db) -> net::awaitable<Session> {
+        Account account;
+        account.uid = generate_uid();
+        account.anonymous = true;
+        account.created_at = account.last_sign_in_at = unix_now();
+        auto inserting = insert_account(db, account);
+        co_await std::move(inserting);
+        auto opening = open_session(db, std::move(account), "anonymous", true);
+        co_return co_await std::move(opening);
+      });
   co_return co_await std::move(pending_write);
 }
 
@@ -189,10 +208,10 @@ net::awaitable<Session> AuthService::sign_in_with_google(std::string token_in) {
 }
 
 net::awaitable<Session> AuthService::sign_in_google_profile(GoogleProfile profile_in) {
-  auto profile = std::move(profile_in);
-  auto pending_write =
-      database_.write([this, profile = std::move(profile)](storage::Connection& db) {
-        storage::Transaction transaction(db, true);
+  const auto profile = std::move(profile_in);
+  auto pending_write = storage::in_transaction<Session>(
+      storage_, storage::Access::write,
+      [this, &profile](storage::Session& db) -> net::awaitable<Session> {
         const auto now = unix_now();
         std::optional<std::string> email;
         if (profile.email) {
@@ -202,12 +221,14 @@ net::awaitable<Session> AuthService::sign_in_google_profile(GoogleProfile profil
           }
         }
         bool is_new = false;
-        auto account = find_account_by_google(db, profile.sub);
+        auto by_google = find_account_by_google(db, profile.sub);
+        auto account = co_await std::move(by_google);
         if (!account && email && profile.email_verified) {
           // Google vouches for the address: the account that holds it becomes
           // this person's. A password nobody proved ownership of is dropped, so
           // whoever registered the address first cannot keep a way in.
-          account = find_account_by_email(db, *email);
+          auto by_email = find_account_by_email(db, *email);
+          account = co_await std::move(by_email);
           if (account) {
             account->google_sub = profile.sub;
             if (!account->email_verified) {
@@ -222,9 +243,12 @@ net::awaitable<Session> AuthService::sign_in_google_profile(GoogleProfile profil
           is_new = true;
           account.emplace();
           account->uid = generate_uid();
-          if (email && !find_account_by_email(db, *email)) {
-            account->email = email;
-            account->email_verified = profile.email_verified;
+          if (email) {
+            auto holder = find_account_by_email(db, *email);
+            if (!co_await std::move(holder)) {
+              account->email = email;
+              account->email_verified = profile.email_verified;
+            }
           }
           account->google_sub = profile.sub;
           account->providers = {"google.com"};
@@ -233,18 +257,19 @@ net::awaitable<Session> AuthService::sign_in_google_profile(GoogleProfile profil
           if (profile.name) account->display_name = clean_display_name(*profile.name);
           if (profile.picture && profile.picture->size() <= kMaxPhotoUrl)
             account->photo_url = profile.picture;
-          insert_account(db, *account);
+          auto inserting = insert_account(db, *account);
+          co_await std::move(inserting);
         } else {
           if (!account->display_name && profile.name)
             account->display_name = clean_display_name(*profile.name);
           if (!account->photo_url && profile.picture && profile.picture->size() <= kMaxPhotoUrl)
             account->photo_url = profile.picture;
           account->last_sign_in_at = now;
-          save_account(db, *account);
+          auto saving = save_account(db, *account);
+          co_await std::move(saving);
         }
-        auto session = open_session(db, std::move(*account), "google.com", is_new);
-        transaction.commit();
-        return session;
+        auto opening = open_session(db, std::move(*account), "google.com", is_new);
+        co_return co_await std::move(opening);
       });
   co_return co_await std::move(pending_write);
 }
@@ -254,25 +279,28 @@ net::awaitable<Session> AuthService::sign_in_with_custom_token(std::string token
   if (!uid)
     throw auth_error(400, "invalid-custom-token",
                      "The custom token format is incorrect. Please check the documentation.");
-  auto pending_write = database_.write([this, uid = *uid](storage::Connection& db) {
-    storage::Transaction transaction(db, true);
-    auto account = find_account(db, uid);
-    const bool is_new = !account;
-    if (!account) {
-      account.emplace();
-      account->uid = uid;
-      account->providers = {"custom"};
-      account->created_at = unix_now();
-      account->last_sign_in_at = account->created_at;
-      insert_account(db, *account);
-    } else {
-      account->last_sign_in_at = unix_now();
-      save_account(db, *account);
-    }
-    auto session = open_session(db, std::move(*account), "custom", is_new);
-    transaction.commit();
-    return session;
-  });
+  auto pending_write = storage::in_transaction<Session>(
+      storage_, storage::Access::write,
+      [this, &uid](storage::Session& db) -> net::awaitable<Session> {
+        auto finding = find_account(db, *uid);
+        auto account = co_await std::move(finding);
+        const bool is_new = !account;
+        if (!account) {
+          account.emplace();
+          account->uid = *uid;
+          account->providers = {"custom"};
+          account->created_at = unix_now();
+          account->last_sign_in_at = account->created_at;
+          auto inserting = insert_account(db, *account);
+          co_await std::move(inserting);
+        } else {
+          account->last_sign_in_at = unix_now();
+          auto saving = save_account(db, *account);
+          co_await std::move(saving);
+        }
+        auto opening = open_session(db, std::move(*account), "custom", is_new);
+        co_return co_await std::move(opening);
+      });
   co_return co_await std::move(pending_write);
 }
 
@@ -281,50 +309,59 @@ net::awaitable<Session> AuthService::session_for(std::string uid_in, std::string
   const auto uid = std::move(uid_in);
   const auto provider = std::move(provider_in);
   const bool is_new_user = is_new_in;
-  auto pending_write = database_.write([this, uid, provider, is_new_user](storage::Connection& db) {
-    storage::Transaction transaction(db, true);
-    auto account = find_account(db, uid);
-    if (!account) throw auth_error(400, "user-not-found");
-    auto session = open_session(db, std::move(*account), provider, is_new_user);
-    transaction.commit();
-    return session;
-  });
+  auto pending_write = storage::in_transaction<Session>(
+      storage_, storage::Access::write,
+      [this, &uid, &provider, is_new_user](storage::Session& db) -> net::awaitable<Session> {
+        auto finding = find_account(db, uid);
+        auto account = co_await std::move(finding);
+        if (!account) throw auth_error(400, "user-not-found");
+        auto opening = open_session(db, std::move(*account), provider, is_new_user);
+        co_return co_await std::move(opening);
+      });
   co_return co_await std::move(pending_write);
 }
 
 net::awaitable<Session> AuthService::refresh(std::string token_in) {
   const auto refresh_token = std::move(token_in);
-  auto pending_read = database_.read([this, refresh_token](storage::Connection& db) {
-    storage::Transaction snapshot(db, false);
-    const auto grant = find_refresh_token(db, Tokens::hash_refresh_token(refresh_token));
-    if (!grant) throw auth_error(400, "invalid-refresh-token", "Invalid refresh token.");
-    auto account = find_account(db, grant->uid);
-    if (!account) throw auth_error(400, "user-not-found");
-    Session session;
-    session.id_token = tokens_.identity_token(*account, grant->provider, grant->auth_time);
-    session.refresh_token = refresh_token;
-    session.account = std::move(*account);
-    return session;
-  });
+  auto pending_read = storage::in_transaction<Session>(
+      storage_, storage::Access::read,
+      [this, &refresh_token](storage::Session& db) -> net::awaitable<Session> {
+        auto granting = find_refresh_token(db, Tokens::hash_refresh_token(refresh_token));
+        const auto grant = co_await std::move(granting);
+        if (!grant) throw auth_error(400, "invalid-refresh-token", "Invalid refresh token.");
+        auto finding = find_account(db, grant->uid);
+        auto account = co_await std::move(finding);
+        if (!account) throw auth_error(400, "user-not-found");
+        Session session;
+        session.id_token = tokens_.identity_token(*account, grant->provider, grant->auth_time);
+        session.refresh_token = refresh_token;
+        session.account = std::move(*account);
+        co_return session;
+      });
   co_return co_await std::move(pending_read);
 }
 
 net::awaitable<void> AuthService::sign_out(std::string token_in) {
   const auto refresh_token = std::move(token_in);
-  auto pending_write = database_.write([refresh_token](storage::Connection& db) {
-    revoke_refresh_token(db, Tokens::hash_refresh_token(refresh_token));
-    return true;
-  });
+  auto pending_write = storage::in_transaction<bool>(
+      storage_, storage::Access::write,
+      [&refresh_token](storage::Session& db) -> net::awaitable<bool> {
+        auto revoking = revoke_refresh_token(db, Tokens::hash_refresh_token(refresh_token));
+        co_await std::move(revoking);
+        co_return true;
+      });
   co_await std::move(pending_write);
 }
 
 net::awaitable<Account> AuthService::lookup(const rules::Caller& caller) {
   const auto uid = caller.uid;
-  auto pending_read = database_.read([uid](storage::Connection& db) {
-    auto account = find_account(db, uid);
-    if (!account) throw auth_error(400, "user-not-found");
-    return *account;
-  });
+  auto pending_read = storage::in_transaction<Account>(
+      storage_, storage::Access::read, [&uid](storage::Session& db) -> net::awaitable<Account> {
+        auto finding = find_account(db, uid);
+        auto account = co_await std::move(finding);
+        if (!account) throw auth_error(400, "user-not-found");
+        co_return std::move(*account);
+      });
   co_return co_await std::move(pending_read);
 }
 
@@ -348,17 +385,20 @@ net::awaitable<std::pair<Account, std::string>> AuthService::update_profile(
   const auto provider =
       claims.value("firebase", nlohmann::json::object()).value("sign_in_provider", "password");
   const auto auth_time = claims.value("auth_time", unix_now());
-  auto pending_write =
-      database_.write([this, uid, provider, auth_time, name, photo](storage::Connection& db) {
-        storage::Transaction transaction(db, true);
-        auto account = find_account(db, uid);
+  using Updated = std::pair<Account, std::string>;
+  auto pending_write = storage::in_transaction<Updated>(
+      storage_, storage::Access::write,
+      [this, &uid, &provider, auth_time, &name,
+       &photo](storage::Session& db) -> net::awaitable<Updated> {
+        auto finding = find_account(db, uid);
+        auto account = co_await std::move(finding);
         if (!account) throw auth_error(400, "user-not-found");
         if (name) account->display_name = *name;
         if (photo) account->photo_url = *photo;
-        save_account(db, *account);
-        transaction.commit();
+        auto saving = save_account(db, *account);
+        co_await std::move(saving);
         auto token = tokens_.identity_token(*account, provider, auth_time);
-        return std::pair<Account, std::string>(std::move(*account), std::move(token));
+        co_return Updated(std::move(*account), std::move(token));
       });
   co_return co_await std::move(pending_write);
 }
@@ -370,8 +410,12 @@ net::awaitable<void> AuthService::delete_account(const nlohmann::json& claims) {
                      "This operation is sensitive and requires recent authentication. Log in "
                      "again before retrying this request.");
   const auto uid = claims.value("sub", "");
-  auto pending_read =
-      database_.read([uid](storage::Connection& db) { return find_account(db, uid); });
+  auto pending_read = storage::in_transaction<std::optional<Account>>(
+      storage_, storage::Access::read,
+      [&uid](storage::Session& db) -> net::awaitable<std::optional<Account>> {
+        auto finding = find_account(db, uid);
+        co_return co_await std::move(finding);
+      });
   const auto account = co_await std::move(pending_read);
   if (!account) throw auth_error(400, "user-not-found");
   // The public profile names the person, so it goes first, then everything
@@ -385,12 +429,12 @@ net::awaitable<void> AuthService::delete_account(const nlohmann::json& claims) {
   }
   auto pending_purge = documents_.remove_account_documents(uid);
   co_await std::move(pending_purge);
-  auto pending_write = database_.write([uid](storage::Connection& db) {
-    storage::Transaction transaction(db, true);
-    delete_account_row(db, uid);
-    transaction.commit();
-    return true;
-  });
+  auto pending_write = storage::in_transaction<bool>(
+      storage_, storage::Access::write, [&uid](storage::Session& db) -> net::awaitable<bool> {
+        auto deleting = delete_account_row(db, uid);
+        co_await std::move(deleting);
+        co_return true;
+      });
   co_await std::move(pending_write);
 }
 

@@ -9,12 +9,12 @@
 
 #include "cloud/auth/accounts.hpp"
 #include "cloud/auth/email_address.hpp"
-#include "cloud/auth/failure_backoff.hpp"
 #include "cloud/auth/google_identity.hpp"
+#include "cloud/auth/sign_in_limits.hpp"
 #include "cloud/auth/tokens.hpp"
 #include "cloud/documents/document_store.hpp"
-#include "cloud/storage/database.hpp"
-#include "server/common/rate_limit.hpp"
+#include "cloud/storage/run_on.hpp"
+#include "cloud/storage/storage.hpp"
 
 namespace glimmet::cloud::auth {
 
@@ -38,7 +38,9 @@ struct AuthSettings {
 
 class AuthService {
  public:
-  AuthService(storage::Database& database, Tokens& tokens, GoogleIdentity& google,
+  // The sign-in limits live in `storage` when it is shared by several
+  // instances, else in this instance's memory.
+  AuthService(storage::Storage& storage, Tokens& tokens, GoogleIdentity& google,
               documents::DocumentStore& documents, AuthSettings settings);
   ~AuthService();
 
@@ -73,20 +75,18 @@ class AuthService {
   Tokens& tokens() { return tokens_; }
 
   // The account's failed sign-ins stop counting (its password was reset).
-  void forget_failed_sign_ins(const std::string& email);
+  net::awaitable<void> forget_failed_sign_ins(std::string email);
 
  private:
-  Session open_session(storage::Connection& db, Account account, const std::string& provider,
-                       bool is_new_user);
+  net::awaitable<Session> open_session(storage::Session& db, Account account, std::string provider,
+                                       bool is_new_user);
 
-  storage::Database& database_;
+  storage::Storage& storage_;
   Tokens& tokens_;
   GoogleIdentity& google_;
   documents::DocumentStore& documents_;
   AuthSettings settings_;
-  FailureBackoff address_failures_;
-  server::RateLimit guests_per_address_;
-  server::RateLimit guests_;
+  std::unique_ptr<SignInLimits> limits_;
   boost::asio::thread_pool hashing_{2};  // Argon2id runs here, off the server threads
 };
 

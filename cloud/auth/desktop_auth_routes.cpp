@@ -93,43 +93,42 @@ void require_configured(const CloudConfig& config) {
 void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
   auto& c = context;
 
-  routes.add(
-      "POST", "/v1/desktopAuth/createDesktopGoogleAuthAttempt",
-      [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
-        RequestFields f(r.body, {"pkceChallenge", "nonce", "redirectUri", "purpose"},
-                        "desktop-google-auth/invalid-request");
-        const auto challenge = f.text("pkceChallenge");
-        const auto nonce = f.text("nonce");
-        const auto redirect = f.text("redirectUri");
-        const auto purpose = f.optional_text("purpose").value_or("sign-in");
-        if (purpose != "sign-in" && purpose != "calendar")
-          f.fail("The purpose must be \"sign-in\" or \"calendar\".");
-        if (!is_base64url(challenge, 43, 43))
-          f.fail("The PKCE challenge must be an S256 challenge.");
-        if (!is_base64url(nonce, 16, 256)) f.fail("The nonce is malformed.");
-        // Only the host's loopback listener may receive the code.
-        if (!is_loopback_redirect(redirect))
-          f.fail("The redirect address must be http://127.0.0.1:<port>.");
-        require_configured(c.config);
-        const auto id = random_id();
-        auto pending_write = c.database.write([=](storage::Connection& db) {
-          const auto now = auth::unix_now();
-          db.prepare("DELETE FROM desktop_auth_attempts WHERE expires_at < ?1").bind(1, now).run();
-          db.prepare(
-                "INSERT INTO desktop_auth_attempts(id, pkce_challenge, nonce, "
-                "redirect_uri, expires_at, purpose) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-              .bind(1, core::sha256_hex(id))
-              .bind(2, challenge)
-              .bind(3, nonce)
-              .bind(4, redirect)
-              .bind(5, now + kAttemptLifetimeSeconds)
-              .bind(6, purpose)
-              .run();
-          return true;
-        });
-        co_await std::move(pending_write);
-        co_return json_response({{"attemptId", id}});
-      });
+  routes.add("POST", "/v1/desktopAuth/createDesktopGoogleAuthAttempt",
+             [&c](ApiRequest& r) -> net::awaitable<ApiResponse> {
+               RequestFields f(r.body, {"pkceChallenge", "nonce", "redirectUri", "purpose"},
+                               "desktop-google-auth/invalid-request");
+               const auto challenge = f.text("pkceChallenge");
+               const auto nonce = f.text("nonce");
+               const auto redirect = f.text("redirectUri");
+               const auto purpose = f.optional_text("purpose").value_or("sign-in");
+               if (purpose != "sign-in" && purpose != "calendar")
+                 f.fail("The purpose must be \"sign-in\" or \"calendar\".");
+               if (!is_base64url(challenge, 43, 43))
+                 f.fail("The PKCE challenge must be an S256 challenge.");
+               if (!is_base64url(nonce, 16, 256)) f.fail("The nonce is malformed.");
+               // Only the host's loopback listener may receive the code.
+               if (!is_loopback_redirect(redirect))
+                 f.fail("The redirect address must be http://127.0.0.1:<port>.");
+               require_configured(c.config);
+               const auto id = random_id();
+               auto pending_write = storage::in_transaction<bool>(
+                   c.storage, storage::Access::write,
+                   [&](storage::Session& db) -> net::awaitable<bool> {
+                     const auto now = auth::unix_now();
+                     auto expired =
+                         db.run("DELETE FROM desktop_auth_attempts WHERE expires_at < ?1", {now});
+                     co_await std::move(expired);
+                     auto inserting = db.run(
+                         "INSERT INTO desktop_auth_attempts(id, pkce_challenge, nonce, "
+                         "redirect_uri, expires_at, purpose) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                         {core::sha256_hex(id), challenge, nonce, redirect,
+                          now + kAttemptLifetimeSeconds, purpose});
+                     co_await std::move(inserting);
+                     co_return true;
+                   });
+               co_await std::move(pending_write);
+               co_return json_response({{"attemptId", id}});
+             });
 
   routes.add(
       "POST", "/v1/desktopAuth/exchangeDesktopGoogleAuthCode",
@@ -144,21 +143,19 @@ void add_desktop_auth_routes(Routes& routes, CloudContext& context) {
         if (!is_pkce_verifier(verifier)) f.fail("The PKCE verifier is malformed.");
         require_configured(c.config);
 
-        auto pending_write = c.database.write([hash = core::sha256_hex(attempt_id)](
-                                                  storage::Connection& db) {
-          storage::Transaction transaction(db, true);
-          auto select = db.prepare(
-              "SELECT pkce_challenge, nonce, redirect_uri, expires_at, used, purpose FROM "
-              "desktop_auth_attempts WHERE id = ?1");
-          select.bind(1, hash);
-          std::optional<Attempt> found;
-          if (select.step() && select.integer(4) == 0 && select.integer(3) >= auth::unix_now())
-            found = Attempt{std::string(select.text(0)), std::string(select.text(1)),
-                            std::string(select.text(2)), std::string(select.text(5))};
-          db.prepare("UPDATE desktop_auth_attempts SET used = 1 WHERE id = ?1").bind(1, hash).run();
-          transaction.commit();
-          return found;
-        });
+        const auto hash = core::sha256_hex(attempt_id);
+        auto pending_write = storage::in_transaction<std::optional<Attempt>>(
+            c.storage, storage::Access::write,
+            [&hash](storage::Session& db) -> net::awaitable<std::optional<Attempt>> {
+              // Taken in one statement, so two instances cannot both use it.
+              auto taking = db.run(
+                  "UPDATE desktop_auth_attempts SET used = 1 WHERE id = ?1 AND used = 0 "
+                  "RETURNING pkce_challenge, nonce, redirect_uri, expires_at, purpose",
+                  {hash});
+              const auto rows = co_await std::move(taking);
+              if (rows.empty() || rows.integer(0, 3) < auth::unix_now()) co_return std::nullopt;
+              co_return Attempt{rows.text(0, 0), rows.text(0, 1), rows.text(0, 2), rows.text(0, 4)};
+            });
         // An attempt is used at most once, whatever the outcome.
         const auto attempt = co_await std::move(pending_write);
         if (!attempt)

@@ -84,17 +84,16 @@ std::string normalize_email(std::string_view email) {
   return out;
 }
 
-int renormalize_stored_emails(storage::Connection& db) {
-  // Addresses of plain ASCII were already kept in today's form.
-  std::vector<std::pair<std::string, std::string>> stored;  // uid, email
-  {
-    auto statement = db.prepare(
-        "SELECT uid, email FROM accounts WHERE email IS NOT NULL AND email GLOB '*[^ -~]*'");
-    while (statement.step())
-      stored.emplace_back(std::string(statement.text(0)), std::string(statement.text(1)));
-  }
+net::awaitable<int> renormalize_stored_emails(storage::Session& db) {
+  auto reading = db.run("SELECT uid, email FROM accounts WHERE email IS NOT NULL", {});
+  const auto rows = co_await std::move(reading);
   int changed = 0;
-  for (const auto& [uid, email] : stored) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const auto& email = rows.text(r, 1);
+    // Addresses of plain ASCII were already kept in today's form.
+    if (std::all_of(email.begin(), email.end(),
+                    [](unsigned char c) { return c >= 0x20 && c < 0x7f; }))
+      continue;
     std::string key;
     try {
       key = normalize_email(email);
@@ -102,13 +101,13 @@ int renormalize_stored_emails(storage::Connection& db) {
       continue;
     }
     if (key == email) continue;
-    auto taken = db.prepare("SELECT 1 FROM accounts WHERE email = ?1");
-    taken.bind(1, key);
-    if (taken.step()) continue;
-    db.prepare("UPDATE accounts SET email = ?2 WHERE uid = ?1").bind(1, uid).bind(2, key).run();
+    auto taken = db.run("SELECT 1 FROM accounts WHERE email = ?1", {key});
+    if (!(co_await std::move(taken)).empty()) continue;
+    auto renaming = db.run("UPDATE accounts SET email = ?2 WHERE uid = ?1", {rows.text(r, 0), key});
+    co_await std::move(renaming);
     ++changed;
   }
-  return changed;
+  co_return changed;
 }
 
 }  // namespace glimmet::cloud::auth

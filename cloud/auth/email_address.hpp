@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cloud/storage/sqlite.hpp"
+#include "cloud/storage/storage.hpp"
 
 namespace glimmet::cloud::auth {
 
@@ -18,6 +18,6 @@ std::string normalize_email(std::string_view email);
 // stay reachable by what their owners type. An address whose new form
 // another account already holds, or that has no valid form, is left as it is.
 // Returns how many were changed.
-int renormalize_stored_emails(storage::Connection& db);
+net::awaitable<int> renormalize_stored_emails(storage::Session& db);
 
 }  // namespace glimmet::cloud::auth

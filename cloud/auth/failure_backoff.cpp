@@ -39,12 +39,15 @@ void FailureBackoff::record_failure(const std::string& key, const std::string& a
   if (entry.failures > 0 && now - entry.last_failure >= settings_.forget_after) entry = Entry{};
   ++entry.failures;
   entry.last_failure = now;
-  if (entry.failures < settings_.free_failures) return;
+  if (const auto wait = backoff_after(settings_, entry.failures)) entry.blocked_until = now + *wait;
+}
+
+std::optional<std::chrono::seconds> backoff_after(const BackoffSettings& settings,
+                                                  std::size_t failures) {
+  if (failures < settings.free_failures) return std::nullopt;
   // 1 s once the free ones are spent, then 2 s, 4 s, ...
-  const auto doublings = std::min<std::size_t>(entry.failures - settings_.free_failures, 30);
-  const auto wait =
-      std::min(settings_.first_wait * (std::int64_t{1} << doublings), settings_.longest_wait);
-  entry.blocked_until = now + wait;
+  const auto doublings = std::min<std::size_t>(failures - settings.free_failures, 30);
+  return std::min(settings.first_wait * (std::int64_t{1} << doublings), settings.longest_wait);
 }
 
 void FailureBackoff::clear(const std::string& key) {

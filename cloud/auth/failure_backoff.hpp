@@ -20,6 +20,11 @@ struct BackoffSettings {
   std::chrono::seconds forget_after{900};  // failures this old no longer count
 };
 
+// The wait after the `failures`-th failure in a row: none while they are
+// free, then first_wait, doubling each time, up to longest_wait.
+std::optional<std::chrono::seconds> backoff_after(const BackoffSettings& settings,
+                                                  std::size_t failures);
+
 class FailureBackoff {
  public:
   using Clock = std::chrono::steady_clock;

@@ -75,14 +75,84 @@ void KeyStore::load() {
             [](const Entry& a, const Entry& b) { return a.active_from < b.active_from; });
 }
 
-void KeyStore::add_key(Clock::time_point active_from) {
+KeyStore::Entry KeyStore::make_key(Clock::time_point active_from) const {
   unsigned char random[8];
   if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no random bytes");
   const auto kid = std::to_string(to_unix(active_from)) + "-" +
                    core::base64url_encode(std::string_view(reinterpret_cast<char*>(random), 8));
-  auto key = core::RsaPrivateKey::generate(2048);
-  write_private_file(directory_ / (kid + ".pem"), key.to_pem());
-  keys_.push_back({kid, active_from, key});
+  return {kid, active_from, core::RsaPrivateKey::generate(2048)};
+}
+
+void KeyStore::add_key(Clock::time_point active_from) {
+  auto entry = make_key(active_from);
+  write_private_file(directory_ / (entry.kid + ".pem"), entry.key.to_pem());
+  keys_.push_back(std::move(entry));
+}
+
+KeyStore::KeyStore(storage::Storage& shared, KeyStoreSettings settings)
+    : shared_(&shared), settings_(settings) {
+  refresh_now(false);
+}
+
+void KeyStore::refresh_now(bool force_new) {
+  storage::transact_now(*shared_, storage::Access::write,
+                        [this, force_new](storage::Session& db) -> net::awaitable<void> {
+                          auto refreshing = refresh_in(db, force_new);
+                          co_await std::move(refreshing);
+                        });
+}
+
+net::awaitable<void> KeyStore::refresh() {
+  auto work = [this](storage::Session& db) -> net::awaitable<void> {
+    auto refreshing = refresh_in(db, false);
+    co_await std::move(refreshing);
+  };
+  auto pending = shared_->transact(storage::Access::write, work);
+  co_await std::move(pending);
+}
+
+net::awaitable<void> KeyStore::refresh_in(storage::Session& db, bool force_new) {
+  // One instance at a time decides whether a key is due.
+  auto locking = db.run("SELECT pg_advisory_xact_lock(7261539003)", {});
+  co_await std::move(locking);
+  auto reading = db.run("SELECT kid, active_from, pem FROM signing_keys ORDER BY active_from", {});
+  const auto rows = co_await std::move(reading);
+  std::vector<Entry> stored;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    auto key = core::RsaPrivateKey::from_pem(rows.text(r, 2));
+    if (!key) continue;  // damaged: never sign with it
+    stored.push_back(
+        {rows.text(r, 0), Clock::time_point(std::chrono::seconds(rows.integer(r, 1))), *key});
+  }
+  const auto now = Clock::now();
+  std::optional<Entry> added;
+  if (stored.empty()) {
+    added = make_key(now);  // nothing signed yet: start at once
+  } else if (force_new || (stored.back().active_from <= now &&
+                           now - stored.back().active_from > settings_.rotation_interval)) {
+    added = make_key(now + settings_.publish_ahead);
+  }
+  if (added) {
+    auto inserting = db.run("INSERT INTO signing_keys(kid, active_from, pem) VALUES (?1, ?2, ?3)",
+                            {added->kid, to_unix(added->active_from), added->key.to_pem()});
+    co_await std::move(inserting);
+    stored.push_back(*added);
+  }
+  // A key is done once a newer key has signed for longer than any token lives.
+  std::vector<Entry> kept;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const bool superseded = i + 1 < stored.size() && stored[i + 1].active_from <= now &&
+                            now - stored[i + 1].active_from > settings_.keep_after_retirement;
+    if (superseded) {
+      auto dropping = db.run("DELETE FROM signing_keys WHERE kid = ?1", {stored[i].kid});
+      co_await std::move(dropping);
+    } else {
+      kept.push_back(stored[i]);
+    }
+  }
+  std::lock_guard lock(mutex_);
+  keys_ = std::move(kept);
+  rebuild_key_set();
 }
 
 void KeyStore::retire_old(Clock::time_point now) {
@@ -112,7 +182,9 @@ KeyStore::Signer KeyStore::signer() {
   std::lock_guard lock(mutex_);
   const auto now = Clock::now();
   const auto& newest = keys_.back();
-  if (newest.active_from <= now && now - newest.active_from > settings_.rotation_interval) {
+  if (shared_) {
+    // Rotation happens in refresh(), for every instance at once.
+  } else if (newest.active_from <= now && now - newest.active_from > settings_.rotation_interval) {
     add_key(now + settings_.publish_ahead);
     retire_old(now);
     rebuild_key_set();
@@ -138,6 +210,7 @@ std::shared_ptr<const core::JwkSet> KeyStore::key_set() const {
 }
 
 void KeyStore::rotate() {
+  if (shared_) return refresh_now(true);
   std::lock_guard lock(mutex_);
   add_key(Clock::now() + settings_.publish_ahead);
   rebuild_key_set();

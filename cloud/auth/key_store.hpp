@@ -1,9 +1,11 @@
 #pragma once
-// The service's RS256 signing keys, one PEM file per key in <data>/keys
-// (mode 0600). A new key is published some time before it signs anything, so
-// verifiers that cache the key set already hold it; an old key stays
-// published until every token it signed has expired, so rotating never signs
-// anyone out.
+// The service's RS256 signing keys: one PEM file per key in <data>/keys
+// (mode 0600), or, when several instances share a database, rows of that
+// database, so that every instance signs and verifies the same tokens. A new
+// key is published some time before it signs anything, so verifiers that
+// cache the key set (and the other instances, which read the keys again
+// every minute) already hold it; an old key stays published until every
+// token it signed has expired, so rotating never signs anyone out.
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/storage/storage.hpp"
 #include "core/jwk.hpp"
 
 namespace glimmet::cloud::auth {
@@ -30,6 +33,12 @@ class KeyStore {
   using Clock = std::chrono::system_clock;
 
   KeyStore(std::filesystem::path directory, KeyStoreSettings settings);
+  // Keys in a shared database: read (and the first one made) at once.
+  KeyStore(storage::Storage& shared, KeyStoreSettings settings);
+
+  // Shared keys: reads them again, adding the next key when one is due and
+  // dropping retired ones (run every minute).
+  net::awaitable<void> refresh();
 
   struct Signer {
     std::string kid;
@@ -42,7 +51,8 @@ class KeyStore {
   // The published keys for verifying; shared, immutable.
   std::shared_ptr<const core::JwkSet> key_set() const;
 
-  // Adds a key that starts signing after publish_ahead.
+  // Adds a key that starts signing after publish_ahead (blocking: not on a
+  // server thread).
   void rotate();
 
  private:
@@ -52,11 +62,17 @@ class KeyStore {
     core::RsaPrivateKey key;
   };
   void load();
+  Entry make_key(Clock::time_point active_from) const;
   void add_key(Clock::time_point active_from);
   void retire_old(Clock::time_point now);
   void rebuild_key_set();
 
+  // Shared keys: the database's rows, refreshed (and rotated) there.
+  net::awaitable<void> refresh_in(storage::Session& db, bool force_new);
+  void refresh_now(bool force_new);
+
   std::filesystem::path directory_;
+  storage::Storage* shared_ = nullptr;
   KeyStoreSettings settings_;
   mutable std::mutex mutex_;
   std::vector<Entry> keys_;  // by active_from, oldest first

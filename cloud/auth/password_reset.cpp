@@ -32,19 +32,19 @@ struct PendingReset {
   std::int64_t expires_at = 0;
 };
 
-std::optional<PendingReset> find_reset(storage::Connection& db, const std::string& hash) {
-  auto statement = db.prepare("SELECT uid, expires_at FROM password_resets WHERE code_hash = ?1");
-  statement.bind(1, hash);
-  if (!statement.step()) return std::nullopt;
-  return PendingReset{std::string(statement.text(0)), statement.integer(1)};
-}
-
-// The account a code stands for, or why the code is refused.
-PendingReset usable_reset(storage::Connection& db, const std::string& hash) {
-  auto reset = find_reset(db, hash);
-  if (!reset) throw invalid_code();
-  if (unix_now() >= reset->expires_at) throw expired_code();
-  return *reset;
+// The account a code stands for, or why the code is refused. `take`: the code
+// is used up in the same statement, so two instances cannot both use it.
+net::awaitable<PendingReset> usable_reset(storage::Session& db, std::string hash_in, bool take) {
+  const auto hash = std::move(hash_in);
+  auto pending = db.run(take ? "DELETE FROM password_resets WHERE code_hash = ?1 "
+                               "RETURNING uid, expires_at"
+                             : "SELECT uid, expires_at FROM password_resets WHERE code_hash = ?1",
+                        {hash});
+  const auto rows = co_await std::move(pending);
+  if (rows.empty()) throw invalid_code();
+  PendingReset reset{rows.text(0, 0), rows.integer(0, 1)};
+  if (unix_now() >= reset.expires_at) throw expired_code();
+  co_return reset;
 }
 
 std::string checked_code(const std::string& code) {
@@ -73,14 +73,14 @@ server::MailMessage reset_mail(const std::string& from, const std::string& to,
 
 std::string reset_code_hash(std::string_view code) { return core::sha256_hex(code); }
 
-PasswordReset::PasswordReset(storage::Database& database, PasswordResetSettings settings,
-                             std::function<void(const std::string& email)> forgive)
-    : database_(database),
+PasswordReset::PasswordReset(storage::Storage& storage, PasswordResetSettings settings,
+                             Forgive forgive)
+    : storage_(storage),
       settings_(std::move(settings)),
       forgive_(std::move(forgive)),
       mail_(settings_.mail),
-      per_address_(settings_.per_address, settings_.window),
-      per_client_(settings_.per_client, settings_.window) {}
+      per_address_("reset-address", settings_.per_address, settings_.window),
+      per_client_("reset-client", settings_.per_client, settings_.window) {}
 
 PasswordReset::~PasswordReset() { work_.join(); }
 
@@ -92,14 +92,28 @@ net::awaitable<void> PasswordReset::request(std::string email_in,
     throw auth_error(503, "operation-not-allowed",
                      "Password reset by e-mail is not set up for this service.");
   // Counted for every address alike, known or not, so a refusal tells nothing.
-  const auto address_key = "reset:" + email;
-  const auto client_key = client ? "reset-client:" + *client : std::string();
-  if (per_address_.blocked(address_key) || (client && per_client_.blocked(client_key)))
+  auto counting = storage::in_transaction<bool>(
+      storage_, storage::Access::write,
+      [this, &email, &client](storage::Session& db) -> net::awaitable<bool> {
+        auto address_blocked = per_address_.blocked(db, email);
+        bool blocked = co_await std::move(address_blocked);
+        if (!blocked && client) {
+          auto client_blocked = per_client_.blocked(db, *client);
+          blocked = co_await std::move(client_blocked);
+        }
+        if (blocked) co_return false;
+        auto address_record = per_address_.record(db, email);
+        co_await std::move(address_record);
+        if (client) {
+          auto client_record = per_client_.record(db, *client);
+          co_await std::move(client_record);
+        }
+        co_return true;
+      });
+  if (!co_await std::move(counting))
     throw auth_error(429, "too-many-requests",
                      "We have blocked all requests from this device due to unusual activity. "
                      "Try again later.");
-  per_address_.record_failure(address_key);
-  if (client) per_client_.record_failure(client_key);
 
   auto executor = co_await net::asio::this_coro::executor;
   net::asio::co_spawn(executor, deliver(email), net::asio::detached);
@@ -110,22 +124,24 @@ net::awaitable<void> PasswordReset::deliver(std::string email_in) {
   try {
     const auto code = Tokens::new_refresh_token();
     const auto expires_at = unix_now() + settings_.lifetime.count();
-    auto pending_write = database_.write([email, hash = reset_code_hash(code),
-                                          expires_at](storage::Connection& db) {
-      storage::Transaction transaction(db, true);
-      db.prepare("DELETE FROM password_resets WHERE expires_at <= ?1").bind(1, unix_now()).run();
-      auto account = find_account_by_email(db, email);
-      if (!account || account->anonymous) return false;
-      // Only the newest link of an account works.
-      db.prepare("DELETE FROM password_resets WHERE uid = ?1").bind(1, account->uid).run();
-      db.prepare("INSERT INTO password_resets(code_hash, uid, expires_at) VALUES (?1, ?2, ?3)")
-          .bind(1, hash)
-          .bind(2, account->uid)
-          .bind(3, expires_at)
-          .run();
-      transaction.commit();
-      return true;
-    });
+    const auto hash = reset_code_hash(code);
+    auto pending_write = storage::in_transaction<bool>(
+        storage_, storage::Access::write,
+        [&email, &hash, expires_at](storage::Session& db) -> net::awaitable<bool> {
+          auto expired = db.run("DELETE FROM password_resets WHERE expires_at <= ?1", {unix_now()});
+          co_await std::move(expired);
+          auto finding = find_account_by_email(db, email);
+          const auto account = co_await std::move(finding);
+          if (!account || account->anonymous) co_return false;
+          // Only the newest link of an account works.
+          auto older = db.run("DELETE FROM password_resets WHERE uid = ?1", {account->uid});
+          co_await std::move(older);
+          auto inserting =
+              db.run("INSERT INTO password_resets(code_hash, uid, expires_at) VALUES (?1, ?2, ?3)",
+                     {hash, account->uid, expires_at});
+          co_await std::move(inserting);
+          co_return true;
+        });
     const bool stored = co_await std::move(pending_write);
     if (!stored) co_return;
 
@@ -142,11 +158,16 @@ net::awaitable<void> PasswordReset::deliver(std::string email_in) {
 
 net::awaitable<std::string> PasswordReset::verify(std::string code_in) {
   const auto hash = checked_code(code_in);
-  auto pending_read = database_.read([hash](storage::Connection& db) {
-    auto account = find_account(db, usable_reset(db, hash).uid);
-    if (!account || !account->email) throw invalid_code();
-    return *account->email;
-  });
+  auto pending_read = storage::in_transaction<std::string>(
+      storage_, storage::Access::read,
+      [&hash](storage::Session& db) -> net::awaitable<std::string> {
+        auto checking = usable_reset(db, hash, false);
+        const auto reset = co_await std::move(checking);
+        auto finding = find_account(db, reset.uid);
+        const auto account = co_await std::move(finding);
+        if (!account || !account->email) throw invalid_code();
+        co_return *account->email;
+      });
   co_return co_await std::move(pending_read);
 }
 
@@ -162,13 +183,15 @@ net::awaitable<std::string> PasswordReset::confirm(std::string code_in, std::str
   co_await std::move(pending_check);
   auto hashing = storage::run_on<std::string>(
       work_, [password = std::move(password)] { return hash_password(password); });
-  auto password_hash = co_await std::move(hashing);
+  const auto password_hash = co_await std::move(hashing);
 
-  auto pending_write =
-      database_.write([hash, password_hash = std::move(password_hash)](storage::Connection& db) {
-        storage::Transaction transaction(db, true);
-        const auto reset = usable_reset(db, hash);
-        auto account = find_account(db, reset.uid);
+  auto pending_write = storage::in_transaction<std::string>(
+      storage_, storage::Access::write,
+      [&hash, &password_hash](storage::Session& db) -> net::awaitable<std::string> {
+        auto checking = usable_reset(db, hash, true);
+        const auto reset = co_await std::move(checking);
+        auto finding = find_account(db, reset.uid);
+        auto account = co_await std::move(finding);
         if (!account || !account->email) throw invalid_code();
         account->password_hash = password_hash;
         if (std::find(account->providers.begin(), account->providers.end(), "password") ==
@@ -176,15 +199,20 @@ net::awaitable<std::string> PasswordReset::confirm(std::string code_in, std::str
           account->providers.push_back("password");
         // Following the mailed link proved the address is theirs.
         account->email_verified = true;
-        save_account(db, *account);
-        db.prepare("DELETE FROM password_resets WHERE uid = ?1").bind(1, account->uid).run();
+        auto saving = save_account(db, *account);
+        co_await std::move(saving);
+        auto used = db.run("DELETE FROM password_resets WHERE uid = ?1", {account->uid});
+        co_await std::move(used);
         // Whoever knew the old password is signed out everywhere.
-        db.prepare("DELETE FROM refresh_tokens WHERE uid = ?1").bind(1, account->uid).run();
-        transaction.commit();
-        return *account->email;
+        auto signed_out = db.run("DELETE FROM refresh_tokens WHERE uid = ?1", {account->uid});
+        co_await std::move(signed_out);
+        co_return *account->email;
       });
   auto email = co_await std::move(pending_write);
-  if (forgive_) forgive_(email);
+  if (forgive_) {
+    auto forgiving = forgive_(email);
+    co_await std::move(forgiving);
+  }
   co_return email;
 }
 

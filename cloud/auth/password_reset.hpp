@@ -11,7 +11,8 @@
 #include <string>
 
 #include "cloud/auth/rate_limiter.hpp"
-#include "cloud/storage/database.hpp"
+#include "cloud/storage/run_on.hpp"
+#include "cloud/storage/storage.hpp"
 #include "server/mail/mail_transport.hpp"
 
 namespace glimmet::cloud::auth {
@@ -30,10 +31,10 @@ struct PasswordResetSettings {
 
 class PasswordReset {
  public:
-  // `forgive` is told the address whose password was reset, so that its
-  // failed sign-ins stop counting against it.
-  PasswordReset(storage::Database& database, PasswordResetSettings settings,
-                std::function<void(const std::string& email)> forgive);
+  // `forgive` is told the address whose password was reset, so that the
+  // failed sign-ins on it stop counting against anyone.
+  using Forgive = std::function<net::awaitable<void>(std::string email)>;
+  PasswordReset(storage::Storage& storage, PasswordResetSettings settings, Forgive forgive);
   ~PasswordReset();
   PasswordReset(const PasswordReset&) = delete;
   PasswordReset& operator=(const PasswordReset&) = delete;
@@ -52,9 +53,9 @@ class PasswordReset {
  private:
   net::awaitable<void> deliver(std::string email);
 
-  storage::Database& database_;
+  storage::Storage& storage_;
   const PasswordResetSettings settings_;
-  std::function<void(const std::string&)> forgive_;
+  Forgive forgive_;
   server::MailTransport mail_;
   RateLimiter per_address_;
   RateLimiter per_client_;

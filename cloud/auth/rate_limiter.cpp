@@ -1,35 +1,48 @@
 #include "cloud/auth/rate_limiter.hpp"
 
 namespace glimmet::cloud::auth {
+namespace {
 
-void RateLimiter::expire(std::deque<Clock::time_point>& times, Clock::time_point now) const {
-  while (!times.empty() && now - times.front() >= window_) times.pop_front();
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
-bool RateLimiter::blocked(const std::string& key, Clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  const auto it = failures_.find(key);
-  if (it == failures_.end()) return false;
-  expire(it->second, now);
-  if (it->second.empty()) {
-    failures_.erase(it);
-    return false;
-  }
-  return it->second.size() >= limit_;
+// Attempts older than this are of no limiter's window.
+constexpr std::int64_t kKeptMs = 24LL * 3600 * 1000;
+
+}  // namespace
+
+net::awaitable<bool> RateLimiter::blocked(storage::Session& db, std::string key_in) const {
+  const auto key = kind_ + ":" + key_in;
+  const std::int64_t since = now_ms() - std::chrono::milliseconds(window_).count();
+  auto pending =
+      db.run("SELECT count(*) FROM rate_events WHERE key = ?1 AND at_ms > ?2", {key, since});
+  const auto rows = co_await std::move(pending);
+  co_return rows.integer(0, 0) >= static_cast<std::int64_t>(limit_);
 }
 
-void RateLimiter::record_failure(const std::string& key, Clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  auto& times = failures_[key];
-  expire(times, now);
-  times.push_back(now);
-  // Bounded memory even under a flood: only the newest `limit_` matter.
-  while (times.size() > limit_) times.pop_front();
+net::awaitable<void> RateLimiter::record(storage::Session& db, std::string key_in) const {
+  const auto key = kind_ + ":" + key_in;
+  const auto now = now_ms();
+  auto insert = db.run("INSERT INTO rate_events(key, at_ms) VALUES (?1, ?2)", {key, now});
+  co_await std::move(insert);
+  // Bounded even under a flood: only the newest `limit` of a key matter, and
+  // nothing outlives every window.
+  auto trim = db.run(
+      "DELETE FROM rate_events WHERE key = ?1 AND at_ms < (SELECT at_ms FROM rate_events "
+      "WHERE key = ?1 ORDER BY at_ms DESC LIMIT 1 OFFSET ?2)",
+      {key, static_cast<std::int64_t>(limit_) - 1});
+  co_await std::move(trim);
+  auto prune = db.run("DELETE FROM rate_events WHERE at_ms < ?1", {now - kKeptMs});
+  co_await std::move(prune);
 }
 
-void RateLimiter::clear(const std::string& key) {
-  std::lock_guard lock(mutex_);
-  failures_.erase(key);
+net::awaitable<void> RateLimiter::clear(storage::Session& db, std::string key_in) const {
+  const auto key = kind_ + ":" + key_in;
+  auto pending = db.run("DELETE FROM rate_events WHERE key = ?1", {key});
+  co_await std::move(pending);
 }
 
 }  // namespace glimmet::cloud::auth

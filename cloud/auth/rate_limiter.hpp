@@ -1,32 +1,31 @@
 #pragma once
-// Counts failed sign-in attempts per key (an account, a client address) in a
-// sliding window; a key over its limit is refused until old failures age out.
+// Counts attempts per key (an account, a client address) in a sliding
+// window, in the database: every instance sharing it counts the same
+// attempts, and a restart forgives nothing. A key over its limit is refused
+// until old attempts age out. Each call runs in the caller's transaction.
 
 #include <chrono>
-#include <deque>
-#include <mutex>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+
+#include "cloud/storage/storage.hpp"
 
 namespace glimmet::cloud::auth {
 
 class RateLimiter {
  public:
-  using Clock = std::chrono::steady_clock;
+  // `kind` keeps one limiter's keys apart from another's.
+  RateLimiter(std::string kind, std::size_t limit, std::chrono::seconds window)
+      : kind_(std::move(kind)), limit_(limit), window_(window) {}
 
-  RateLimiter(std::size_t limit, std::chrono::seconds window) : limit_(limit), window_(window) {}
-
-  bool blocked(const std::string& key, Clock::time_point now = Clock::now());
-  void record_failure(const std::string& key, Clock::time_point now = Clock::now());
-  void clear(const std::string& key);
+  net::awaitable<bool> blocked(storage::Session& db, std::string key) const;
+  net::awaitable<void> record(storage::Session& db, std::string key) const;
+  net::awaitable<void> clear(storage::Session& db, std::string key) const;
 
  private:
-  void expire(std::deque<Clock::time_point>& times, Clock::time_point now) const;
-
+  std::string kind_;
   std::size_t limit_;
   std::chrono::seconds window_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::deque<Clock::time_point>> failures_;
 };
 
 }  // namespace glimmet::cloud::auth

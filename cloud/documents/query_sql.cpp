@@ -4,46 +4,13 @@
 #include <array>
 #include <string_view>
 
-#include "cloud/documents/document_store.hpp"
+#include "cloud/documents/document_types.hpp"
+#include "cloud/documents/indexed_shapes.hpp"
 
 namespace glimmet::cloud::documents {
 namespace {
 
 constexpr std::string_view kSelect = "SELECT path, data, create_time, update_time FROM documents ";
-
-// A composite index of the schema: the collection, its equality fields in
-// index order, and the ordering field. Its SQL repeats the index expressions
-// literally, which is what lets SQLite use the index.
-struct IndexedShape {
-  std::string_view collection;
-  std::string_view index;
-  std::vector<std::string_view> equalities;
-  std::string_view order;
-};
-
-const std::array<IndexedShape, 3>& indexed_shapes() {
-  static const std::array<IndexedShape, 3> shapes = {
-      IndexedShape{"chats", "chats_by_user_updated", {"userId"}, "updatedAt"},
-      IndexedShape{
-          "feedback", "feedback_by_vote", {"chatId", "persona", "feedbackType"}, "timestamp"},
-      IndexedShape{"feedback", "feedback_by_time", {}, "timestamp"},
-  };
-  return shapes;
-}
-
-const IndexedShape* find_shape(const Query& query) {
-  if (!query.order_field) return nullptr;
-  for (const auto& shape : indexed_shapes()) {
-    if (shape.collection != query.collection || shape.order != *query.order_field) continue;
-    if (shape.equalities.size() != query.equalities.size()) continue;
-    const bool same = std::all_of(shape.equalities.begin(), shape.equalities.end(), [&](auto f) {
-      return std::count_if(query.equalities.begin(), query.equalities.end(),
-                           [&](const auto& e) { return e.first == f; }) == 1;
-    });
-    if (same) return &shape;
-  }
-  return nullptr;
-}
 
 std::string placeholder(const std::vector<Parameter>& parameters) {
   return "?" + std::to_string(parameters.size());
@@ -71,14 +38,19 @@ QuerySql build_query_sql(const Query& query, const std::optional<std::string>& o
       out.sql.append(" AND order_key(data, '").append(field).append("') = ").append(placeholder(p));
     }
     const std::string order_expr = "order_key(data, '" + std::string(shape->order) + "')";
-    out.sql.append(" AND ").append(order_expr).append(" IS NOT NULL");
+    if (query.order_field) out.sql.append(" AND ").append(order_expr).append(" IS NOT NULL");
     if (only_creator) {
       p.emplace_back(*only_creator);
       out.sql.append(" AND creator = ").append(placeholder(p));
     }
     p.emplace_back(limit);
-    out.sql.append(" ORDER BY ").append(order_expr).append(direction);
-    out.sql.append(", path").append(direction).append(" LIMIT ").append(placeholder(p));
+    if (query.order_field) {
+      out.sql.append(" ORDER BY ").append(order_expr).append(direction);
+      out.sql.append(", path").append(direction);
+    } else {
+      out.sql.append(" ORDER BY path");
+    }
+    out.sql.append(" LIMIT ").append(placeholder(p));
     return out;
   }
 

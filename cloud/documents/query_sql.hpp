@@ -9,14 +9,14 @@
 #include <variant>
 #include <vector>
 
+#include "cloud/storage/storage.hpp"
+
 namespace glimmet::cloud::documents {
 
 struct Query;
 
-struct Blob {
-  std::string bytes;
-};
-using Parameter = std::variant<std::string, Blob, std::int64_t, std::nullptr_t>;
+using storage::Blob;
+using Parameter = storage::Value;
 
 struct QuerySql {
   std::string sql;  // selects path, data, create_time, update_time

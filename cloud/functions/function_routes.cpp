@@ -32,24 +32,30 @@ std::string random_suffix() {
 }
 
 // The account's handle, assigned on first use and kept for good.
-std::string assign_slug(storage::Connection& db, const std::string& uid,
-                        const std::string& display_name) {
-  storage::Transaction transaction(db, true);
-  auto account = auth::find_account(db, uid);
+net::awaitable<std::string> assign_slug(storage::Session& db, std::string uid_in,
+                                        std::string display_name_in) {
+  const auto uid = std::move(uid_in);
+  const auto display_name = std::move(display_name_in);
+  auto finding = auth::find_account(db, uid);
+  const auto account = co_await std::move(finding);
   if (!account) throw function_error(404, "not-found", "The account does not exist.");
-  if (account->public_slug) return *account->public_slug;
+  if (account->public_slug) co_return *account->public_slug;
   const auto base = functions::slug_base(display_name);
   auto candidate = base;
-  for (int attempt = 0;; ++attempt) {
-    auto taken = db.prepare("SELECT 1 FROM accounts WHERE public_slug = ?1");
-    taken.bind(1, candidate);
-    if (!taken.step()) break;
+  for (;;) {
+    auto taken = db.run("SELECT 1 FROM accounts WHERE public_slug = ?1", {candidate});
+    if ((co_await std::move(taken)).empty()) break;
     candidate = base + "-" + random_suffix();
   }
-  account->public_slug = candidate;
-  auth::save_account(db, *account);
-  transaction.commit();
-  return candidate;
+  // Claimed in one statement: an account another instance gave a handle
+  // meanwhile keeps that one.
+  auto claiming = db.run(
+      "UPDATE accounts SET public_slug = ?2 WHERE uid = ?1 AND public_slug IS NULL "
+      "RETURNING public_slug",
+      {uid, candidate});
+  if (!(co_await std::move(claiming)).empty()) co_return candidate;
+  auto again = db.run("SELECT public_slug FROM accounts WHERE uid = ?1", {uid});
+  co_return (co_await std::move(again)).text(0, 0);
 }
 
 }  // namespace
@@ -75,9 +81,13 @@ void add_function_routes(Routes& routes, CloudContext& context) {
         const auto name = account.display_name && !account.display_name->empty()
                               ? *account.display_name
                               : std::string("Swarm Member");
-        auto pending_write = c.database.write([uid = caller->uid, name](storage::Connection& db) {
-          return assign_slug(db, uid, name);
-        });
+        const auto uid = caller->uid;
+        auto pending_write = storage::in_transaction<std::string>(
+            c.storage, storage::Access::write,
+            [&uid, &name](storage::Session& db) -> net::awaitable<std::string> {
+              auto assigning = assign_slug(db, uid, name);
+              co_return co_await std::move(assigning);
+            });
         const auto slug = co_await std::move(pending_write);
         auto pending_get =
             c.documents.get(caller, documents::parse_document_path("users/" + caller->uid));

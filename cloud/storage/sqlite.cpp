@@ -35,6 +35,20 @@ Statement& Statement::bind_blob(int index, std::string_view bytes) {
   return *this;
 }
 
+Statement& Statement::bind(int index, const Value& value) {
+  return std::visit(
+      [&](const auto& held) -> Statement& {
+        using T = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<T, Blob>)
+          return bind_blob(index, held.bytes);
+        else if constexpr (std::is_same_v<T, std::nullptr_t>)
+          return bind_null(index);
+        else
+          return bind(index, held);
+      },
+      value);
+}
+
 Statement& Statement::bind_null(int index) {
   const int rc = sqlite3_bind_null(statement_, index);
   if (rc != SQLITE_OK) throw_sqlite(sqlite3_db_handle(statement_), rc);

@@ -14,12 +14,25 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "cloud/storage/storage.hpp"
+
 namespace glimmet::cloud::storage {
 
-class SqliteError : public std::runtime_error {
+class SqliteError : public StorageError {
  public:
-  SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  SqliteError(int code, const std::string& message)
+      : StorageError(kind_of(code), message), code_(code) {}
   int code() const { return code_; }
+  static Kind kind_of(int code) {
+    switch (code & 0xff) {
+      case SQLITE_INTERRUPT:
+        return Kind::timeout;
+      case SQLITE_CONSTRAINT:
+        return Kind::conflict;
+      default:
+        return Kind::unavailable;
+    }
+  }
 
  private:
   int code_;
@@ -55,12 +68,14 @@ class Statement {
   Statement& bind(int index, const std::optional<std::string>& text) {
     return text ? bind(index, *text) : bind_null(index);
   }
+  Statement& bind(int index, const Value& value);
 
   // True while a row is available; false when the statement is done.
   bool step();
   // Runs a statement that returns no rows.
   void run();
 
+  int column_count() const { return sqlite3_column_count(statement_); }
   bool is_null(int column) const;
   std::string_view text(int column) const;
   std::optional<std::string> optional_text(int column) const;

@@ -1,11 +1,11 @@
 // Accounts: sign-up and sign-in, tokens, refresh and sign-out, profile,
 // deletion, Google and custom-token sign-in, signing-key rotation.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "cloud/auth/failure_backoff.hpp"
 #include "cloud/tests/cloud_harness.hpp"
+#include "cloud/tests/test_database.hpp"
 #include "core/jwt.hpp"
 
 namespace glimmet::cloud::testing {
@@ -103,35 +103,47 @@ TEST(SignUp, LookAlikeAddressesAreOneAndInvisibleCharactersAreRefused) {
 // Addresses stored before the folding reach their accounts as typed now.
 TEST(StoredAddresses, AreBroughtToTheirFoldedFormUnlessAnotherAccountHoldsIt) {
   TempFolder dir;
-  storage::Database database(dir.path());
-  const auto renamed = database.write_now([](storage::Connection& db) {
-    auth::Account older;
-    older.uid = "u-older";
-    older.email =
-        "\xc3\x9c"
-        "ber@example.test";  // "Über", kept with its capital
-    auth::insert_account(db, older);
-    auth::Account look_alike;
-    look_alike.uid = "u-alike";
-    look_alike.email =
-        "\xef\xbd\x81"
-        "da@example.test";  // full-width "a" of ada@
-    auth::insert_account(db, look_alike);
-    auth::Account real;
-    real.uid = "u-real";
-    real.email = "ada@example.test";
-    auth::insert_account(db, real);
-    return auth::renormalize_stored_emails(db);
-  });
+  storage::StorageSettings settings;
+  settings.data_dir = dir.path().string();
+  settings.database_url = database_url_for(dir.path());
+  const auto database = storage::open_storage(settings);
+  int renamed = 0;
+  storage::transact_now(*database, storage::Access::write,
+                        [&](storage::Session& db) -> net::awaitable<void> {
+                          auth::Account older;
+                          older.uid = "u-older";
+                          older.email =
+                              "\xc3\x9c"
+                              "ber@example.test";  // "Über", kept with its capital
+                          auth::Account look_alike;
+                          look_alike.uid = "u-alike";
+                          look_alike.email =
+                              "\xef\xbd\x81"
+                              "da@example.test";  // full-width "a" of ada@
+                          auth::Account real;
+                          real.uid = "u-real";
+                          real.email = "ada@example.test";
+                          for (const auto& account : {older, look_alike, real}) {
+                            auto inserting = auth::insert_account(db, account);
+                            co_await std::move(inserting);
+                          }
+                          auto renaming = auth::renormalize_stored_emails(db);
+                          renamed = co_await std::move(renaming);
+                        });
   EXPECT_EQ(renamed, 1);
-  database.write_now([](storage::Connection& db) {
-    EXPECT_EQ(auth::find_account_by_email(db, auth::normalize_email("\xc3\x9c"
-                                                                    "BER@example.test"))
-                  ->uid,
-              "u-older");
-    EXPECT_EQ(auth::find_account_by_email(db, "ada@example.test")->uid, "u-real");
-    return 0;
-  });
+  std::optional<auth::Account> folded, kept;
+  storage::transact_now(
+      *database, storage::Access::read, [&](storage::Session& db) -> net::awaitable<void> {
+        auto finding = auth::find_account_by_email(db, auth::normalize_email("\xc3\x9c"
+                                                                             "BER@example.test"));
+        folded = co_await std::move(finding);
+        auto finding_real = auth::find_account_by_email(db, "ada@example.test");
+        kept = co_await std::move(finding_real);
+      });
+  ASSERT_TRUE(folded && kept);
+  EXPECT_EQ(folded->uid, "u-older");
+  EXPECT_EQ(kept->uid, "u-real");
+  database->shutdown();
 }
 
 TEST(SignIn, WrongPasswordAndUnknownAddressLookTheSame) {
@@ -270,20 +282,10 @@ TEST(Tokens, RefreshWorksUntilSignOutRevokesIt) {
 TEST(Tokens, SecretsAreNotStoredInClear) {
   CloudHarness cloud;
   const auto user = cloud.sign_up("secrets@example.test", "clear-text-password");
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((cloud.data_dir() / "cloud" / "cloud.sqlite3").c_str(), &raw,
-                            SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-  std::unique_ptr<sqlite3, storage::CloseConnection> db(raw);
+  const auto rows = cloud.stored(
+      "SELECT password_hash FROM accounts UNION ALL SELECT token_hash FROM refresh_tokens");
   std::string dump;
-  sqlite3_exec(
-      db.get(),
-      "SELECT password_hash FROM accounts UNION ALL SELECT token_hash FROM refresh_tokens",
-      [](void* out, int, char** values, char**) {
-        *static_cast<std::string*>(out) += std::string(values[0]) + "\n";
-        return 0;
-      },
-      &dump, nullptr);
+  for (std::size_t r = 0; r < rows.size(); ++r) dump += rows.text(r, 0) + "\n";
   EXPECT_NE(dump.find("$argon2id$"), std::string::npos);
   EXPECT_EQ(dump.find("clear-text-password"), std::string::npos);
   EXPECT_EQ(dump.find(user.refresh_token), std::string::npos);
@@ -446,10 +448,14 @@ TEST(SigningKeys, RotationKeepsEarlierTokensValidAndKeysPersist) {
     EXPECT_EQ(cloud.set(old_token, "users/" + user.uid, {{"a", 1}}).status, 200);
     EXPECT_EQ(verified_claims(cloud, old_token)["sub"], user.uid);
   }
-  for (const auto& file : std::filesystem::directory_iterator(shared.path() / "keys")) {
-    struct stat info {};
-    ASSERT_EQ(::stat(file.path().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u) << file.path();
+  // Private keys are for the service alone: files only it may read, or rows of
+  // the database the instances share.
+  if (!on_postgres()) {
+    for (const auto& file : std::filesystem::directory_iterator(shared.path() / "keys")) {
+      struct stat info {};
+      ASSERT_EQ(::stat(file.path().c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u) << file.path();
+    }
   }
   CloudHarness restarted([&](CloudConfig& c) { c.data_dir = shared.path(); });
   EXPECT_EQ(verified_claims(restarted, old_token)["email"], "rotate@example.test");

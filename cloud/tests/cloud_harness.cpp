@@ -1,5 +1,7 @@
 #include "cloud/tests/cloud_harness.hpp"
 
+#include "cloud/tests/test_database.hpp"
+
 namespace glimmet::cloud::testing {
 
 std::string Reply::error_code() const {
@@ -53,7 +55,9 @@ CloudHarness::CloudHarness(const std::function<void(CloudConfig&)>& adjust)
   config.google.desktop_client_secret = std::string(kDesktopSecret);
   config.google.web_client_id = std::string(kWebClient);
   config.google.web_client_secret = std::string(kWebSecret);
+  config.database_connections = 4;
   if (adjust) adjust(config);
+  if (config.database_url.empty()) config.database_url = database_url_for(config.data_dir);
   service_ = mount_cloud(*api_, config);
   api_->start();
 }
@@ -97,6 +101,10 @@ Reply CloudHarness::set(const std::string& token, const std::string& path, const
 
 Reply CloudHarness::read(const std::string& token, const std::string& path) {
   return post("/documents/get", {{"path", path}}, token);
+}
+
+storage::Rows CloudHarness::stored(const std::string& sql) {
+  return stored_rows(service_->context().storage, sql);
 }
 
 Reply CloudHarness::query(const std::string& token, const json& query) {

@@ -69,6 +69,9 @@ class CloudHarness {
   Reply read(const std::string& token, const std::string& path);
   Reply query(const std::string& token, const json& query);
 
+  // What the service stored, by a statement of its own database.
+  storage::Rows stored(const std::string& sql);
+
  private:
   TempFolder dir_{"glimmet-cloud"};
   fakes::FakeServer google_server_;

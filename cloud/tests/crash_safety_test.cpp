@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cloud/tests/cloud_harness.hpp"
+#include "cloud/tests/test_database.hpp"
 #include "tests/support/services.hpp"
 
 namespace glimmet::cloud::testing {
@@ -26,7 +27,9 @@ Reply call(unsigned short port, const std::string& path, const json& body,
 
 TEST(CrashSafety, EveryAcknowledgedWriteSurvivesKill9) {
   TempFolder data;
-  auto process = std::make_unique<CloudProcess>(Environment{}, data.path());
+  Environment settings;
+  if (on_postgres()) settings["CLOUD_DATABASE_URL"] = database_url_for(data.path());
+  auto process = std::make_unique<CloudProcess>(settings, data.path());
   const auto session = call(process->port(), "/auth/signUp",
                             {{"email", "crash@example.test"}, {"password", "secret1"}})
                            .json_body();
@@ -67,7 +70,7 @@ TEST(CrashSafety, EveryAcknowledgedWriteSurvivesKill9) {
     written = acknowledged;
   }
   ASSERT_GE(written.size(), 150u);
-  process = std::make_unique<CloudProcess>(Environment{}, data.path());
+  process = std::make_unique<CloudProcess>(settings, data.path());
   for (const int i : written) {
     const auto reply = call(process->port(), "/documents/get",
                             {{"path", "users/" + uid + "/pets/p" + std::to_string(i)}}, token);

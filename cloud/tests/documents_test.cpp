@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cloud/tests/cloud_harness.hpp"
+#include "cloud/tests/test_database.hpp"
 
 namespace glimmet::cloud::testing {
 namespace {
@@ -341,34 +342,44 @@ TEST(Quota, ADailyWriteQuotaAnswersResourceExhausted) {
 // the service answers deadline-exceeded.
 TEST(ReadTimeout, StopsARunawayReadAndTheReaderServesAgain) {
   TempFolder dir;
-  storage::Database database(dir.path(), 1, std::chrono::milliseconds(50));
-  const auto endless = [](storage::Connection& db) {
-    // Counts for hours unless stopped.
-    auto statement = db.prepare(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-        "SELECT count(*) FROM n");
-    return statement.step() ? statement.integer(0) : std::int64_t{0};
-  };
+  storage::StorageSettings settings;
+  settings.data_dir = dir.path().string();
+  settings.database_url = database_url_for(dir.path());
+  settings.readers = 1;
+  settings.read_timeout = std::chrono::milliseconds(50);
+  auto database = storage::open_storage(settings);
   net::asio::io_context io;
-  std::optional<int> code;
+  std::optional<storage::StorageError::Kind> kind;
   std::int64_t after = 0;
   net::asio::co_spawn(
       io,
       [&]() -> net::awaitable<void> {
         try {
-          auto pending = database.read(endless);
-          (void)co_await std::move(pending);
-        } catch (const storage::SqliteError& e) {
-          code = e.code();
+          // Counts for hours unless stopped.
+          auto endless = database->transact(
+              storage::Access::read, [](storage::Session& db) -> net::awaitable<void> {
+                auto counting = db.run(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                    "SELECT count(*) FROM n",
+                    {});
+                co_await std::move(counting);
+              });
+          co_await std::move(endless);
+        } catch (const storage::StorageError& e) {
+          kind = e.kind();
         }
-        auto again = database.read(
-            [](storage::Connection& db) { return db.prepare("SELECT 7").step() ? 7 : 0; });
-        after = co_await std::move(again);
+        auto again = database->transact(storage::Access::read,
+                                        [&after](storage::Session& db) -> net::awaitable<void> {
+                                          auto seven = db.run("SELECT 7", {});
+                                          after = (co_await std::move(seven)).integer(0, 0);
+                                        });
+        co_await std::move(again);
       },
       net::asio::detached);
   io.run();
-  EXPECT_EQ(code, SQLITE_INTERRUPT);
+  EXPECT_EQ(kind, storage::StorageError::Kind::timeout);
   EXPECT_EQ(after, 7);
+  database->shutdown();
 }
 
 TEST(QuotaOff, IsTheDefault) {

@@ -1,7 +1,6 @@
 // What is left behind when a conversation or a whole account goes: nothing
-// it owns, read back from the database file itself.
+// it owns, read back from the database itself.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <set>
 
@@ -10,20 +9,11 @@
 namespace glimmet::cloud::testing {
 namespace {
 
-// Every stored path, with its creator ("" for none), straight from SQLite.
+// Every stored path, with its creator ("" for none), straight from the database.
 std::set<std::pair<std::string, std::string>> stored(CloudHarness& cloud) {
-  sqlite3* db = nullptr;
-  const auto file = cloud.service().config().data_dir / "cloud.sqlite3";
-  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  const auto found = cloud.stored("SELECT path, coalesce(creator, '') FROM documents");
   std::set<std::pair<std::string, std::string>> rows;
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, "SELECT path, coalesce(creator, '') FROM documents", -1, &statement,
-                     nullptr);
-  while (sqlite3_step(statement) == SQLITE_ROW)
-    rows.emplace(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                 reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
+  for (std::size_t r = 0; r < found.size(); ++r) rows.emplace(found.text(r, 0), found.text(r, 1));
   return rows;
 }
 

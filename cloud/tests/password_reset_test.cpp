@@ -4,7 +4,6 @@
 #include "cloud/auth/password_reset.hpp"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <regex>
 
@@ -69,17 +68,9 @@ TEST_F(PasswordResets, TheMailedLinkSetsANewPasswordOnceAndEndsEverySession) {
   ASSERT_GE(code.size(), 43u);
 
   // Only the code's hash is kept.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((cloud.data_dir() / "cloud" / "cloud.sqlite3").c_str(), &db,
-                            SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-  sqlite3_stmt* rows = nullptr;
-  sqlite3_prepare_v2(db, "SELECT code_hash FROM password_resets", -1, &rows, nullptr);
+  const auto rows = cloud.stored("SELECT code_hash FROM password_resets");
   std::vector<std::string> stored;
-  while (sqlite3_step(rows) == SQLITE_ROW)
-    stored.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
-  sqlite3_finalize(rows);
-  sqlite3_close(db);
+  for (std::size_t r = 0; r < rows.size(); ++r) stored.push_back(rows.text(r, 0));
   EXPECT_EQ(stored, std::vector<std::string>{auth::reset_code_hash(code)});
 
   const auto verified = cloud.post("/auth/verifyPasswordResetCode", {{"oobCode", code}});

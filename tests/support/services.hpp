@@ -25,6 +25,8 @@ class ServiceProcess {
   // e.g. "http://127.0.0.1:43121"
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string output() const { return process_->output(); }
+  // SIGKILL, as a crash would end it.
+  void kill() { process_->stop(SIGKILL); }
 
  protected:
   explicit ServiceProcess(const std::string& folder_prefix) : folder_(folder_prefix) {}
@@ -46,8 +48,6 @@ class CloudProcess : public ServiceProcess {
  public:
   explicit CloudProcess(const Environment& settings = {},
                         const std::filesystem::path& data_dir = {});
-  // SIGKILL, as a crash would end it.
-  void kill() { process_->stop(SIGKILL); }
 };
 
 // glimmet-server with the account and document service under /cloud; only

@@ -1,8 +1,13 @@
-#include "cloud/storage/schema.hpp"
+#include "cloud/storage/sqlite_schema.hpp"
+
+#include "cloud/storage/migrations.hpp"
 
 namespace glimmet::cloud::storage {
+namespace {
 
-void apply_schema(Connection& writer) {
+// Data directories made before migrations were counted hold the tables of
+// the first one already: it only creates what is missing.
+void first_schema(Connection& writer) {
   writer.exec(R"sql(
 CREATE TABLE IF NOT EXISTS meta (
   key TEXT PRIMARY KEY,
@@ -107,6 +112,35 @@ CREATE TABLE IF NOT EXISTS web_auth_results (
   if (!has_purpose)
     writer.exec(
         "ALTER TABLE desktop_auth_attempts ADD COLUMN purpose TEXT NOT NULL DEFAULT 'sign-in'");
+}
+
+void apply(Connection& writer, const Migration& migration) {
+  if (migration.version == 1)
+    first_schema(writer);
+  else
+    writer.exec(std::string(migration.sql).c_str());
+}
+
+}  // namespace
+
+void apply_schema(Connection& writer) {
+  writer.exec(
+      "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+      "applied_at INTEGER NOT NULL)");
+  std::int64_t applied = 0;
+  {
+    auto statement = writer.prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
+    if (statement.step()) applied = statement.integer(0);
+  }
+  for (const auto& migration : sqlite_migrations()) {
+    if (migration.version <= applied) continue;
+    Transaction transaction(writer, true);
+    apply(writer, migration);
+    writer.prepare("INSERT INTO schema_migrations(version, applied_at) VALUES (?1, unixepoch())")
+        .bind(1, migration.version)
+        .run();
+    transaction.commit();
+  }
 }
 
 }  // namespace glimmet::cloud::storage

@@ -1,7 +1,8 @@
-#include "cloud/storage/database.hpp"
+#include "cloud/storage/sqlite_database.hpp"
 
+#include "cloud/documents/sqlite_documents.hpp"
 #include "cloud/documents/value.hpp"
-#include "cloud/storage/schema.hpp"
+#include "cloud/storage/sqlite_schema.hpp"
 
 namespace glimmet::cloud::storage {
 namespace {
@@ -25,7 +26,57 @@ void order_key_function(sqlite3_context* context, int, sqlite3_value** args) {
   sqlite3_result_blob64(context, key->data(), key->size(), SQLITE_TRANSIENT);
 }
 
+// Statements on one connection, inside the transaction the database opened.
+class SqliteSession : public Session {
+ public:
+  explicit SqliteSession(Connection& db) : db_(db) {}
+
+  net::awaitable<Rows> run(std::string sql_in, Values params_in) override {
+    const auto sql = std::move(sql_in);
+    const auto params = std::move(params_in);
+    auto statement = db_.prepare(sql);
+    for (std::size_t i = 0; i < params.size(); ++i)
+      statement.bind(static_cast<int>(i + 1), params[i]);
+    Rows rows;
+    const int columns = statement.column_count();
+    while (statement.step()) {
+      Rows::Row row(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c)
+        row[static_cast<std::size_t>(c)] = statement.optional_text(c);
+      rows.add(std::move(row));
+    }
+    co_return rows;
+  }
+
+ private:
+  Connection& db_;
+};
+
+// Runs the work's coroutine to its end here, on this thread: every statement
+// of a SQLite session completes at once.
+void run_here(const Work& work, Session& session) {
+  asio::io_context here;
+  std::exception_ptr failure;
+  asio::co_spawn(here, work(session), [&](std::exception_ptr error) { failure = error; });
+  here.run();
+  if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
+
+net::awaitable<void> SqliteDatabase::transact(Access access_in, Work work_in) {
+  const auto access = access_in;
+  auto work = std::move(work_in);
+  const auto in_transaction = [&work, access](Connection& db) {
+    Transaction transaction(db, access == Access::write);
+    SqliteSession session(db);
+    run_here(work, session);
+    transaction.commit();
+    return true;
+  };
+  auto pending = access == Access::write ? write(in_transaction) : read(in_transaction);
+  co_await std::move(pending);
+}
 
 std::unique_ptr<Connection> open_connection(const std::filesystem::path& file, bool read_only) {
   auto connection = std::make_unique<Connection>(file, read_only);
@@ -41,8 +92,8 @@ std::unique_ptr<Connection> open_connection(const std::filesystem::path& file, b
   return connection;
 }
 
-Database::Database(const std::filesystem::path& directory, int readers,
-                   std::chrono::milliseconds read_timeout)
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& directory, int readers,
+                               std::chrono::milliseconds read_timeout)
     : file_(directory / "cloud.sqlite3"),
       read_timeout_(read_timeout),
       reader_pool_(static_cast<std::size_t>(readers)) {
@@ -50,16 +101,18 @@ Database::Database(const std::filesystem::path& directory, int readers,
   writer_ = open_connection(file_, false);
   apply_schema(*writer_);
   for (int i = 0; i < readers; ++i) idle_readers_.push_back(open_connection(file_, true));
+  documents_ = std::make_unique<documents::SqliteDocuments>(*this);
 }
 
-Database::~Database() { shutdown(); }
+SqliteDatabase::~SqliteDatabase() { shutdown(); }
 
-void Database::shutdown() {
+void SqliteDatabase::shutdown() {
   writer_pool_.join();
   reader_pool_.join();
 }
 
-Database::ReadDeadline::ReadDeadline(Connection& connection, std::chrono::milliseconds timeout)
+SqliteDatabase::ReadDeadline::ReadDeadline(Connection& connection,
+                                           std::chrono::milliseconds timeout)
     : connection_(connection), until_(std::chrono::steady_clock::now() + timeout) {
   // Asked every thousand virtual-machine steps: cheap, and fine-grained
   // enough that an interrupted query stops within milliseconds.
@@ -74,16 +127,16 @@ Database::ReadDeadline::ReadDeadline(Connection& connection, std::chrono::millis
       &until_);
 }
 
-Database::ReadDeadline::~ReadDeadline() {
+SqliteDatabase::ReadDeadline::~ReadDeadline() {
   sqlite3_progress_handler(connection_.handle(), 0, nullptr, nullptr);
 }
 
-Database::Lease::~Lease() {
+SqliteDatabase::Lease::~Lease() {
   std::lock_guard lock(owner->readers_mutex_);
   owner->idle_readers_.push_back(std::move(connection));
 }
 
-Database::Lease Database::borrow_reader() {
+SqliteDatabase::Lease SqliteDatabase::borrow_reader() {
   std::lock_guard lock(readers_mutex_);
   // One connection per reader thread exists, so one is always idle here.
   auto connection = std::move(idle_readers_.back());

@@ -15,62 +15,32 @@
 #include <optional>
 #include <vector>
 
+#include "cloud/storage/run_on.hpp"
 #include "cloud/storage/sqlite.hpp"
+#include "cloud/storage/storage.hpp"
 #include "core/net/asio.hpp"
 
 namespace glimmet::cloud::storage {
 
 namespace asio = net::asio;
 
-// Runs f() on `pool` and resumes the awaiting coroutine on its own executor
-// with the result (or f's exception).
-//
-// Built around GCC 12 with Boost 1.74: objects that reach use_awaitable's
-// initiation as arguments, or a coroutine as by-value parameters, may be
-// copied bit by bit and destroyed twice. So the initiation carries only a
-// reference and a plain pointer, and the job is owned again (by a
-// unique_ptr) the moment the initiation runs, in ordinary code. For the
-// same reason callers build every awaitable in a statement of its own
-// (`auto pending = db.write(...); co_await std::move(pending);`), so that no
-// temporary of theirs lives across a suspension.
-template <class R, class F>
-net::awaitable<R> run_on(asio::thread_pool& pool, F f) {
-  F* job = std::make_unique<F>(std::move(f)).release();
-  return asio::async_initiate<const asio::use_awaitable_t<>&, void(std::exception_ptr, R)>(
-      [&pool, job](auto handler) {
-        std::unique_ptr<F> owned(job);
-        auto work = asio::make_work_guard(asio::get_associated_executor(handler));
-        asio::post(pool, [handler = std::move(handler), owned = std::move(owned),
-                          work = std::move(work)]() mutable {
-          std::exception_ptr error;
-          std::optional<R> result;
-          try {
-            result.emplace((*owned)());
-          } catch (...) {
-            error = std::current_exception();
-          }
-          auto executor = asio::get_associated_executor(handler);
-          asio::post(executor,
-                     [handler = std::move(handler), error, result = std::move(result)]() mutable {
-                       handler(error, result ? std::move(*result) : R{});
-                     });
-          work.reset();
-        });
-      },
-      asio::use_awaitable);
-}
-
-class Database {
+class SqliteDatabase : public Storage {
  public:
   // Opens (creating when needed) <directory>/cloud.sqlite3 and brings its
   // schema up to date. A read that runs longer than `read_timeout` is
   // interrupted (SqliteError with SQLITE_INTERRUPT), so that no query can hold
   // a reader thread for long.
-  Database(const std::filesystem::path& directory, int readers = 2,
-           std::chrono::milliseconds read_timeout = std::chrono::seconds(5));
-  ~Database();
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
+  SqliteDatabase(const std::filesystem::path& directory, int readers = 2,
+                 std::chrono::milliseconds read_timeout = std::chrono::seconds(5));
+  ~SqliteDatabase() override;
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  // The work runs on the writer (or a reader) thread from start to end: its
+  // statements complete at once, so no other transaction runs in between.
+  net::awaitable<void> transact(Access access, Work work) override;
+  documents::DocumentBackend& documents() override { return *documents_; }
+  bool shared() const override { return false; }
 
   // f(Connection&) on the writer thread.
   template <class F>
@@ -98,7 +68,7 @@ class Database {
   }
 
   // Waits for queued work and stops the threads; later calls fail.
-  void shutdown();
+  void shutdown() override;
 
  private:
   // Interrupts the connection's statements once the time is up.
@@ -115,7 +85,7 @@ class Database {
   };
 
   struct Lease {
-    Database* owner;
+    SqliteDatabase* owner;
     std::unique_ptr<Connection> connection;
     ~Lease();
   };
@@ -129,6 +99,7 @@ class Database {
   std::mutex startup_mutex_;
   asio::thread_pool writer_pool_{1};
   asio::thread_pool reader_pool_;
+  std::unique_ptr<documents::DocumentBackend> documents_;
 };
 
 // Opens a connection with the service's pragmas and SQL functions.
