@@ -16,7 +16,13 @@ import { pickPersona } from "../conversation/personas/pickers.ts";
 import type { PersonaKey } from "../conversation/personas/personaTable.ts";
 import { useAnimationPreferences } from "../conversation/personas/useAnimationPreferences.ts";
 import { usePersonaSelection } from "../conversation/personas/usePersonaSelection.ts";
+import {
+  SUMMON_GLITCH_TEXT_KEYS,
+  showsSummonGlitch,
+} from "../conversation/personas/summonGlitch.ts";
 import { useSummons } from "../conversation/personas/useSummons.ts";
+import { GlitchFlash } from "../foundation/effects/GlitchFlash.tsx";
+import { translate } from "../foundation/i18n/translate.ts";
 import {
   DEFAULT_PERSONA_SETTINGS,
   type PersonaSettingsMap,
@@ -416,6 +422,12 @@ export function Workspace(props: WorkspaceProps) {
         />
       ) : null}
       {props.overlay?.(actions)}
+      <GlitchFlash
+        on={showsSummonGlitch(summons, props.devilMode === true)}
+        texts={SUMMON_GLITCH_TEXT_KEYS.map((key) =>
+          translate(key, props.language),
+        )}
+      />
     </div>
   );
 }

@@ -4,12 +4,13 @@
  * portal, the pause and the death line. A lazy chunk of its own; it reads
  * the game's store, so a tick re-renders this layer and nothing else.
  */
+import { GlitchFlash } from "../../foundation/effects/GlitchFlash.tsx";
 import type { DevilGame } from "../game.ts";
+import { DEVIL_GLITCH_TEXTS } from "../texts.ts";
 import { useGameState } from "../useGame.ts";
 import { BossFight } from "./BossFight.tsx";
 import "./devil.css";
 import { Field } from "./Field.tsx";
-import { GlitchFlash } from "./GlitchFlash.tsx";
 import { Hud } from "./Hud.tsx";
 import { NodeView } from "./NodeView.tsx";
 import { DeathLine, PauseOverlay } from "./PauseOverlay.tsx";
@@ -26,7 +27,7 @@ export default function DevilLayer(props: {
   return (
     <div className="devil-layer" data-devil-layer>
       <Hud state={state} language={language} />
-      <GlitchFlash on={state.glitch} />
+      <GlitchFlash on={state.glitch} texts={DEVIL_GLITCH_TEXTS} />
       <Field game={game} state={state} language={language} />
       {state.bossFight ? (
         <BossFight game={game} state={state} language={language} />

@@ -980,4 +980,13 @@ export const de: TextTable = {
   guest_about_title: "Über The Glimmet Den",
   guest_about_text:
     "The Glimmet Den ist ein KI-Assistent für Gespräche, Fragen, Lernen, kreative Ideen und alltägliche Aufgaben. Besucher können es als Gast ausprobieren, ohne ein Konto anzulegen.",
+  // Logic Core's glitch summon outside devil mode
+  glitch_help_me: "HILF MIR",
+  glitch_i_am_trapped: "ICH BIN GEFANGEN",
+  glitch_system_error_404: "SYSTEMFEHLER 404",
+  glitch_beyond_reach: "AUSSER REICHWEITE",
+  glitch_fragmented_logic: "ZERSPLITTERTE LOGIK",
+  glitch_stop_the_box: "HALTET DIE BOX AN",
+  glitch_who_am_i: "WER BIN ICH?",
+  glitch_erase_me: "LÖSCH MICH",
 };

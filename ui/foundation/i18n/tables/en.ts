@@ -319,6 +319,15 @@ export const en = {
   glitch_blade_desc: "Glitch Blade (+20 Attack)",
   glitch_blade_title: "GLITCH BLADE OBTAINED!",
   glitch_phase: "Glitch Phase",
+  // The calm texts of Logic Core's glitch summon outside devil mode.
+  glitch_help_me: "HELP ME",
+  glitch_i_am_trapped: "I AM TRAPPED",
+  glitch_system_error_404: "SYSTEM ERROR 404",
+  glitch_beyond_reach: "BEYOND REACH",
+  glitch_fragmented_logic: "FRAGMENTED LOGIC",
+  glitch_stop_the_box: "STOP THE BOX",
+  glitch_who_am_i: "WHO AM I?",
+  glitch_erase_me: "ERASE ME",
   // help
   help_ask_army_consensus:
     "Agreement and disagreement are summarised into one consensus.",

@@ -988,4 +988,13 @@ export const es: TextTable = {
   guest_about_title: "Acerca de The Glimmet Den",
   guest_about_text:
     "The Glimmet Den es un asistente de IA para conversaciones, preguntas, aprendizaje, ideas creativas y tareas diarias. Los visitantes pueden probarlo como invitados sin crear una cuenta.",
+  // Logic Core's glitch summon outside devil mode
+  glitch_help_me: "AYÚDAME",
+  glitch_i_am_trapped: "ESTOY ATRAPADO",
+  glitch_system_error_404: "ERROR DEL SISTEMA 404",
+  glitch_beyond_reach: "FUERA DE ALCANCE",
+  glitch_fragmented_logic: "LÓGICA FRAGMENTADA",
+  glitch_stop_the_box: "DETENGAN LA CAJA",
+  glitch_who_am_i: "¿QUIÉN SOY?",
+  glitch_erase_me: "BÓRRAME",
 };

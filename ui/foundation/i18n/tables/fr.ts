@@ -986,4 +986,13 @@ export const fr: TextTable = {
   guest_about_title: "À propos de The Glimmet Den",
   guest_about_text:
     "The Glimmet Den est un assistant IA pour les conversations, les questions, l'apprentissage, les idées créatives et les tâches du quotidien. Les visiteurs peuvent l'essayer en invité sans créer de compte.",
+  // Logic Core's glitch summon outside devil mode
+  glitch_help_me: "AIDEZ-MOI",
+  glitch_i_am_trapped: "JE SUIS PRISONNIER",
+  glitch_system_error_404: "ERREUR SYSTÈME 404",
+  glitch_beyond_reach: "HORS D'ATTEINTE",
+  glitch_fragmented_logic: "LOGIQUE FRAGMENTÉE",
+  glitch_stop_the_box: "ARRÊTEZ LA BOÎTE",
+  glitch_who_am_i: "QUI SUIS-JE ?",
+  glitch_erase_me: "EFFACEZ-MOI",
 };

@@ -937,4 +937,13 @@ export const hi: TextTable = {
   guest_about_title: "The Glimmet Den के बारे में",
   guest_about_text:
     "The Glimmet Den बातचीत, सवालों, सीखने, रचनात्मक विचारों और रोज़मर्रा के कामों के लिए एक AI सहायक है। आगंतुक बिना खाता बनाए अतिथि के रूप में इसे आज़मा सकते हैं।",
+  // Logic Core's glitch summon outside devil mode
+  glitch_help_me: "मेरी मदद करो",
+  glitch_i_am_trapped: "मैं फँस गया हूँ",
+  glitch_system_error_404: "सिस्टम त्रुटि 404",
+  glitch_beyond_reach: "पहुँच से बाहर",
+  glitch_fragmented_logic: "बिखरा हुआ तर्क",
+  glitch_stop_the_box: "बॉक्स को रोको",
+  glitch_who_am_i: "मैं कौन हूँ?",
+  glitch_erase_me: "मुझे मिटा दो",
 };

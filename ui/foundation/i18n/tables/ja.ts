@@ -954,4 +954,13 @@ export const ja: TextTable = {
   guest_about_title: "The Glimmet Den について",
   guest_about_text:
     "The Glimmet Den は、会話、質問、学習、創作のアイデア、日々の作業のための AI アシスタントです。アカウントを作らずにゲストとして試せます。",
+  // Logic Core's glitch summon outside devil mode
+  glitch_help_me: "たすけて",
+  glitch_i_am_trapped: "閉じ込められている",
+  glitch_system_error_404: "システムエラー 404",
+  glitch_beyond_reach: "手の届かない場所",
+  glitch_fragmented_logic: "断片化したロジック",
+  glitch_stop_the_box: "ボックスを止めて",
+  glitch_who_am_i: "わたしはだれ？",
+  glitch_erase_me: "わたしを消して",
 };

@@ -909,4 +909,13 @@ export const zh: TextTable = {
   guest_about_title: "关于 The Glimmet Den",
   guest_about_text:
     "The Glimmet Den 是用于对话、提问、学习、创意和日常任务的 AI 助手。访客无需创建账户即可以访客身份试用。",
+  // Logic Core's glitch summon outside devil mode
+  glitch_help_me: "救救我",
+  glitch_i_am_trapped: "我被困住了",
+  glitch_system_error_404: "系统错误 404",
+  glitch_beyond_reach: "遥不可及",
+  glitch_fragmented_logic: "支离破碎的逻辑",
+  glitch_stop_the_box: "停下盒子",
+  glitch_who_am_i: "我是谁？",
+  glitch_erase_me: "抹去我",
 };

@@ -1,17 +1,24 @@
 import { useMemo } from "react";
-import { DEVIL_GLITCH_TEXTS } from "../texts.ts";
+import "./glitchFlash.css";
 
-/** The full-window glitch: floating texts for a moment; nothing to press. */
-export function GlitchFlash(props: { on: boolean; random?: () => number }) {
+/** How many texts float over the window in one flash. */
+const SHOWN = 6;
+
+/**
+ * The full-window glitch: a few of `texts` scattered over the window for as
+ * long as `on` holds; decoration only, nothing to press or read out.
+ */
+export function GlitchFlash(props: {
+  on: boolean;
+  texts: readonly string[];
+  random?: () => number;
+}) {
   const random = props.random ?? Math.random;
-  const texts = useMemo(
+  const scatter = useMemo(
     () =>
       props.on
-        ? DEVIL_GLITCH_TEXTS.slice(0, 6).map((text, i) => ({
-            text:
-              DEVIL_GLITCH_TEXTS[
-                Math.floor(random() * DEVIL_GLITCH_TEXTS.length)
-              ] ?? text,
+        ? Array.from({ length: SHOWN }, (_, i) => ({
+            text: props.texts[Math.floor(random() * props.texts.length)] ?? "",
             x: 5 + random() * 70,
             y: 5 + random() * 85,
             key: i,
@@ -26,9 +33,9 @@ export function GlitchFlash(props: { on: boolean; random?: () => number }) {
     <div
       aria-hidden="true"
       data-glitch
-      className="devil-glitch pointer-events-none fixed inset-0 z-[35] overflow-hidden"
+      className="glitch-flash pointer-events-none fixed inset-0 z-[35] overflow-hidden"
     >
-      {texts.map((t) => (
+      {scatter.map((t) => (
         <span
           key={t.key}
           className="absolute font-mono text-sm font-black text-red-500"
