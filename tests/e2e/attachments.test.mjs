@@ -283,3 +283,61 @@ test("a 12 MB PDF, a Word file and a long text file ride with their prompts", as
     .getByText("✓ Transcribed")
     .waitFor();
 });
+
+test("a photo attached while a reply is on its way goes out with its own prompt, in turn", async () => {
+  // Flash's reply to the first prompt is held back until the photo waits.
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  let holding = true;
+  const hold = async (route) => {
+    if (holding) {
+      holding = false;
+      await held;
+    }
+    await route.continue();
+  };
+  await page.route("**/api/gemini/chat", hold);
+  try {
+    const field = page.getByLabel("Message");
+    await field.fill("First, take your time.");
+    await field.press("Enter");
+    await page
+      .locator("[data-user-message]", { hasText: "First, take your time." })
+      .waitFor();
+    await page.getByRole("button", { name: "Stop" }).waitFor();
+
+    const photo = await noisyJpeg(20_000, 80_000);
+    await choose("🖼️ Photo", {
+      name: "pond.jpg",
+      mimeType: "image/jpeg",
+      buffer: photo,
+    });
+    await composerChip().getByText("IMAGE").waitFor();
+    await field.fill("And what lives in this pond?");
+    await field.press("Enter");
+    // It waits with its photo; the field and the chip are free again.
+    await page
+      .locator('[data-composer-status="queued"]')
+      .getByText(/^1 prompt waits/)
+      .waitFor();
+    assert.equal(await field.inputValue(), "");
+    assert.equal(await composerChip().count(), 0);
+
+    release();
+    const turn = page.locator("[data-user-message]", {
+      hasText: "And what lives in this pond?",
+    });
+    await turn.locator("img").waitFor();
+    const asked = await askedWith("And what lives in this pond?");
+    const inline = asked.contents
+      .at(-1)
+      .parts.find((p) => p.inlineData ?? p.inline_data);
+    assert.equal(
+      (inline.inlineData ?? inline.inline_data).data,
+      photo.toString("base64"),
+    );
+  } finally {
+    release();
+    await page.unroute("**/api/gemini/chat", hold);
+  }
+});

@@ -36,6 +36,12 @@ import { Composer, MESSAGE_INPUT_ID } from "../conversation/view/Composer.tsx";
 import { ConversationArea } from "../conversation/view/ConversationArea.tsx";
 import { LiveRepliesProvider } from "../conversation/view/LiveReply.tsx";
 import { useQueuedPrompts } from "../conversation/view/useQueuedPrompts.ts";
+import { notices } from "../foundation/notices/notices.ts";
+import {
+  submitAction,
+  takenBack,
+  type QueuedPrompt,
+} from "./composerSubmit.ts";
 import type { ViewSeams } from "../conversation/view/seams.ts";
 import type { SettingsTab } from "../foundation/preferences/settingsTabs.ts";
 import { useStateTrace } from "../foundation/startup/useStateTrace.ts";
@@ -129,25 +135,44 @@ export function Workspace(props: WorkspaceProps) {
     isTyping: send.typing,
     selectedChatsCount: store.selectedChatIds.length,
   });
-  const prompts = useQueuedPrompts({
+  const prompts = useQueuedPrompts<QueuedPrompt>({
     typing: send.typing,
-    sendPrompt: (prompt) => pipeline.handleSend(prompt),
+    sendPrompt: ({ prompt, attachment }) => {
+      // Attaching waits while prompts wait, so the slot holds no other file.
+      if (attachment) pipeline.setPendingAttachment(attachment);
+      return pipeline.handleSend(prompt);
+    },
   });
-  // Enter while replies arrive: the prompt waits its turn, the field is free again.
+  // Enter while replies arrive: the prompt and its file wait their turn,
+  // the field is free again. A file still being read keeps the prompt here.
   const submit = () => {
     const { composerText, pendingAttachment, typing } = pipeline.getState();
-    if (!typing) return void pipeline.handleSend();
-    if (composerText.trim() === "" || pendingAttachment) return;
-    prompts.queue(composerText);
+    const action = submitAction({
+      typing,
+      text: composerText,
+      attachment: pendingAttachment,
+    });
+    if (action.kind === "send") return void pipeline.handleSend();
+    if (action.kind === "explain")
+      return void notices.show({
+        id: "composer-submit",
+        text: translate(action.text, props.language),
+        icon: "⏳",
+      });
+    if (action.kind !== "queue") return;
+    prompts.queue(action.entry);
     pipeline.setComposerText("");
+    pipeline.setPendingAttachment(null);
   };
   // A stop also takes the waiting prompts back into the field: nothing is lost.
   const stop = () => {
     pipeline.cancel();
     const waiting = prompts.takeBack();
     if (waiting.length === 0) return;
-    const now = pipeline.getState().composerText;
-    pipeline.setComposerText([...waiting, now].filter(Boolean).join("\n\n"));
+    const { composerText, pendingAttachment } = pipeline.getState();
+    const back = takenBack(waiting, composerText, pendingAttachment);
+    pipeline.setComposerText(back.text);
+    pipeline.setPendingAttachment(back.attachment);
   };
   const [animations] = useAnimationPreferences();
   const [summons, summon] = useSummons(
@@ -380,7 +405,7 @@ export function Workspace(props: WorkspaceProps) {
               onSend={submit}
               onStop={stop}
               online={props.cloudOnline ?? true}
-              queued={prompts.queued}
+              queued={prompts.queued.map((entry) => entry.prompt)}
               singleMode={selection.singleMode}
               selectedPersona={selection.selected}
               onToggleSingle={() => {

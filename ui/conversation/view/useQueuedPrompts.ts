@@ -3,20 +3,21 @@ import { useCallback, useEffect, useRef, useState } from "react";
 /**
  * Prompts sent while a turn is still running wait their turn here and go
  * out one after another once the running turn is done; the composer is free
- * for the next prompt meanwhile.
+ * for the next prompt meanwhile. An entry is whatever the caller queues (a
+ * prompt, with its file).
  */
-export function useQueuedPrompts(send: {
+export function useQueuedPrompts<Entry>(send: {
   /** A send or retry is running. */
   readonly typing: boolean;
-  /** Sends one prompt (as manual input); resolves when its turn is done. */
-  readonly sendPrompt: (prompt: string) => Promise<void>;
+  /** Sends one entry; resolves when its turn is done. */
+  readonly sendPrompt: (entry: Entry) => Promise<void>;
 }): {
-  readonly queued: readonly string[];
-  queue(prompt: string): void;
-  /** Takes every waiting prompt back (a stop), oldest first. */
-  takeBack(): string[];
+  readonly queued: readonly Entry[];
+  queue(entry: Entry): void;
+  /** Takes every waiting entry back (a stop), oldest first. */
+  takeBack(): Entry[];
 } {
-  const [queued, setQueued] = useState<readonly string[]>([]);
+  const [queued, setQueued] = useState<readonly Entry[]>([]);
   const shown = useRef(queued);
   shown.current = queued;
   const sending = useRef(false);
@@ -36,7 +37,7 @@ export function useQueuedPrompts(send: {
   }, [send.typing, queued]);
 
   const queue = useCallback(
-    (prompt: string) => setQueued((now) => [...now, prompt]),
+    (entry: Entry) => setQueued((now) => [...now, entry]),
     [],
   );
   const takeBack = useCallback(() => {

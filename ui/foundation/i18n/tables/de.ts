@@ -989,4 +989,6 @@ export const de: TextTable = {
   glitch_stop_the_box: "HALTET DIE BOX AN",
   glitch_who_am_i: "WER BIN ICH?",
   glitch_erase_me: "LÖSCH MICH",
+  composer_file_still_reading:
+    "Deine Datei wird noch gelesen. Sende gleich noch einmal; deine Eingabe bleibt im Feld.",
 };

@@ -1012,6 +1012,8 @@ export const en = {
     "1 prompt waits for the replies in progress and goes out next.",
   composer_queued_many:
     "{count} prompts wait for the replies in progress and go out in turn.",
+  composer_file_still_reading:
+    "Your file is still being read. Send again in a moment; your prompt stays in the field.",
   delete_chats_note: "Select the conversations you want to permanently remove.",
   delete_chats_empty: "No chats available to delete.",
   delete_chats_chaos_chat: "Chaos Mode Chat",

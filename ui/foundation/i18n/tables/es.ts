@@ -997,4 +997,6 @@ export const es: TextTable = {
   glitch_stop_the_box: "DETENGAN LA CAJA",
   glitch_who_am_i: "¿QUIÉN SOY?",
   glitch_erase_me: "BÓRRAME",
+  composer_file_still_reading:
+    "Tu archivo todavía se está leyendo. Vuelve a enviar en un momento; tu mensaje se queda en el campo.",
 };

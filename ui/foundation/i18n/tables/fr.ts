@@ -995,4 +995,6 @@ export const fr: TextTable = {
   glitch_stop_the_box: "ARRÊTEZ LA BOÎTE",
   glitch_who_am_i: "QUI SUIS-JE ?",
   glitch_erase_me: "EFFACEZ-MOI",
+  composer_file_still_reading:
+    "Votre fichier est encore en cours de lecture. Renvoyez dans un instant ; votre message reste dans le champ.",
 };

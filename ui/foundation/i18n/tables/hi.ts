@@ -946,4 +946,6 @@ export const hi: TextTable = {
   glitch_stop_the_box: "बॉक्स को रोको",
   glitch_who_am_i: "मैं कौन हूँ?",
   glitch_erase_me: "मुझे मिटा दो",
+  composer_file_still_reading:
+    "आपकी फ़ाइल अभी पढ़ी जा रही है। थोड़ी देर में फिर भेजें; आपका संदेश फ़ील्ड में बना रहेगा।",
 };

@@ -963,4 +963,6 @@ export const ja: TextTable = {
   glitch_stop_the_box: "ボックスを止めて",
   glitch_who_am_i: "わたしはだれ？",
   glitch_erase_me: "わたしを消して",
+  composer_file_still_reading:
+    "ファイルをまだ読み込んでいます。少ししてからもう一度送信してください。入力した内容はそのまま残ります。",
 };

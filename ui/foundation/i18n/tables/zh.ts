@@ -918,4 +918,6 @@ export const zh: TextTable = {
   glitch_stop_the_box: "停下盒子",
   glitch_who_am_i: "我是谁？",
   glitch_erase_me: "抹去我",
+  composer_file_still_reading:
+    "文件仍在读取中。请稍后再发送；你的输入会保留在输入框中。",
 };
