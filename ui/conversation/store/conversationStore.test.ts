@@ -3,10 +3,15 @@
 // own client: round trips, ownership, reopening and deletion.
 import { describe, expect, test } from "vitest";
 import { cloudPerFile } from "../../foundation/cloud/testing/cloudPerFile.ts";
-import { memoryStorage } from "../../foundation/cloud/testing/fixtures.ts";
+import {
+  device,
+  memoryStorage,
+} from "../../foundation/cloud/testing/fixtures.ts";
 import { serverTimestamp } from "../../foundation/cloud/index.ts";
 import {
   eventually,
+  PASSWORD,
+  reopenedOn,
   storedMessages,
   workspacesOn,
   writeChatRecord,
@@ -21,6 +26,7 @@ import type { ConversationStore } from "./storeApi.ts";
 const cloud = cloudPerFile();
 
 const workspace = workspacesOn(cloud);
+const reopened = reopenedOn(cloud);
 
 const titles = (w: Workspace) => w.store.getState().chats.map((c) => c.title);
 const stored = async (w: Workspace, chatId: string) =>
@@ -185,6 +191,29 @@ describe("conversation store", { timeout: 30_000 }, () => {
     await eventually(() => third.getState().chats.length === 1, "listed");
     expect(third.getState().activeChatId).toBeNull();
     third.dispose();
+  });
+
+  test("a reload reopens a conversation the device's copy of the list predates", async () => {
+    const w = await workspace();
+    await writeChatRecord(w, "Listed before");
+    await eventually(() => titles(w).length === 1, "listed");
+    await w.close();
+    // Made elsewhere after this device stored its list, and remembered as open.
+    const elsewhere = device(cloud.service.baseUrl).client();
+    cloud.keep(elsewhere);
+    await elsewhere.auth.signInWithEmail(w.email, PASSWORD);
+    const chatId = await writeChatRecord(
+      { client: elsewhere, uid: w.uid },
+      "Made elsewhere",
+    );
+    w.device.storage.set(`glimmet_den_active_chat_${w.uid}`, chatId);
+
+    const again = await reopened(w);
+    await eventually(
+      () => again.store.getState().activeChatId === chatId,
+      "reopened once the service's list holds it",
+    );
+    expect(titles(again)).toEqual(["Made elsewhere", "Listed before"]);
   });
 
   test("the list comes a page at a time, newest first, and stays live", async () => {

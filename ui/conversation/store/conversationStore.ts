@@ -106,7 +106,10 @@ export function createConversationStore(
     string,
     { chatId: string; message: MessageRecord }
   >();
-  /** undefined: nothing to reopen; otherwise applied at the first list delivery. */
+  /**
+   * undefined: nothing to reopen; otherwise applied at the first list
+   * delivery that holds it or that the service confirmed.
+   */
   let reopen: string | null | undefined;
 
   /** Pages of the list followed; a request for more waits for its delivery. */
@@ -155,6 +158,7 @@ export function createConversationStore(
   };
 
   const setActive = (chatId: string | null) => {
+    reopen = undefined; // a choice made here outranks the remembered one
     if (chatId === state.activeChatId) return;
     rememberActive(chatId);
     set({ activeChatId: chatId, messages: [] });
@@ -294,6 +298,11 @@ export function createConversationStore(
           );
           if (found) {
             changes.activeChatId = found.id;
+          } else if (wanted !== null && snapshot.metadata.fromCache) {
+            // The device's copy of the list may predate the conversation
+            // (made, or made offline, since it was stored): the next list
+            // the service confirms decides.
+            reopen = wanted;
           } else if (wanted !== null && changes.moreChats) {
             reopenBeyond(key, account, wanted);
           } else {

@@ -8,6 +8,7 @@ import type { GoogleSignInProvider } from "./auth/googleProvider.ts";
 import { Database } from "./db/database.ts";
 import type { RetryPolicy } from "./db/context.ts";
 import { openLocalStore } from "./db/localStore.ts";
+import { storageJournal } from "./db/unstoredJournal.ts";
 import { isCloudError } from "./errors.ts";
 import { createFunctions } from "./functions.ts";
 import { createTransport, type FetchLike } from "./transport.ts";
@@ -21,7 +22,7 @@ export interface CloudClientOptions {
   readonly storage?: SafeStorage;
   /** IndexedDB for the persistent cache and write queue; memory without it. */
   readonly indexedDB?: IDBFactory | undefined;
-  /** Name of the IndexedDB database. */
+  /** Name of the IndexedDB database (and of the journal's storage key). */
   readonly cacheName?: string;
   readonly fetch?: FetchLike;
   readonly retry?: RetryPolicy;
@@ -33,9 +34,11 @@ export const DEFAULT_CACHE_NAME = "glimmet_den_cloud_cache";
 
 export function createCloudClient(options: CloudClientOptions): CloudClient {
   const transport = createTransport(options.baseUrl, options.fetch);
+  const storage = options.storage ?? safeStorage;
+  const cacheName = options.cacheName ?? DEFAULT_CACHE_NAME;
   const auth = new AuthClient({
     transport,
-    storage: options.storage ?? safeStorage,
+    storage,
     google: options.google,
     ...(options.now ? { now: options.now } : {}),
   });
@@ -54,11 +57,8 @@ export function createCloudClient(options: CloudClientOptions): CloudClient {
   const db = new Database({
     transport,
     identity: { uid: () => auth.currentUser()?.uid ?? null, token },
-    openStore: () =>
-      openLocalStore(
-        options.indexedDB,
-        options.cacheName ?? DEFAULT_CACHE_NAME,
-      ),
+    openStore: () => openLocalStore(options.indexedDB, cacheName),
+    journal: storageJournal(storage, `${cacheName}_unstored`),
     retry: options.retry ?? { initialMs: 1000, maxMs: 15_000 },
     listenWaitMs: options.listenWaitMs ?? 25_000,
   });

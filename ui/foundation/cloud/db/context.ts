@@ -2,6 +2,7 @@
 import { isCloudError, isUnreachable } from "../errors.ts";
 import type { Transport } from "../transport.ts";
 import type { LocalStore } from "./localStore.ts";
+import type { UnstoredJournal } from "./unstoredJournal.ts";
 
 export interface RequestIdentity {
   /** The signed-in account, or null. */
@@ -19,6 +20,7 @@ export interface RetryPolicy {
 export interface DbContext {
   readonly transport: Transport;
   readonly store: LocalStore;
+  readonly journal: UnstoredJournal;
   readonly identity: RequestIdentity;
   readonly retry: RetryPolicy;
 }

@@ -39,7 +39,8 @@ import { documentSnapshot, querySnapshot } from "./snapshots.ts";
 import { ListenChannel } from "./listenChannel.ts";
 import { Subscription, type Target } from "./subscription.ts";
 import { toWire, wireSentinel, type DocumentData } from "./values.ts";
-import { WriteQueue } from "./writeQueue.ts";
+import { noJournal, type UnstoredJournal } from "./unstoredJournal.ts";
+import { deviceTime, WriteQueue } from "./writeQueue.ts";
 import type { WireData, WireWrite } from "./writes.ts";
 import type { Transport } from "../transport.ts";
 
@@ -47,6 +48,8 @@ export interface DatabaseOptions {
   readonly transport: Transport;
   readonly identity: RequestIdentity;
   readonly openStore: () => Promise<LocalStore>;
+  /** Keeps writes from the moment they are made until the store has them. */
+  readonly journal?: UnstoredJournal;
   readonly retry: RetryPolicy;
   /** How long one long poll may wait on the service (0–55,000 ms). */
   readonly listenWaitMs: number;
@@ -54,6 +57,9 @@ export interface DatabaseOptions {
 
 const CACHE_MISS_MESSAGE =
   "Failed to get document from cache. (However, this document may exist on the server. Run again without setting 'source' to retrieve it from the server.)";
+
+const closedError = () =>
+  new CloudError("failed-precondition", "The client has been closed.");
 
 function wireMap(data: DocumentData, allowDelete: boolean): WireData {
   if (typeof data !== "object" || data === null || Array.isArray(data)) {
@@ -99,6 +105,7 @@ export class Database implements CloudDatabase {
     this.context = {
       transport: this.options.transport,
       store,
+      journal: this.options.journal ?? noJournal,
       identity: this.options.identity,
       retry: this.options.retry,
     };
@@ -326,14 +333,24 @@ export class Database implements CloudDatabase {
   }
 
   private async write(writes: WireWrite[]): Promise<void> {
+    if (this.closed) throw closedError();
+    // Kept before anything is awaited: the page may close at any moment.
+    const made = {
+      uid: this.options.identity.uid(),
+      writes,
+      localTime: deviceTime(),
+    };
+    const journal = this.options.journal ?? noJournal;
+    const key = journal.add(made);
     await this.ready;
-    if (this.closed) {
-      throw new CloudError(
-        "failed-precondition",
-        "The client has been closed.",
-      );
-    }
-    return this.queue.enqueue(this.options.identity.uid(), writes);
+    if (this.closed) throw closedError(); // the journal keeps it for a later page
+    // Sent as the account signed in now: a write of an account that signed
+    // out meanwhile is refused rather than kept for its return.
+    return this.queue.enqueue({
+      key,
+      ...made,
+      uid: this.options.identity.uid(),
+    });
   }
 
   private queryViews(

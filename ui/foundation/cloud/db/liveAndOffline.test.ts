@@ -315,6 +315,29 @@ describe("offline", { timeout: 30_000 }, () => {
     stopOffline();
   });
 
+  test("a write made as the page closes reaches the service from the next page", async () => {
+    const { phone, client, uid } = await signedInDevice();
+    const path = `users/${uid}/notes/last-moment`;
+    // The page goes away before the device's database has the write.
+    const written = client.db.setDoc(path, { v: 1, at: serverTimestamp() });
+    const closing = client.close();
+    await expect(written).rejects.toMatchObject({
+      code: "failed-precondition",
+    });
+    await closing;
+
+    const reloaded = open(phone);
+    await within(
+      "reloaded.db.waitForPendingWrites",
+      reloaded.db.waitForPendingWrites(),
+    );
+    const stored = await reloaded.db.getDoc(path, "server");
+    expect(stored.get("v")).toBe(1);
+    expect(stored.get("at")).toBeInstanceOf(Timestamp);
+    // Sent once: a third page has nothing left to send.
+    expect(phone.storage.get("glimmet_den_cloud_cache_unstored")).toBeNull();
+  });
+
   test("queries read from the cache while the service is away", async () => {
     const { client, uid } = await signedInDevice();
     const collection = `users/${uid}/shelf`;

@@ -32,9 +32,13 @@ export interface QueuedBatch {
    * older versions).
    */
   readonly localTime?: WireTimestamp;
+  /** The batch's key in the journal of writes not yet stored (see unstoredJournal). */
+  readonly journalKey?: string | undefined;
 }
 
 export interface LocalStore {
+  /** Whether what it holds outlives the page. */
+  readonly durable: boolean;
   getDocument(path: string): Promise<CachedDocument | undefined>;
   collectionDocuments(collection: string): Promise<CachedDocument[]>;
   putDocuments(documents: readonly CachedDocument[]): Promise<void>;
@@ -44,6 +48,7 @@ export interface LocalStore {
     uid: string | null,
     writes: readonly WireWrite[],
     localTime: WireTimestamp,
+    journalKey?: string | undefined,
   ): Promise<QueuedBatch>;
   removeBatch(id: number): Promise<void>;
   batches(): Promise<QueuedBatch[]>;
@@ -56,6 +61,7 @@ export function memoryStore(): LocalStore {
   const queue = new Map<number, QueuedBatch>();
   let nextId = 1;
   return {
+    durable: false,
     getDocument: async (path) => documents.get(path),
     collectionDocuments: async (collection) =>
       [...documents.values()].filter((d) => d.parent === collection),
@@ -66,8 +72,8 @@ export function memoryStore(): LocalStore {
     putQuery: async (query) => {
       queries.set(query.key, query);
     },
-    appendBatch: async (uid, writes, localTime) => {
-      const batch = { id: nextId++, uid, writes, localTime };
+    appendBatch: async (uid, writes, localTime, journalKey) => {
+      const batch = { id: nextId++, uid, writes, localTime, journalKey };
       queue.set(batch.id, batch);
       return batch;
     },
@@ -129,6 +135,7 @@ export async function indexedDbStore(
     await committed(transaction);
   };
   return {
+    durable: true,
     getDocument: (path) =>
       read<CachedDocument | undefined>(DOCUMENTS, (s) => s.get(path)),
     collectionDocuments: (collection) =>
@@ -142,13 +149,12 @@ export async function indexedDbStore(
     getQuery: (key) =>
       read<CachedQuery | undefined>(QUERIES, (s) => s.get(key)),
     putQuery: (query) => write(QUERIES, (s) => s.put(query)),
-    appendBatch: async (uid, writes, localTime) => {
+    appendBatch: async (uid, writes, localTime, journalKey) => {
       const transaction = db.transaction(WRITES, "readwrite");
-      const id = done(
-        transaction.objectStore(WRITES).add({ uid, writes, localTime }),
-      );
+      const record = { uid, writes, localTime, journalKey };
+      const id = done(transaction.objectStore(WRITES).add(record));
       await committed(transaction);
-      return { id: (await id) as number, uid, writes, localTime };
+      return { id: (await id) as number, ...record };
     },
     removeBatch: (id) => write(WRITES, (s) => s.delete(id)),
     batches: () => read<QueuedBatch[]>(WRITES, (s) => s.getAll()),

@@ -1,6 +1,6 @@
 /**
- * The queue of local writes. Every batch is stored in the local store before
- * it is sent, sent in order (one commit per batch, as its own account), and
+ * The queue of local writes. Every batch is kept in the journal the moment it
+ * is made and stored in the local store before it is sent, sent in order (one commit per batch, as its own account), and
  * kept while the service cannot be reached — across reloads — until the
  * service commits or refuses it. A refused batch is dropped and its caller
  * told; nothing else is ever given up.
@@ -14,6 +14,7 @@ import {
 } from "./context.ts";
 import type { QueuedBatch } from "./localStore.ts";
 import type { OverlayBatch } from "./overlay.ts";
+import type { UnstoredBatch } from "./unstoredJournal.ts";
 import {
   holdsServerTime,
   type WireTimestamp,
@@ -48,7 +49,7 @@ export interface QueueEvents {
 /** The most writes the service takes in one commit. */
 const MAX_WRITES_PER_COMMIT = 500;
 
-const deviceTime = (): WireTimestamp => {
+export const deviceTime = (): WireTimestamp => {
   const millis = Date.now();
   const seconds = Math.floor(millis / 1000);
   return { seconds, nanoseconds: (millis - seconds * 1000) * 1_000_000 };
@@ -69,20 +70,36 @@ export class WriteQueue {
     private readonly events: QueueEvents,
   ) {}
 
-  /** Takes up the batches a previous page left unsent. */
+  /**
+   * Takes up the batches earlier pages left unsent: those in the local store,
+   * then those only the journal kept (the page closed before the store had
+   * them; they are the newest, in the order they were made).
+   */
   async restore(): Promise<void> {
-    for (const batch of await this.context.store.batches()) {
-      const entry = this.entry(
-        batch.uid,
-        batch.writes,
-        Promise.resolve(batch),
-        batch.localTime,
-      );
+    const { store, journal } = this.context;
+    const batches = await store.batches();
+    const stored = new Set(batches.map((b) => b.journalKey));
+    const earlier = (entry: MutableEntry) => {
       // Nobody awaits a batch from an earlier page: report a refusal here.
       entry.settled.catch((error: unknown) =>
         console.warn("[Cloud] A queued write was refused:", error),
       );
       this.entries.push(entry);
+    };
+    for (const batch of batches) {
+      if (batch.journalKey && store.durable) journal.remove(batch.journalKey);
+      earlier(
+        this.entry(
+          batch.uid,
+          batch.writes,
+          Promise.resolve(batch),
+          batch.localTime,
+        ),
+      );
+    }
+    for (const batch of journal.earlier()) {
+      if (stored.has(batch.key)) continue;
+      earlier(this.stored(batch));
     }
   }
 
@@ -90,20 +107,31 @@ export class WriteQueue {
     return this.entries;
   }
 
-  enqueue(uid: string | null, writes: readonly WireWrite[]): Promise<void> {
-    const localTime = deviceTime();
-    const stored = this.context.store
-      .appendBatch(uid, writes, localTime)
-      .catch((error: unknown): QueuedBatch => {
-        // Still sent from memory; only a reload before the commit loses it.
-        console.warn("[Cloud] Could not store a queued write:", error);
-        return { id: -1, uid, writes, localTime };
-      });
-    const entry = this.entry(uid, writes, stored, localTime);
+  /** Queues a batch the journal already keeps. */
+  enqueue(batch: UnstoredBatch): Promise<void> {
+    const entry = this.stored(batch);
     this.entries.push(entry);
     this.events.changed();
     this.kick();
     return entry.settled;
+  }
+
+  /** An entry for a journal's batch, stored in the local store on the way. */
+  private stored(batch: UnstoredBatch): MutableEntry {
+    const { store, journal } = this.context;
+    const { key, uid, writes, localTime } = batch;
+    const stored = store.appendBatch(uid, writes, localTime, key).then(
+      (queued) => {
+        if (store.durable) journal.remove(key);
+        return queued;
+      },
+      (error: unknown): QueuedBatch => {
+        // Still sent from memory, and the journal keeps it until then.
+        console.warn("[Cloud] Could not store a queued write:", error);
+        return { id: -1, uid, writes, localTime, journalKey: key };
+      },
+    );
+    return this.entry(uid, writes, stored, localTime);
   }
 
   /** Settles once every batch queued so far for the current account is settled. */
@@ -228,6 +256,7 @@ export class WriteQueue {
 
   private async settle(stored: QueuedBatch, then: () => Promise<void>) {
     try {
+      if (stored.journalKey) this.context.journal.remove(stored.journalKey);
       await this.context.store.removeBatch(stored.id);
       await then();
     } catch (error) {
