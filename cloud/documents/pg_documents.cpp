@@ -501,9 +501,13 @@ net::awaitable<Committed> PgDocuments::commit(CommitRequest request_in) {
   Committed committed;
   auto body = [&](PgConnection& db) -> net::awaitable<void> {
     // The counter's row lock orders every instance's commits: versions are
-    // given and made visible one after another.
+    // given and made visible one after another. Both rows are locked in one
+    // order (rows are found in no set order, and two commits locking them in
+    // opposite orders deadlock), and locking reads each row as the commit
+    // before left it, so the time read is that commit's too.
     auto locking = db.query(
-        "SELECT key, value FROM meta WHERE key IN ('commit_version', 'commit_time') FOR UPDATE",
+        "SELECT key, value FROM meta WHERE key IN ('commit_version', 'commit_time') ORDER BY key "
+        "FOR UPDATE",
         {});
     const auto meta = co_await std::move(locking);
     std::int64_t last_version = 0, last_nanos = 0;

@@ -5,6 +5,7 @@
 // "unavailable", never a wrong answer, and reconnect afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -190,6 +191,13 @@ class OwnCluster {
     return text.substr(0, text.find('\n'));
   }
   void restart() { script("restart"); }
+  // What the server has logged so far (its errors are written before the
+  // client hears of them).
+  std::string server_log() const {
+    const auto text = glimmet::testing::read_file(folder_.path() / "home");
+    return glimmet::testing::read_file(std::filesystem::path(text.substr(0, text.find('\n'))) /
+                                       "server.log");
+  }
 
  private:
   void script(const std::string& command) const {
@@ -199,6 +207,42 @@ class OwnCluster {
   }
   TempFolder folder_{"glimmet-own-cluster"};
 };
+
+TEST_F(TwoInstances, CommitsOnBothAtOnceAreNumberedOneAfterAnotherWithoutDeadlocks) {
+  OwnCluster cluster;  // its log holds this test's deadlocks only
+  auto a = instance(cluster.url());
+  auto b = instance(cluster.url());
+  const auto member = sign_up(a->port(), "together@example.test");
+  constexpr int kClients = 8, kCommits = 40;
+  std::mutex mutex;
+  std::vector<std::int64_t> versions;
+  std::vector<std::string> failed;
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c)
+    clients.emplace_back([&, c] {
+      const auto port = c % 2 ? a->port() : b->port();
+      for (int i = 0; i < kCommits; ++i) {
+        const auto path =
+            "users/" + member.uid + "/pets/c" + std::to_string(c) + "-" + std::to_string(i);
+        const auto reply =
+            call(port, "/documents/commit",
+                 {{"writes", json::array({{{"op", "set"}, {"path", path}, {"data", {{"i", i}}}}})}},
+                 member.id_token);
+        std::lock_guard lock(mutex);
+        if (reply.status == 200)
+          versions.push_back(reply.json_body()["version"].get<std::int64_t>());
+        else
+          failed.push_back(reply.body);
+      }
+    });
+  for (auto& client : clients) client.join();
+  EXPECT_EQ(failed, std::vector<std::string>{});
+  std::sort(versions.begin(), versions.end());
+  EXPECT_EQ(std::adjacent_find(versions.begin(), versions.end()), versions.end())
+      << "two commits were given one version";
+  EXPECT_EQ(cluster.server_log().find("deadlock detected"), std::string::npos)
+      << cluster.server_log();
+}
 
 TEST_F(TwoInstances, ADatabaseRestartAnswersUnavailableThenServesAgain) {
   OwnCluster cluster;
