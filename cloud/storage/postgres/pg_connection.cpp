@@ -1,6 +1,9 @@
 #include "cloud/storage/postgres/pg_connection.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <charconv>
+#include <string_view>
 
 namespace glimmet::cloud::storage::postgres {
 namespace {
@@ -135,6 +138,16 @@ net::awaitable<std::unique_ptr<PgConnection>> PgConnection::open(asio::any_io_ex
   std::unique_ptr<PgConnection> connection(new PgConnection(executor, raw));
   if (PQstatus(raw) == CONNECTION_BAD) connection->fail("cannot connect");
   PQsetnonblocking(raw, 1);
+  // The server's notices ("already exists, skipping" at every start) go to
+  // the service's log, not straight to stderr.
+  PQsetNoticeProcessor(
+      raw,
+      [](void*, const char* message) {
+        std::string_view text(message);
+        while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        spdlog::debug("[cloud] postgresql: {}", text);
+      },
+      nullptr);
   for (;;) {
     const auto state = PQconnectPoll(raw);
     if (state == PGRES_POLLING_OK) break;
