@@ -298,6 +298,7 @@ test("a photo attached while a reply is on its way goes out with its own prompt,
   };
   await page.route("**/api/gemini/chat", hold);
   try {
+    const before = await page.locator('section[aria-label="Replies"]').count();
     const field = page.getByLabel("Message");
     await field.fill("First, take your time.");
     await field.press("Enter");
@@ -328,6 +329,14 @@ test("a photo attached while a reply is on its way goes out with its own prompt,
       hasText: "And what lives in this pond?",
     });
     await turn.locator("img").waitFor();
+    // Both turns answered: the second one's requests have reached the fakes.
+    await page.waitForFunction((n) => {
+      const turns = document.querySelectorAll('section[aria-label="Replies"]');
+      return (
+        turns.length === n + 2 &&
+        !turns[n + 1].querySelector('[data-status="loading"]')
+      );
+    }, before);
     const asked = await askedWith("And what lives in this pond?");
     const inline = asked.contents
       .at(-1)
