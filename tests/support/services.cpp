@@ -41,6 +41,15 @@ ServerProcess::ServerProcess(const Environment& settings) : ServiceProcess("glim
       {"CLOUD_DATA_DIR", (folder_.path() / "cloud").string()},
   };
   for (const auto& [name, value] : settings) environment[name] = value;
+  environment_ = std::move(environment);
+  again();
+}
+
+void ServerProcess::halt() { process_->stop(SIGTERM); }
+
+void ServerProcess::again() {
+  auto environment = environment_;
+  if (port() != 0) environment["PORT"] = std::to_string(port());
   start("glimmet-server", {.environment = std::move(environment)},
         std::regex("Server running on http://localhost:(\\d+)"));
 }

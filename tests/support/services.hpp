@@ -56,6 +56,13 @@ class CloudProcess : public ServiceProcess {
 class ServerProcess : public ServiceProcess {
  public:
   explicit ServerProcess(const Environment& settings = {});
+  // An outage: stops it (SIGTERM); its accounts and documents stay.
+  void halt();
+  // Starts it again after `halt`, on the same port with the same settings and data.
+  void again();
+
+ private:
+  Environment environment_;
 };
 
 // glimmet-fakes with `arguments` (e.g. {"chat-user", "--providers"}), ready

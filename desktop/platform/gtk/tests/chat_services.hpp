@@ -23,6 +23,9 @@ class ChatServices {
   // `texts` one event each, `delay_ms` apart.
   void stream_reply(const std::string& fake, const std::vector<std::string>& texts,
                     int delay_ms) const;
+  // The API service goes away (its data kept) and comes back on the same address.
+  void halt_server() { server_.halt(); }
+  void restart_server() { server_.again(); }
 
  private:
   glimmet::testing::FakesProcess fakes_;

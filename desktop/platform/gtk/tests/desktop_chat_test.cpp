@@ -2,7 +2,9 @@
 // the real API service, its account and document service and the provider
 // fakes: sign up on the sign-in screen, ten personas answer one prompt (each
 // reply shown as it is written, then whole), the menu's New Chat opens an
-// empty chat, and card prompts show their cards.
+// empty chat, and card prompts show their cards. A second member deletes two
+// chats together, then sends a prompt while the service is away: it is
+// answered once the service is back.
 
 #include <cstdlib>
 #include <filesystem>
@@ -127,26 +129,57 @@ void choose_menu_item(Script& script, const char* name) {
   gtk_menu_item_activate(GTK_MENU_ITEM(item));
 }
 
-TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
-  paint_pages_into_the_window();
-  // A profile of its own, so no earlier session or flag reaches the page.
-  TempFolder profile;
-  setenv("XDG_DATA_HOME", (profile.path() / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (profile.path() / "cache").c_str(), 1);
-  ChatServices services(GLIMMET_STATIC_DIR);
+// The last turn answered: no card loading, Grok's card filled.
+const std::string kGrokAnswered = R"JS(
+  const turns = document.querySelectorAll('section[aria-label="Replies"]');
+  const last = turns[turns.length - 1];
+  if (!last || last.querySelector('[data-status="loading"]')) return null;
+  const grok = last.querySelector('[data-reply-card][data-persona="grok"]');
+  return grok?.textContent.includes('Reply from grok-3') ? {grok: true} : null;
+)JS";
 
+// The "Offline Mode" badge, found by its text.
+const std::string kOfflineBadge = R"JS(
+  const offline = () => Array.from(document.querySelectorAll('span'))
+    .some((element) => element.children.length === 0 &&
+                       element.textContent.trim() === 'Offline Mode');
+)JS";
+
+// A window with a profile of its own, so no earlier session or flag reaches
+// the page, and the real services behind it.
+class DesktopSession {
+ public:
+  DesktopSession() {
+    paint_pages_into_the_window();
+    setenv("XDG_DATA_HOME", (profile_.path() / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (profile_.path() / "cache").c_str(), 1);
+  }
+  // The steps that sign `name` up in multi-persona mode, the page talking to
+  // this test's API service.
+  void sign_up(Script& script, std::string name, std::string email) {
+    sign_up_.add_to(script,
+                    {.name = std::move(name),
+                     .email = std::move(email),
+                     .more_flags = "localStorage.setItem('glimmet_den_single_mode', 'false');",
+                     .screen_check = "glimmetDesktop.apiOrigin === '" + services.origin() + "'"});
+  }
+
+  ChatServices services{GLIMMET_STATIC_DIR};
+
+ private:
+  TempFolder profile_;
+  SignUpSteps sign_up_;
+};
+
+TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
+  DesktopSession session;
+  auto& services = session.services;
   Script script;
-  SignUpSteps sign_up;
   PageProbe workspace, watching, sent, replies, streamed, chat_drawn, new_chat, new_chat_drawn,
       calc_sent, clock_sent, sports_sent, movie_sent, cards, cards_drawn, about, support;
   std::optional<std::string> chat_shot_saved;
 
-  // In multi-persona mode, the page talking to this test's API service.
-  sign_up.add_to(script,
-                 {.name = "Ada Lovelace",
-                  .email = "desktop@example.test",
-                  .more_flags = "localStorage.setItem('glimmet_den_single_mode', 'false');",
-                  .screen_check = "glimmetDesktop.apiOrigin === '" + services.origin() + "'"});
+  session.sign_up(script, "Ada Lovelace", "desktop@example.test");
   script.step("workspace with the message field", workspace.until(script, R"JS(
                 const input = document.querySelector('[aria-label="Message"]');
                 return !!document.querySelector('nav[aria-label="Workspace"]') &&
@@ -233,6 +266,81 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
   EXPECT_NE(shown.find(R"x("club":"Arsenal (ARS)","maker":"👤 Director Hub: Christopher Nolan")x"),
             std::string::npos)
       << shown;
+}
+
+TEST(DesktopChat, DeletesTwoChatsTogetherAndAnswersAPromptSentWhileTheServiceIsAway) {
+  DesktopSession session;
+  auto& services = session.services;
+  Script script;
+  PageProbe workspace, first_sent, first_answered, second_sent, second_answered, about, chosen,
+      deleted, offline, offline_sent, back, answered;
+
+  session.sign_up(script, "Grace Hopper", "desktop-wiring@example.test");
+  script.step("workspace with the message field", workspace.until(script, R"JS(
+                const input = document.querySelector('[aria-label="Message"]');
+                return !!document.querySelector('nav[aria-label="Workspace"]') &&
+                  !!input && !input.disabled;
+              )JS"));
+  script.step("first chat sent", first_sent.until(script, send_once("First chat")));
+  script.step("first chat answered", first_answered.until(script, kGrokAnswered),
+              [&] { choose_menu_item(script, "glimmet-menu-new-chat"); });
+  script.step("second chat sent", second_sent.until(script, send_once("Second chat")));
+  script.step("second chat answered", second_answered.until(script, kGrokAnswered),
+              [&] { choose_menu_item(script, "glimmet-menu-about"); });
+  // The Danger Zone's "Delete Selected Chats" opens the "Delete Chats" dialog.
+  script.step("Delete Selected Chats pressed", about.until(script, std::string(kPageHelpers) + R"JS(
+                const tab = document.querySelector('[data-settings-tab="maintenance"]');
+                const press = tab && Array.from(tab.querySelectorAll('button'))
+                  .find((b) => b.textContent.trim() === 'Delete Selected Chats');
+                if (!press || !(await enabled(press))) return false;
+                press.click();
+                return true;
+              )JS"));
+  script.step("both chats chosen", chosen.until(script, std::string(kPageHelpers) + R"JS(
+                const dialog = document.querySelector('[aria-labelledby="delete-chats-title"]');
+                const all = dialog && Array.from(dialog.querySelectorAll('button'))
+                  .find((b) => b.textContent.trim() === 'Select All');
+                if (!all) return false;
+                all.click();
+                await new Promise(requestAnimationFrame);
+                const remove = Array.from(dialog.querySelectorAll('button'))
+                  .find((b) => b.textContent.trim() === 'Delete Selected (2)');
+                if (!remove || !(await enabled(remove))) return false;
+                remove.click();
+                return true;
+              )JS"));
+  script.step("both chats deleted", deleted.until(script, R"JS(
+                if (document.getElementById('delete-chats-title')) return null;
+                return document.body.textContent.includes('2 chat(s) permanently deleted.')
+                  ? {deleted: 2} : null;
+              )JS"),
+              [&] { services.halt_server(); });
+  script.step("Offline Mode shown", offline.until(script, kOfflineBadge + "return offline();"));
+  script.step("prompt sent while offline",
+              offline_sent.until(script, send_once("Sent while offline")));
+  script.step("the prompt shown, the field free", back.until(script, kOfflineBadge + R"JS(
+                const sent = Array.from(document.querySelectorAll('[data-user-message]'))
+                  .some((m) => m.textContent.includes('Sent while offline'));
+                const input = document.querySelector('[aria-label="Message"]');
+                const note = document.querySelector('[data-composer-status="offline"]');
+                return sent && !!note && !!input && !input.disabled && offline()
+                  ? {shown: true} : null;
+              )JS"),
+              [&] { services.restart_server(); });
+  script.step("answered once the service is back", answered.until(script, kOfflineBadge + R"JS(
+                if (offline()) return null;
+              )JS" + kGrokAnswered),
+              [&] { gtk_window_close(GTK_WINDOW(script.window)); });
+  script.start();
+
+  const auto [status, errors] = run_host(services.origin());
+
+  ASSERT_TRUE(script.failures.empty()) << script.failures.front() << "\nserver:\n"
+                                       << services.server_output();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(deleted.answer.value_or(""), R"({"deleted":2})");
+  EXPECT_EQ(answered.answer.value_or(""), R"({"grok":true})");
 }
 
 }  // namespace
