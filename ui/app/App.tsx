@@ -735,6 +735,7 @@ export function App({
           key={user.uid}
           initialDob={ageState.dob}
           onVerify={(dob) => services.warden.verifyAge(dob)}
+          language={language}
         />
       ) : null}
       {identityOpen && account && services ? (
@@ -742,6 +743,7 @@ export function App({
           account={account.store}
           age={services.warden}
           handle={services.handle}
+          language={language}
           onClose={() => setIdentityOpen(false)}
         />
       ) : null}
@@ -752,8 +754,12 @@ export function App({
           onYes={exitApplication}
         />
       ) : null}
-      <DesktopUpdates authLoading={authLoading} inWorkspace={inWorkspace} />
-      <Toasts />
+      <DesktopUpdates
+        authLoading={authLoading}
+        inWorkspace={inWorkspace}
+        language={language}
+      />
+      <Toasts language={language} />
     </>
   );
 }

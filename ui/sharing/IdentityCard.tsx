@@ -1,6 +1,7 @@
 import { useId, useSyncExternalStore } from "react";
 import type { AccountStore } from "../account/index.ts";
 import type { AgeSource } from "../account/age/ageWarden.ts";
+import { fill, translator } from "../foundation/i18n/translate.ts";
 import { publicWebOrigin } from "../foundation/platform/runtime.ts";
 import type { HandleStore } from "./profileUpkeep.ts";
 
@@ -11,8 +12,10 @@ export function IdentityCard(props: {
   account: AccountStore;
   age: AgeSource;
   handle: HandleStore;
+  language: string;
   onClose: () => void;
 }) {
+  const t = translator(props.language);
   const titleId = useId();
   const state = useSyncExternalStore(
     props.account.subscribe,
@@ -30,13 +33,27 @@ export function IdentityCard(props: {
   const fields = state.fields as Readonly<Record<string, unknown>>;
   const badges = Array.isArray(fields["badges"]) ? fields["badges"].length : 0;
   const wakeUps = Number(fields["wakeUpPetCount"] ?? 0) || 0;
+  const notSet = t("identity_not_set");
   const rows: [string, string][] = [
-    ["Name", record?.displayName || state.user?.displayName || "Swarm Member"],
-    ["Email", record?.email || state.user?.email || "Guest / Offline"],
-    ["Age", age.age !== null ? `${age.age} years old` : "Not set"],
-    ["Date of Birth", age.dob ?? "Not set"],
-    ["Pet Wake Ups", String(wakeUps)],
-    ["Badges Completed", `${badges} / ${BADGE_TOTAL}`],
+    [
+      t("identity_name"),
+      record?.displayName ||
+        state.user?.displayName ||
+        t("identity_default_name"),
+    ],
+    [
+      t("identity_email"),
+      record?.email || state.user?.email || t("identity_guest_email"),
+    ],
+    [
+      t("identity_age"),
+      age.age !== null
+        ? fill(t("identity_age_years"), { age: age.age })
+        : notSet,
+    ],
+    [t("identity_dob"), age.dob ?? notSet],
+    [t("identity_pet_wake_ups"), String(wakeUps)],
+    [t("identity_badges_completed"), `${badges} / ${BADGE_TOTAL}`],
   ];
   const link = handle
     ? `${publicWebOrigin}/u/${encodeURIComponent(handle)}`
@@ -51,10 +68,10 @@ export function IdentityCard(props: {
         onKeyDown={(event) => event.key === "Escape" && props.onClose()}
       >
         <h2 id={titleId} className="text-xl font-bold">
-          Identity Card
+          {t("identity_card_title")}
         </h2>
         <p className="text-xs tracking-wide uppercase">
-          Read Only · Verified Member Profile
+          {t("identity_card_read_only")}
         </p>
         <dl className="grid grid-cols-2 gap-2 text-sm">
           {rows.map(([name, value]) => (
@@ -65,12 +82,10 @@ export function IdentityCard(props: {
           ))}
         </dl>
         <section className="space-y-1">
-          <h3 className="font-semibold">Your Public Profile</h3>
+          <h3 className="font-semibold">{t("identity_public_profile")}</h3>
           {link ? (
             <>
-              <p className="text-sm">
-                Your shareable Glimmet Den identity is available on the web.
-              </p>
+              <p className="text-sm">{t("identity_public_profile_ready")}</p>
               <a
                 href={link}
                 target="_blank"
@@ -81,7 +96,7 @@ export function IdentityCard(props: {
               </a>
             </>
           ) : (
-            <p role="status">Preparing public profile...</p>
+            <p role="status">{t("identity_public_profile_preparing")}</p>
           )}
         </section>
         <button
@@ -90,7 +105,7 @@ export function IdentityCard(props: {
           autoFocus
           onClick={props.onClose}
         >
-          Close Identity Card
+          {t("identity_card_close")}
         </button>
       </div>
     </div>

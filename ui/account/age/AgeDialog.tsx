@@ -1,12 +1,15 @@
 import { useId, useState } from "react";
+import { shownText, translator } from "../../foundation/i18n/translate.ts";
 import { ageFromDob, ageHint, dobRange } from "./ageRules.ts";
 
 /** "Welcome to Glimmet Den": the date of birth, asked once per account. */
 export function AgeDialog(props: {
   initialDob: string | null;
   onVerify: (dob: string) => Promise<string | null>;
+  language: string;
   today?: Date;
 }) {
+  const t = translator(props.language);
   const today = props.today ?? new Date();
   const [dob, setDob] = useState(props.initialDob ?? "");
   const [error, setError] = useState<string | null>(null);
@@ -37,14 +40,10 @@ export function AgeDialog(props: {
           id={ids.title}
           className="text-sm font-semibold text-indigo-600 uppercase"
         >
-          Welcome to Glimmet Den
+          {t("age_welcome")}
         </p>
-        <h2 className="text-xl font-bold">Let’s verify your age</h2>
-        <p className="text-sm">
-          Glimmet Den requires age verification to ensure a safe environment
-          (minimum age 10). This step is required once and saved permanently to
-          your profile.
-        </p>
+        <h2 className="text-xl font-bold">{t("age_verify_title")}</h2>
+        <p className="text-sm">{t("age_verify_intro")}</p>
         <form
           className="space-y-3"
           onSubmit={(event) => {
@@ -53,7 +52,8 @@ export function AgeDialog(props: {
           }}
         >
           <label htmlFor={ids.dob} className="block text-sm font-medium">
-            Date of Birth <span aria-hidden="true">*</span>(required)
+            {t("identity_dob")} <span aria-hidden="true">*</span>
+            {t("age_required")}
           </label>
           <input
             id={ids.dob}
@@ -69,28 +69,30 @@ export function AgeDialog(props: {
             }}
             className="w-full rounded border px-2 py-1 text-slate-900"
           />
-          <p className="text-xs">
-            DOB is the verification source and calculates your age below.
-          </p>
+          <p className="text-xs">{t("age_dob_note")}</p>
           <label htmlFor={ids.age} className="block text-sm font-medium">
-            Calculated Age
+            {t("age_calculated")}
           </label>
           <input
             id={ids.age}
             readOnly
-            placeholder="Calculated from Date of Birth"
+            placeholder={t("age_calculated_placeholder")}
             value={age === null ? "" : String(age)}
             className="w-full rounded border px-2 py-1 text-slate-900"
           />
           <p id={ids.hint} role="alert" className="text-sm text-red-600">
-            {error ?? (dob ? hint : null)}
+            {error
+              ? shownText(error, props.language)
+              : dob && hint
+                ? t(hint)
+                : null}
           </p>
           <button
             type="submit"
             className="btn-primary w-full disabled:opacity-60"
             disabled={hint !== null || busy}
           >
-            Verify &amp; Enter Glimmet Den
+            {t("age_verify_enter")}
           </button>
         </form>
       </div>

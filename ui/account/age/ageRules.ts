@@ -3,6 +3,7 @@
  * whether restricted modes open. Dates are read at local midnight.
  */
 import { atLocalDay, localDateText } from "../../foundation/dates/localDate.ts";
+import type { TextKey } from "../../foundation/i18n/translate.ts";
 
 export const MIN_AGE = 10;
 export const MAX_AGE = 120;
@@ -55,15 +56,22 @@ export function dobRange(today: Date): { min: string; max: string } {
   return { min: shifted(MAX_AGE), max: shifted(MIN_AGE) };
 }
 
-export const DOB_REQUIRED = "Date of Birth is required to verify your age.";
-export const INVALID_DOB = "Please enter a valid Date of Birth.";
-export const TOO_YOUNG =
-  "You must be at least 10 years old to use Glimmet Den.";
-export const TOO_OLD_HINT = "Age must be 120 or younger.";
-export const TOO_OLD = "Age cannot exceed 120 years.";
+// The refusals and hints, as keys of the text tables: the dialog shows them
+// in the page's language.
+export const DOB_REQUIRED = "age_dob_required" satisfies TextKey;
+export const INVALID_DOB = "age_invalid_dob" satisfies TextKey;
+export const TOO_YOUNG = "age_too_young" satisfies TextKey;
+export const TOO_OLD_HINT = "age_too_old_hint" satisfies TextKey;
+export const TOO_OLD = "age_too_old" satisfies TextKey;
+export type AgeRefusal =
+  | typeof DOB_REQUIRED
+  | typeof INVALID_DOB
+  | typeof TOO_YOUNG
+  | typeof TOO_OLD_HINT
+  | typeof TOO_OLD;
 
 /** The dialog's inline hint while the date gives no valid age; null when valid. */
-export function ageHint(age: number | null): string | null {
+export function ageHint(age: number | null): AgeRefusal | null {
   if (age === null) return INVALID_DOB;
   if (age < MIN_AGE) return TOO_YOUNG;
   if (age > MAX_AGE) return TOO_OLD_HINT;
@@ -71,7 +79,7 @@ export function ageHint(age: number | null): string | null {
 }
 
 /** The refusal of `verifyAge`, or null when the date is acceptable. */
-export function verifyRefusal(dob: string, today: Date): string | null {
+export function verifyRefusal(dob: string, today: Date): AgeRefusal | null {
   if (!dob) return DOB_REQUIRED;
   const age = ageFromDob(dob, today);
   if (age === null) return INVALID_DOB;

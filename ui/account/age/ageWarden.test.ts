@@ -55,7 +55,7 @@ describe("the age warden", { timeout: 30_000 }, () => {
       age: 16,
       group: "age13Plus",
     });
-    expect(toasts).toEqual([VERIFIED_TOAST]);
+    expect(toasts).toEqual([VERIFIED_TOAST.text]);
     const uid = client.currentUser()!.uid;
     expect(
       (await client.db.getDoc(`users/${uid}`, "server")).data(),
@@ -112,7 +112,7 @@ describe("the age warden", { timeout: 30_000 }, () => {
       notify: (n) => void toasts.push(n.text),
     });
     expect(warden.get()).toMatchObject({ asking: false, age: 20 });
-    expect(toasts).toEqual([CLOUD_VERIFIED_TOAST]);
+    expect(toasts).toEqual([CLOUD_VERIFIED_TOAST.text]);
     expect(storage.get(`glimmet_den_age_verified_${uid}`)).toBe("true");
     warden.stop();
     session.stop();

@@ -4,7 +4,10 @@
  * a full account for its date of birth once; and `verifyAge`.
  */
 import type { CloudDatabase } from "../../foundation/cloud/index.ts";
-import type { NoticeInput } from "../../foundation/notices/notices.ts";
+import {
+  localText,
+  type NoticeInput,
+} from "../../foundation/notices/notices.ts";
 import {
   ACCOUNT_KEYS,
   readKey,
@@ -56,8 +59,8 @@ export interface AgeWardenDeps {
   readonly setTimer?: (run: () => void, ms: number) => () => void;
 }
 
-export const VERIFIED_TOAST = "Age verified! Welcome to Glimmet Den.";
-export const CLOUD_VERIFIED_TOAST = "Cloud verification method started!";
+export const VERIFIED_TOAST = localText("age_verified_toast");
+export const CLOUD_VERIFIED_TOAST = localText("age_cloud_verified_toast");
 
 const text = (value: unknown): string | null =>
   typeof value === "string" && value !== "" ? value : null;
@@ -161,7 +164,7 @@ export class AgeWarden implements AgeSource {
     } finally {
       release();
     }
-    this.deps.notify({ kind: "success", text: VERIFIED_TOAST });
+    this.deps.notify({ kind: "success", ...VERIFIED_TOAST });
     return null;
   }
 
@@ -254,7 +257,7 @@ export class AgeWarden implements AgeSource {
     if (!asking) this.askedFor = null;
     if (!asking && !localVerified) {
       this.deps.notify({
-        text: CLOUD_VERIFIED_TOAST,
+        ...CLOUD_VERIFIED_TOAST,
         id: "cloud_age_verification",
         icon: "☁️",
       });

@@ -155,8 +155,8 @@ export default function MaintenanceTab(props: MaintenanceProps) {
           </dd>
         </dl>
       </section>
-      <UpdateChannel />
-      <AgeStatusCard state={age} />
+      <UpdateChannel language={props.language} />
+      <AgeStatusCard state={age} language={props.language} />
       <SystemStatus
         log={props.log}
         online={() => networkState().online()}

@@ -5,7 +5,10 @@
  * silently. The announced list is read before it is written, so a guest,
  * whose earned and announced lists share one key, is announced to as well.
  */
-import type { NoticeInput } from "../../foundation/notices/notices.ts";
+import {
+  localText,
+  type NoticeInput,
+} from "../../foundation/notices/notices.ts";
 import {
   ACCOUNT_KEYS,
   LOCAL_KEYS,
@@ -20,7 +23,7 @@ export const BADGE_NOTICE_MS = 5_000;
 export function badgeNotice(id: string): NoticeInput {
   return {
     kind: "success",
-    text: `Badge Achieved: ${badgeOf(id)?.noticeName ?? id}`,
+    ...localText("badge_achieved", { name: badgeOf(id)?.noticeName ?? id }),
     icon: "🏅",
     durationMs: BADGE_NOTICE_MS,
     style: "dark",

@@ -1,3 +1,4 @@
+import { fill, translator } from "../../foundation/i18n/translate.ts";
 import { copyReply, shareReply } from "./replyActions.ts";
 import type { Vote } from "./seams.ts";
 import { useTyping } from "./turnActions.ts";
@@ -16,7 +17,9 @@ export function ReplyActionBar(props: {
   vote: Vote | null;
   onVote: (vote: Vote) => void;
   onRetry: () => void;
+  language: string;
 }) {
+  const t = translator(props.language);
   const typing = useTyping();
   const voted = props.vote !== null;
   const button =
@@ -24,7 +27,7 @@ export function ReplyActionBar(props: {
   return (
     <div
       role="toolbar"
-      aria-label={`Actions for ${props.personaName}`}
+      aria-label={fill(t("reply_actions_for"), { name: props.personaName })}
       data-action-bar=""
       data-shown={props.shown ? "true" : "false"}
       aria-hidden={props.shown ? undefined : true}
@@ -35,8 +38,8 @@ export function ReplyActionBar(props: {
       <button
         type="button"
         className={button}
-        title="Good Response"
-        aria-label="Good Response"
+        title={t("reply_good")}
+        aria-label={t("reply_good")}
         aria-pressed={props.vote === "good"}
         disabled={voted}
         onClick={() => props.onVote("good")}
@@ -46,8 +49,8 @@ export function ReplyActionBar(props: {
       <button
         type="button"
         className={button}
-        title="Bad Response"
-        aria-label="Bad Response"
+        title={t("reply_bad")}
+        aria-label={t("reply_bad")}
         aria-pressed={props.vote === "bad"}
         disabled={voted}
         onClick={() => props.onVote("bad")}
@@ -58,8 +61,8 @@ export function ReplyActionBar(props: {
         <button
           type="button"
           className={button}
-          title="Retry Response"
-          aria-label="Retry Response"
+          title={t("reply_retry")}
+          aria-label={t("reply_retry")}
           disabled={typing}
           onClick={props.onRetry}
         >
@@ -74,8 +77,8 @@ export function ReplyActionBar(props: {
       <button
         type="button"
         className={button}
-        title="Copy Response"
-        aria-label="Copy Response"
+        title={t("reply_copy")}
+        aria-label={t("reply_copy")}
         onClick={() => void copyReply(props.messageId, props.text)}
       >
         📋
@@ -83,8 +86,8 @@ export function ReplyActionBar(props: {
       <button
         type="button"
         className={button}
-        title="Share Response"
-        aria-label="Share Response"
+        title={t("reply_share")}
+        aria-label={t("reply_share")}
         onClick={() => void shareReply(props.personaName, props.text)}
       >
         📤

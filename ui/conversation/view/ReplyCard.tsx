@@ -192,6 +192,7 @@ export const ReplyCard = memo(function ReplyCard(props: ReplyCardProps) {
           messageId={message.id}
           personaName={persona.name}
           text={shown.markdown}
+          language={props.language}
           vote={vote}
           onVote={(choice) => {
             // The pressed button is disabled next: keep the focus (and so

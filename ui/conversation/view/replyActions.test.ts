@@ -52,10 +52,12 @@ describe("share", () => {
     await shareReply("Claude", "hi", { copy }, notify);
     expect(copy).toHaveBeenCalledWith(TEXT);
     expect(notify).toHaveBeenCalledTimes(1);
-    expect(notify).toHaveBeenCalledWith({
-      kind: "success",
-      text: "Share text copied! 📋",
-    });
+    expect(notify).toHaveBeenCalledWith(
+      expect.objectContaining({
+        kind: "success",
+        text: "Share text copied! 📋",
+      }),
+    );
   });
 
   it("stays silent when the user cancels and reports other failures", async () => {
@@ -75,9 +77,11 @@ describe("share", () => {
       { systemShare: () => Promise.reject(new Error("denied")), copy },
       notify,
     );
-    expect(notify).toHaveBeenCalledWith({
-      kind: "error",
-      text: "Couldn't open the share menu.",
-    });
+    expect(notify).toHaveBeenCalledWith(
+      expect.objectContaining({
+        kind: "error",
+        text: "Couldn't open the share menu.",
+      }),
+    );
   });
 });

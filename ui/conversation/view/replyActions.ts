@@ -1,5 +1,5 @@
 /** Copy and share of one reply, with the notices the user sees. */
-import { notices } from "../../foundation/notices/notices.ts";
+import { localText, notices } from "../../foundation/notices/notices.ts";
 import {
   isMobileShell,
   type PlatformWindow,
@@ -19,13 +19,13 @@ export async function copyReply(
     await write(content);
     notify({
       kind: "success",
-      text: "Copied to Clipboard!",
+      ...localText("reply_copied"),
       id: `copy-toast-${messageId}`,
       durationMs: 2_000,
     });
   } catch (error) {
     console.error("Failed to copy response:", error);
-    notify({ kind: "error", text: "Failed to copy response." });
+    notify({ kind: "error", ...localText("reply_copy_failed") });
   }
 }
 
@@ -92,11 +92,11 @@ export async function shareReply(
       await targets.systemShare({ title, text });
     } else {
       await targets.copy(text);
-      notify({ kind: "success", text: "Share text copied! 📋" });
+      notify({ kind: "success", ...localText("reply_share_copied") });
     }
   } catch (error) {
     if (isCancel(error)) return;
     console.error("Share failed:", error);
-    notify({ kind: "error", text: "Couldn't open the share menu." });
+    notify({ kind: "error", ...localText("reply_share_failed") });
   }
 }

@@ -11,15 +11,19 @@ import { UpdateDialog } from "./UpdateDialog.tsx";
 export function DesktopUpdates({
   authLoading,
   inWorkspace,
+  language,
   flow = pageUpdateFlow(),
 }: {
   authLoading: boolean;
   inWorkspace: boolean;
+  language: string;
   flow?: UpdateFlow;
 }) {
   const desktop = onDesktopHost();
   useEffect(() => {
     if (desktop) flow.authLoadingChanged(authLoading);
   }, [desktop, flow, authLoading]);
-  return desktop && inWorkspace ? <UpdateDialog flow={flow} /> : null;
+  return desktop && inWorkspace ? (
+    <UpdateDialog flow={flow} language={language} />
+  ) : null;
 }

@@ -1,31 +1,48 @@
+import { fill, shownText, translator } from "../i18n/translate.ts";
 import type { UpdateFlow, UpdateFlowState } from "./updateFlow.ts";
 import { onDesktopHost, pageUpdateFlow, useUpdateFlow } from "./pageUpdates.ts";
 import { Spinner } from "./Spinner.tsx";
 
-function statusLine({ status, info, percent }: UpdateFlowState): string {
+type Translate = ReturnType<typeof translator>;
+
+function statusLine(
+  { status, info, percent }: UpdateFlowState,
+  t: Translate,
+): string {
   switch (status) {
     case "checking":
-      return "Checking…";
+      return t("update_checking");
     case "upToDate":
-      return "Up to date";
+      return t("update_up_to_date");
     case "available":
-      return info ? `Version ${info.version} available` : "Up to date";
+      return info
+        ? fill(t("update_version_available"), { version: info.version })
+        : t("update_up_to_date");
     case "downloading":
-      return percent === null ? "Downloading…" : `Downloading · ${percent}%`;
+      return percent === null
+        ? t("update_downloading_short")
+        : fill(t("update_downloading_percent"), { percent });
     case "installing":
-      return "Installing…";
+      return t("update_installing_short");
     case "error":
-      return "Update check unavailable";
+      return t("update_check_unavailable");
     case "idle":
-      return "The Glimmet Den for Windows";
+      return t("update_idle");
   }
 }
 
-function detailLine({ error, info }: UpdateFlowState): string {
-  if (error) return error;
+function detailLine(
+  { error, info }: UpdateFlowState,
+  t: Translate,
+  language: string,
+): string {
+  if (error) return shownText(error, language);
   if (info)
-    return `Installed v${info.currentVersion} · Latest v${info.version}`;
-  return "Check the signed Quorvel desktop release channel.";
+    return fill(t("update_installed_latest"), {
+      current: info.currentVersion,
+      latest: info.version,
+    });
+  return t("update_channel_note");
 }
 
 /**
@@ -34,10 +51,13 @@ function detailLine({ error, info }: UpdateFlowState): string {
  * in the desktop host.
  */
 export function UpdateChannel({
+  language,
   flow = pageUpdateFlow(),
 }: {
+  language: string;
   flow?: UpdateFlow;
 }) {
+  const t = translator(language);
   const state = useUpdateFlow(flow);
   if (!onDesktopHost()) return null;
   const { status } = state;
@@ -48,16 +68,16 @@ export function UpdateChannel({
 
   return (
     <section
-      aria-label="Desktop Update Channel"
+      aria-label={t("update_channel")}
       aria-busy={working}
       className="card space-y-2"
     >
       <h3 className="flex items-center gap-2 text-sm font-semibold tracking-wide uppercase">
-        Desktop Update Channel
+        {t("update_channel")}
         {working ? <Spinner /> : null}
       </h3>
       <p role="status" className="font-medium">
-        {statusLine(state)}
+        {statusLine(state, t)}
       </p>
       <p
         className={
@@ -66,7 +86,7 @@ export function UpdateChannel({
             : "text-sm text-slate-600 dark:text-slate-300"
         }
       >
-        {detailLine(state)}
+        {detailLine(state, t, language)}
       </p>
       <div className="flex flex-wrap gap-2">
         {status === "available" && state.info ? (
@@ -75,7 +95,7 @@ export function UpdateChannel({
             className="btn-primary"
             onClick={flow.openDialog}
           >
-            View Update
+            {t("update_view")}
           </button>
         ) : null}
         <button
@@ -84,7 +104,7 @@ export function UpdateChannel({
           disabled={working}
           onClick={() => void flow.check("manual")}
         >
-          Check for Updates
+          {t("update_check")}
         </button>
       </div>
     </section>

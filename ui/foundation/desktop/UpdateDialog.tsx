@@ -1,4 +1,5 @@
 import { useId } from "react";
+import { shownText, translator } from "../i18n/translate.ts";
 import { isBusy, type UpdateFlow } from "./updateFlow.ts";
 import { useUpdateFlow } from "./pageUpdates.ts";
 import { Spinner } from "./Spinner.tsx";
@@ -11,7 +12,14 @@ const UNKNOWN_PERCENT_WIDTH = 8;
  * download's progress and "Download and Install". Nothing can close it
  * while the release is being downloaded or installed.
  */
-export function UpdateDialog({ flow }: { flow: UpdateFlow }) {
+export function UpdateDialog({
+  flow,
+  language,
+}: {
+  flow: UpdateFlow;
+  language: string;
+}) {
+  const t = translator(language);
   const state = useUpdateFlow(flow);
   const ids = { title: useId(), notes: useId() };
   const { info, status, percent, error } = state;
@@ -30,14 +38,14 @@ export function UpdateDialog({ flow }: { flow: UpdateFlow }) {
         <button
           type="button"
           className="absolute top-3 right-3 rounded px-2 text-lg disabled:cursor-not-allowed disabled:opacity-50"
-          aria-label="Close update dialog"
+          aria-label={t("update_dialog_close")}
           disabled={busy}
           onClick={flow.closeDialog}
         >
           ×
         </button>
         <h2 id={ids.title} className="text-xl font-bold">
-          Desktop Update Available
+          {t("update_available_title")}
         </h2>
         <p className="font-mono text-sm">
           v{info.currentVersion} → v{info.version}
@@ -48,7 +56,7 @@ export function UpdateDialog({ flow }: { flow: UpdateFlow }) {
             className="max-h-48 overflow-y-auto rounded-lg bg-slate-100 p-3 text-sm dark:bg-slate-800"
           >
             <h3 id={ids.notes} className="font-semibold">
-              Release Notes
+              {t("update_release_notes")}
             </h3>
             <p className="whitespace-pre-line">{info.releaseNotes}</p>
           </section>
@@ -57,13 +65,13 @@ export function UpdateDialog({ flow }: { flow: UpdateFlow }) {
           <div className="space-y-1">
             <p role="status" className="text-sm">
               {status === "downloading"
-                ? "Downloading update…"
-                : "Installing update…"}
+                ? t("update_downloading")
+                : t("update_installing")}
               {shownPercent}
             </p>
             <div
               role="progressbar"
-              aria-label="Update progress"
+              aria-label={t("update_progress")}
               aria-valuemin={0}
               aria-valuemax={100}
               {...(percent === null ? {} : { "aria-valuenow": percent })}
@@ -78,7 +86,7 @@ export function UpdateDialog({ flow }: { flow: UpdateFlow }) {
         ) : null}
         {error ? (
           <p role="alert" className="text-sm text-red-600 dark:text-red-400">
-            {error}
+            {shownText(error, language)}
           </p>
         ) : null}
         <div className="flex justify-end gap-2">
@@ -88,7 +96,7 @@ export function UpdateDialog({ flow }: { flow: UpdateFlow }) {
             disabled={busy}
             onClick={flow.closeDialog}
           >
-            Later
+            {t("update_later")}
           </button>
           <button
             type="button"
@@ -98,10 +106,10 @@ export function UpdateDialog({ flow }: { flow: UpdateFlow }) {
           >
             {busy ? (
               <>
-                <Spinner /> Updating…
+                <Spinner /> {t("update_updating")}
               </>
             ) : (
-              "Download and Install"
+              t("update_download_install")
             )}
           </button>
         </div>

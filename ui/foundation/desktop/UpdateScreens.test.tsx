@@ -11,6 +11,7 @@ import { DesktopUpdates } from "./DesktopUpdates.tsx";
 import { UpdateChannel } from "./UpdateChannel.tsx";
 import { createUpdateFlow, type UpdateFlow } from "./updateFlow.ts";
 import type { DesktopUpdateInfo, UpdateProgress } from "./updates.ts";
+import { loadAllLanguagesFirst } from "../i18n/testing/allLanguages.ts";
 
 const INFO: DesktopUpdateInfo = {
   currentVersion: "1.1.7",
@@ -43,9 +44,36 @@ const dialog = () =>
 const block = () =>
   screen.getByRole("region", { name: "Desktop Update Channel" });
 
+/** The update dialog's place on the page, in English. */
+const updates = (flow: UpdateFlow, inWorkspace = true) => (
+  <DesktopUpdates
+    authLoading={false}
+    inWorkspace={inWorkspace}
+    language="en"
+    flow={flow}
+  />
+);
+
+/** The settings block and the update dialog, as the desktop page has them. */
+function drawBoth(flow: UpdateFlow, language = "en") {
+  render(
+    <>
+      <UpdateChannel flow={flow} language={language} />
+      <DesktopUpdates
+        authLoading={false}
+        inWorkspace
+        language={language}
+        flow={flow}
+      />
+    </>,
+  );
+}
+
 async function checked(flow: UpdateFlow) {
   await act(() => flow.check("manual"));
 }
+
+loadAllLanguagesFirst();
 
 describe("on the desktop host", () => {
   beforeEach(() => {
@@ -58,7 +86,7 @@ describe("on the desktop host", () => {
 
   it("the dialog offers the release, shows the download and locks its buttons meanwhile", async () => {
     const { flow, progress } = flowFinding(INFO);
-    render(<DesktopUpdates authLoading={false} inWorkspace flow={flow} />);
+    render(updates(flow));
     expect(screen.queryByRole("dialog")).toBeNull();
     await checked(flow);
 
@@ -94,24 +122,17 @@ describe("on the desktop host", () => {
 
   it("the dialog waits for the workspace and Later closes it", async () => {
     const { flow } = flowFinding(INFO);
-    const { rerender } = render(
-      <DesktopUpdates authLoading={false} inWorkspace={false} flow={flow} />,
-    );
+    const { rerender } = render(updates(flow, false));
     await checked(flow);
     expect(screen.queryByRole("dialog")).toBeNull();
-    rerender(<DesktopUpdates authLoading={false} inWorkspace flow={flow} />);
+    rerender(updates(flow));
     fireEvent.click(within(dialog()).getByRole("button", { name: "Later" }));
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
   it("the settings block tells where the update stands and reopens the dialog", async () => {
     const { flow } = flowFinding(INFO);
-    render(
-      <>
-        <UpdateChannel flow={flow} />
-        <DesktopUpdates authLoading={false} inWorkspace flow={flow} />
-      </>,
-    );
+    drawBoth(flow);
     expect(
       within(block()).getByText("The Glimmet Den for Windows"),
     ).toBeTruthy();
@@ -154,7 +175,7 @@ describe("on the desktop host", () => {
       },
       notify: () => {},
     });
-    render(<UpdateChannel flow={flow} />);
+    render(<UpdateChannel flow={flow} language="en" />);
     await act(() => flow.check("silent"));
     expect(within(block()).getByText("Update check unavailable")).toBeTruthy();
     expect(
@@ -166,6 +187,42 @@ describe("on the desktop host", () => {
       within(block()).queryByRole("button", { name: "View Update" }),
     ).toBeNull();
   });
+
+  it("the block and the dialog read in it, and so does a failure without a message of its own", async () => {
+    const { flow } = flowFinding(INFO);
+    drawBoth(flow, "de");
+    await checked(flow);
+    const channel = screen.getByRole("region", {
+      name: "Desktop-Update-Kanal",
+    });
+    within(channel).getByText("Version 1.2.0 verfügbar");
+    within(channel).getByText("Installiert v1.1.7 · Neueste v1.2.0");
+    const offer = screen.getByRole("dialog", {
+      name: "Desktop-Update verfügbar",
+    });
+    within(offer).getByRole("button", {
+      name: "Herunterladen und installieren",
+    });
+    within(offer).getByRole("button", { name: "Später" });
+    cleanup();
+
+    const notices: string[] = [];
+    const failing = createUpdateFlow({
+      updater: {
+        checkForUpdate: () => Promise.reject(new Error("")),
+        installUpdate: async () => {},
+      },
+      notify: (notice) => void notices.push(notice.local?.key ?? notice.text),
+    });
+    render(<UpdateChannel flow={failing} language="ja" />);
+    await act(() => failing.check("manual"));
+    const block = screen.getByRole("region", {
+      name: "デスクトップ更新チャンネル",
+    });
+    within(block).getByText("更新を確認できません");
+    within(block).getByText("更新を確認できませんでした。");
+    expect(notices).toEqual(["update_check_failed"]);
+  });
 });
 
 describe("in a browser", () => {
@@ -174,12 +231,7 @@ describe("in a browser", () => {
   it("shows neither the block nor the dialog and never checks", async () => {
     const { flow } = flowFinding(INFO);
     const check = vi.spyOn(flow, "authLoadingChanged");
-    render(
-      <>
-        <UpdateChannel flow={flow} />
-        <DesktopUpdates authLoading={false} inWorkspace flow={flow} />
-      </>,
-    );
+    drawBoth(flow);
     expect(
       screen.queryByRole("region", { name: "Desktop Update Channel" }),
     ).toBeNull();

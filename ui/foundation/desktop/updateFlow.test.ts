@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { NoticeInput } from "../notices/notices.ts";
+import { localText, type NoticeInput } from "../notices/notices.ts";
 import {
   AUTOMATIC_CHECK_DELAY_MS,
   createUpdateFlow,
@@ -101,7 +101,7 @@ describe("a check", () => {
       name: "no release is up to date",
       answer: async () => null,
       state: { status: "upToDate", info: null, dialogOpen: false },
-      manualToast: { kind: "success", text: updateFlowTexts.upToDate },
+      manualToast: { kind: "success", ...localText(updateFlowTexts.upToDate) },
     },
     {
       name: "a failure keeps its message",
@@ -123,7 +123,7 @@ describe("a check", () => {
         throw new Error("");
       },
       state: { status: "error", error: updateFlowTexts.checkFailed },
-      manualToast: { kind: "error", text: updateFlowTexts.checkFailed },
+      manualToast: { kind: "error", ...localText(updateFlowTexts.checkFailed) },
     },
   ])("$name", async ({ answer, state, manualToast }) => {
     for (const mode of ["silent", "manual"] as const) {

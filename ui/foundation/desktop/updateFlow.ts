@@ -5,7 +5,8 @@
  * is known, the manual check and the install. Toasts tell the outcome of
  * what the person asked for; a silent check never shows one.
  */
-import type { NoticeInput } from "../notices/notices.ts";
+import { isTextKey, type TextKey } from "../i18n/translate.ts";
+import { localText, type NoticeInput } from "../notices/notices.ts";
 import { browserScheduler, type Scheduler } from "../startup/screen.ts";
 import type { DesktopUpdateInfo, DesktopUpdater } from "./updates.ts";
 
@@ -27,11 +28,18 @@ export interface UpdateFlowState {
   readonly dialogOpen: boolean;
 }
 
+/** The flow's own texts, as keys of the text tables. */
 export const updateFlowTexts = {
-  upToDate: "The Glimmet Den is up to date.",
-  checkFailed: "Unable to check for updates.",
-  installFailed: "The update could not be installed.",
-} as const;
+  upToDate: "update_toast_up_to_date",
+  checkFailed: "update_check_failed",
+  installFailed: "update_install_failed",
+} as const satisfies Record<string, TextKey>;
+
+/** A failure's notice: the updater's own message, or a table text. */
+const failureNotice = (message: string): NoticeInput => ({
+  kind: "error",
+  ...(isTextKey(message) ? localText(message) : { text: message }),
+});
 
 /** The silent check waits this long after the sign-in state is first known. */
 export const AUTOMATIC_CHECK_DELAY_MS = 3_000;
@@ -94,12 +102,15 @@ export function createUpdateFlow(deps: UpdateFlowDeps): UpdateFlow {
       } else {
         set({ info: null, status: "upToDate" });
         if (mode === "manual")
-          deps.notify({ kind: "success", text: updateFlowTexts.upToDate });
+          deps.notify({
+            kind: "success",
+            ...localText(updateFlowTexts.upToDate),
+          });
       }
     } catch (error) {
       const message = messageOf(error, updateFlowTexts.checkFailed);
       set({ status: "error", error: message });
-      if (mode === "manual") deps.notify({ kind: "error", text: message });
+      if (mode === "manual") deps.notify(failureNotice(message));
     }
   };
 
@@ -116,7 +127,7 @@ export function createUpdateFlow(deps: UpdateFlowDeps): UpdateFlow {
     } catch (error) {
       const message = messageOf(error, updateFlowTexts.installFailed);
       set({ status: "error", error: message });
-      deps.notify({ kind: "error", text: message });
+      deps.notify(failureNotice(message));
     }
   };
 

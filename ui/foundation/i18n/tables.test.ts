@@ -112,4 +112,16 @@ describe("text tables", () => {
       expect(untranslated).toEqual([]);
     },
   );
+
+  it.each(Object.entries(TRANSLATIONS))(
+    "%s has a text for every key of the identity card, the age check, the reply actions and the update screens",
+    (_code, table) => {
+      const missing = Object.keys(en).filter(
+        (key) =>
+          /^(identity|age|reply|update)_|^badge_achieved$/.test(key) &&
+          !(key in table),
+      );
+      expect(missing).toEqual([]);
+    },
+  );
 });

@@ -106,6 +106,19 @@ export function translate<K extends string>(
   return (table && lookup(table, key)) ?? lookup(en, key) ?? readableKey(key);
 }
 
+/** Whether a text is a key of the tables rather than a text to show as it is. */
+export function isTextKey(text: string): text is TextKey {
+  return has(en, text);
+}
+
+/**
+ * A text that is either a table key (translated) or a message from outside,
+ * such as a service's own error text (shown as it is).
+ */
+export function shownText(text: string, language: string): string {
+  return isTextKey(text) ? translate(text, language) : text;
+}
+
 /** Replaces "{name}" placeholders with the given values. */
 export function fill(
   text: string,

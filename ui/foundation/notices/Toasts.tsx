@@ -1,5 +1,5 @@
 import { useSyncExternalStore } from "react";
-import { notices, type NoticeStore } from "./notices.ts";
+import { noticeText, notices, type NoticeStore } from "./notices.ts";
 
 const tone = {
   success:
@@ -14,7 +14,13 @@ const styled = {
 } as const;
 
 /** Notices at the bottom centre; errors are announced assertively. */
-export function Toasts({ store = notices }: { store?: NoticeStore }) {
+export function Toasts({
+  store = notices,
+  language = "en",
+}: {
+  store?: NoticeStore;
+  language?: string;
+}) {
   const list = useSyncExternalStore(store.subscribe, store.list);
   return (
     <div
@@ -30,7 +36,7 @@ export function Toasts({ store = notices }: { store?: NoticeStore }) {
           className={`pointer-events-auto flex max-w-md items-center gap-2 rounded-xl border px-4 py-2 text-sm shadow-lg ${notice.style ? styled[notice.style] : tone[notice.kind]}`}
         >
           {notice.icon ? <span aria-hidden="true">{notice.icon}</span> : null}
-          <span>{notice.text}</span>
+          <span>{noticeText(notice, language)}</span>
           {notice.action ? (
             <button
               type="button"

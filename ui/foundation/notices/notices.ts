@@ -6,6 +6,7 @@
  * was dismissed or replaced.
  */
 import { browserScheduler, type Scheduler } from "../startup/screen.ts";
+import { fill, translate, type TextKey } from "../i18n/translate.ts";
 
 export type NoticeKind = "success" | "error" | "plain";
 /** "dark": the badges' and the captcha's own look, whatever the kind. */
@@ -17,9 +18,17 @@ export interface NoticeAction {
   readonly run: () => void;
 }
 
+/** A notice's text from the tables, shown in the page's language. */
+export interface NoticeText {
+  readonly key: TextKey;
+  readonly values?: Readonly<Record<string, string | number>>;
+}
+
 export interface NoticeInput {
   readonly kind?: NoticeKind;
+  /** The English text; what is shown unless `local` names a table text. */
   readonly text: string;
+  readonly local?: NoticeText;
   readonly id?: string;
   readonly icon?: string;
   readonly durationMs?: number;
@@ -32,9 +41,25 @@ export interface Notice {
   readonly id: string;
   readonly kind: NoticeKind;
   readonly text: string;
+  readonly local?: NoticeText;
   readonly icon?: string;
   readonly style?: NoticeStyle;
   readonly action?: NoticeAction;
+}
+
+/** A notice's text and English form from one table key. */
+export function localText(
+  key: TextKey,
+  values: Readonly<Record<string, string | number>> = {},
+): Pick<NoticeInput, "text" | "local"> {
+  return { text: fill(translate(key), values), local: { key, values } };
+}
+
+/** What a notice reads in `language`. */
+export function noticeText(notice: Notice, language: string): string {
+  return notice.local
+    ? fill(translate(notice.local.key, language), notice.local.values ?? {})
+    : notice.text;
 }
 
 export const DEFAULT_NOTICE_MS = 4_000;
@@ -80,6 +105,7 @@ export function createNoticeStore(
         id,
         kind: input.kind ?? "plain",
         text: input.text,
+        ...(input.local !== undefined ? { local: input.local } : {}),
         ...(input.icon !== undefined ? { icon: input.icon } : {}),
         ...(input.style !== undefined ? { style: input.style } : {}),
         ...(input.action !== undefined ? { action: input.action } : {}),
