@@ -1,4 +1,5 @@
 import { useId } from "react";
+import { translate } from "../foundation/i18n/translate.ts";
 import { describedBy, FieldNote } from "./FieldNote.tsx";
 import { FIELD } from "./PasswordInput.tsx";
 
@@ -7,12 +8,13 @@ export function EmailInput(props: {
   value: string;
   onChange: (value: string) => void;
   error: string | null;
+  language: string;
 }) {
   const ids = { field: useId(), note: useId() };
   return (
     <div>
       <label className="block text-sm font-medium" htmlFor={ids.field}>
-        Email Address
+        {translate("signin_email", props.language)}
       </label>
       <input
         id={ids.field}

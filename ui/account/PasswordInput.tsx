@@ -1,4 +1,5 @@
 import { useId, useState } from "react";
+import { fill, translator } from "../foundation/i18n/translate.ts";
 import { describedBy, FieldNote } from "./FieldNote.tsx";
 
 export const FIELD =
@@ -7,6 +8,7 @@ export const FIELD =
 /** A password field with its label, a show/hide toggle and its refusal. */
 export function PasswordInput(props: {
   label: string;
+  language: string;
   value: string;
   onChange: (value: string) => void;
   autoComplete: "new-password" | "current-password";
@@ -14,6 +16,7 @@ export function PasswordInput(props: {
   error: string | null;
   name?: string;
 }) {
+  const t = translator(props.language);
   const ids = { field: useId(), note: useId() };
   const [shown, setShown] = useState(false);
   return (
@@ -38,14 +41,17 @@ export function PasswordInput(props: {
           type="button"
           className="btn-secondary"
           aria-pressed={shown}
-          aria-label={
-            shown
-              ? `Hide ${props.label.toLowerCase()}`
-              : `Show ${props.label.toLowerCase()}`
-          }
+          aria-label={fill(
+            t(
+              shown
+                ? "signin_password_hide_label"
+                : "signin_password_show_label",
+            ),
+            { label: props.label },
+          )}
           onClick={() => setShown((now) => !now)}
         >
-          {shown ? "Hide" : "Show"}
+          {shown ? t("signin_password_hide") : t("signin_password_show")}
         </button>
       </div>
       <FieldNote id={ids.note} text={props.error} />

@@ -1,6 +1,19 @@
-import { useEffect, useId, useRef, useState, type FormEvent } from "react";
+import {
+  useEffect,
+  useId,
+  useRef,
+  useState,
+  type FormEvent,
+  type ReactNode,
+} from "react";
 import { describeHealth } from "../foundation/api/healthSummary.ts";
 import { useHealthSummary } from "../foundation/api/useHealthSummary.ts";
+import {
+  fill,
+  shownText,
+  translator,
+  type TextKey,
+} from "../foundation/i18n/translate.ts";
 import { platform, publicWebOrigin } from "../foundation/platform/runtime.ts";
 import { desktopBridge } from "../foundation/platform/platform.ts";
 import { LOCAL_KEYS, removeKey } from "../foundation/storage/localKeys.ts";
@@ -15,48 +28,67 @@ import { ResetRequest } from "./reset/ResetRequest.tsx";
 import { useAccountState } from "./useAccount.ts";
 
 interface ModeTexts {
-  readonly heading: string;
-  readonly line: string;
-  readonly submit: string;
-  readonly google: string;
-  readonly playGames: string;
-  readonly guest: string;
-  readonly switchTo: string;
-  readonly busy: Readonly<Record<Exclude<BusyAction, null>, string>>;
+  readonly heading: TextKey;
+  readonly line: TextKey;
+  readonly submit: TextKey;
+  readonly google: TextKey;
+  readonly playGames: TextKey;
+  readonly guest: TextKey;
+  readonly switchTo: TextKey;
+  readonly busy: Readonly<Record<Exclude<BusyAction, null>, TextKey>>;
 }
 
 const TEXTS: Readonly<Record<SignInMode, ModeTexts>> = {
   signup: {
-    heading: "Join the Swarm",
-    line: "Adopt your digital companion, unlock the chaos modes, and start chatting with the world's smartest personas.",
-    submit: "Get My First Pet",
-    google: "Sign in with Google",
-    playGames: "Play with Play Games",
-    guest: "Continue as Guest (No Setup)",
-    switchTo: "Already have a pet? Log In",
+    heading: "signin_signup_heading",
+    line: "signin_signup_line",
+    submit: "signin_signup_submit",
+    google: "signin_signup_google",
+    playGames: "signin_signup_play_games",
+    guest: "signin_signup_guest",
+    switchTo: "signin_signup_switch",
     busy: {
-      email: "Summoning Swarm...",
-      google: "Connecting with Google...",
-      playgames: "Accessing Play Games...",
-      guest: "Continue as Guest (No Setup)",
+      email: "signin_signup_busy_email",
+      google: "signin_signup_busy_google",
+      playgames: "signin_signup_busy_play_games",
+      guest: "signin_signup_guest",
     },
   },
   login: {
-    heading: "Access the Box",
-    line: "Welcome back. Your pets are waiting for you inside Chaos Mode.",
-    submit: "Enter the Box",
-    google: "Enter with Google",
-    playGames: "Enter with Play Games",
-    guest: "Continue as Guest (Offline Mode)",
-    switchTo: "New here? Start your journey",
+    heading: "signin_login_heading",
+    line: "signin_login_line",
+    submit: "signin_login_submit",
+    google: "signin_login_google",
+    playGames: "signin_login_play_games",
+    guest: "signin_login_guest",
+    switchTo: "signin_login_switch",
     busy: {
-      email: "Synchronizing...",
-      google: "Verifying Google Account...",
-      playgames: "Connecting to Play Games...",
-      guest: "Continue as Guest (Offline Mode)",
+      email: "signin_login_busy_email",
+      google: "signin_login_busy_google",
+      playgames: "signin_login_busy_play_games",
+      guest: "signin_login_guest",
     },
   },
 };
+
+/** `text` with its "{link}" drawn as a link to `href` that reads `label`. */
+function withLink(text: string, label: string, href: string): ReactNode {
+  const [before, after = ""] = text.split("{link}");
+  return (
+    <>
+      {before}
+      <a
+        href={href}
+        target="_blank"
+        rel="noopener noreferrer"
+        className="underline"
+      >
+        {label}
+      </a>
+      {after}
+    </>
+  );
+}
 
 /** "?mode=login" (the reset page's way back) opens the login form; the marker goes. */
 function takeLoginRequest(): boolean {
@@ -75,11 +107,14 @@ function takeLoginRequest(): boolean {
 export function SignInScreen({
   session,
   message: startMessage = null,
+  language,
 }: {
   session: AccountSession;
   /** A message from start-up (a slow connection), shown in the status box. */
   message?: string | null;
+  language: string;
 }) {
+  const t = translator(language);
   const state = useAccountState(session.store);
   useEffect(() => {
     if (startMessage) session.store.set({ message: startMessage });
@@ -102,7 +137,7 @@ export function SignInScreen({
   };
   /** The refusal about `field`, shown beside it. */
   const errorOf = (field: SignInField) =>
-    fieldError?.field === field ? fieldError.text : null;
+    fieldError?.field === field ? shownText(fieldError.text, language) : null;
   const edit =
     (field: SignInField, set: (value: string) => void) => (value: string) => {
       set(value);
@@ -126,8 +161,8 @@ export function SignInScreen({
   }, [fieldError]);
 
   const locked = busy !== null || (mode === "signup" && !termsAccepted);
-  const label = (action: Exclude<BusyAction, null>, idle: string) =>
-    busy === action ? texts.busy[action] : idle;
+  const label = (action: Exclude<BusyAction, null>, idle: TextKey) =>
+    busy === action ? t(texts.busy[action]) : t(idle);
   const submit = (event: FormEvent) => {
     event.preventDefault();
     void actions.signInWithEmail(email, password, name);
@@ -144,15 +179,16 @@ export function SignInScreen({
             The Glimmet Den
           </p>
           <h1 id="sign-in-title" className="text-center text-3xl font-bold">
-            {texts.heading}
+            {t(texts.heading)}
           </h1>
           <p className="text-center text-sm text-slate-600 dark:text-slate-300">
-            {texts.line}
+            {t(texts.line)}
           </p>
           {resetting && mode === "login" ? (
             <ResetRequest
               initialEmail={email}
               request={actions.requestPasswordReset}
+              language={language}
               onBack={() => setResetting(false)}
             />
           ) : (
@@ -165,13 +201,13 @@ export function SignInScreen({
               {mode === "signup" ? (
                 <div>
                   <label className="block text-sm font-medium">
-                    Trainer Name
+                    {t("signin_trainer_name")}
                     <input
                       className={`mt-1 ${FIELD}`}
                       name="name"
                       required
                       autoComplete="nickname"
-                      placeholder="e.g. Neo, Swarmer"
+                      placeholder={t("signin_trainer_name_placeholder")}
                       value={name}
                       onChange={(event) =>
                         edit("name", setName)(event.target.value)
@@ -186,9 +222,11 @@ export function SignInScreen({
                 value={email}
                 onChange={edit("email", setEmail)}
                 error={errorOf("email")}
+                language={language}
               />
               <PasswordInput
-                label="Password"
+                label={t("signin_password")}
+                language={language}
                 value={password}
                 onChange={edit("password", setPassword)}
                 autoComplete={
@@ -206,7 +244,7 @@ export function SignInScreen({
                   disabled={busy !== null}
                   onClick={() => setResetting(true)}
                 >
-                  Forgot password?
+                  {t("signin_forgot")}
                 </button>
               ) : null}
               {mode === "signup" ? (
@@ -224,32 +262,22 @@ export function SignInScreen({
                       {...describedBy(ids.terms, errorOf("terms"))}
                     />
                     <span>
-                      I agree to the{" "}
-                      <a
-                        href={termsUrl}
-                        target="_blank"
-                        rel="noopener noreferrer"
-                        className="underline"
-                      >
-                        Glimmet Den Terms of Service and Trainer Code of Conduct
-                      </a>
-                      .
+                      {withLink(
+                        t("signin_terms_agree"),
+                        t("signin_terms_link"),
+                        termsUrl,
+                      )}
                     </span>
                   </label>
                   <FieldNote id={ids.terms} text={errorOf("terms")} />
                 </div>
               ) : (
                 <p className="text-sm">
-                  By logging in, you agree to our{" "}
-                  <a
-                    href={termsUrl}
-                    target="_blank"
-                    rel="noopener noreferrer"
-                    className="underline"
-                  >
-                    Terms &amp; Conditions
-                  </a>
-                  .
+                  {withLink(
+                    t("signin_login_terms"),
+                    t("signin_login_terms_link"),
+                    termsUrl,
+                  )}
                 </p>
               )}
               <button
@@ -265,7 +293,7 @@ export function SignInScreen({
             role="separator"
             className="text-center text-xs uppercase text-slate-500"
           >
-            Or alternate connection
+            {t("signin_divider")}
           </p>
           <button
             type="button"
@@ -277,14 +305,14 @@ export function SignInScreen({
           </button>
           {onDesktop ? (
             <p role="note" className="text-center text-sm">
-              Play Games isn't available on the Windows app.{" "}
+              {t("signin_play_games_desktop")}{" "}
               <a
                 href={termsUrl}
                 target="_blank"
                 rel="noopener noreferrer"
                 className="underline"
               >
-                Read Terms
+                {t("signin_read_terms")}
               </a>
             </p>
           ) : (
@@ -303,7 +331,7 @@ export function SignInScreen({
             disabled={locked}
             onClick={() => void actions.continueAsGuest()}
           >
-            {texts.guest}
+            {t(texts.guest)}
           </button>
           <button
             type="button"
@@ -314,12 +342,12 @@ export function SignInScreen({
               actions.setMode(mode === "signup" ? "login" : "signup");
             }}
           >
-            {texts.switchTo}
+            {t(texts.switchTo)}
           </button>
         </section>
 
         <nav
-          aria-label="Sign-in help"
+          aria-label={t("signin_help")}
           className="space-y-2 text-center text-sm"
         >
           {inBrowser && state.showRedirectButton ? (
@@ -328,7 +356,7 @@ export function SignInScreen({
               className="btn-secondary w-full"
               onClick={() => void actions.signInByRedirect()}
             >
-              Access via Redirect
+              {t("signin_redirect")}
             </button>
           ) : null}
           <a
@@ -337,7 +365,7 @@ export function SignInScreen({
             rel="noopener noreferrer"
             className="block underline"
           >
-            📜 View Glimmet Den Terms &amp; Conditions
+            {t("signin_view_terms")}
           </a>
         </nav>
 
@@ -348,9 +376,11 @@ export function SignInScreen({
             className="rounded-lg bg-amber-100 p-3 text-sm text-amber-900 dark:bg-amber-900/40 dark:text-amber-100"
           >
             <h2 id="auth-status-title" className="font-semibold">
-              Authentication Status
+              {t("signin_status_title")}
             </h2>
-            <p className="whitespace-pre-line">{message}</p>
+            <p className="whitespace-pre-line">
+              {shownText(message, language)}
+            </p>
           </section>
         ) : null}
 
@@ -363,13 +393,14 @@ export function SignInScreen({
               window.location.reload();
             }}
           >
-            Reset Device Signature
+            {t("signin_reset_device")}
           </button>
           <p>
-            Secure Authentication Powered by{" "}
-            {deploymentSettings.accountServiceName}
+            {fill(t("signin_powered_by"), {
+              name: deploymentSettings.accountServiceName,
+            })}
           </p>
-          <p role="status">{describeHealth(health)}</p>
+          <p role="status">{describeHealth(health, language)}</p>
         </footer>
       </div>
     </main>

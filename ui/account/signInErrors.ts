@@ -3,44 +3,32 @@
  * messages by error code, and the Google / Play Games table, whose first
  * matching row wins.
  */
+import type { TextKey } from "../foundation/i18n/translate.ts";
 
+// The messages as keys of the text tables: the screen shows them in the
+// page's language.
 export const MESSAGES = {
-  credentialsRequired: "Email and Password are required.",
-  nameRequired:
-    "Display name is required to register your pet trainer profile!",
-  termsRequired:
-    "You must accept the Glimmet Den Terms of Service before creating an account or guest session.",
-  emailInUse: "This email is already registered! Please use 'Log In' instead.",
-  invalidEmail: "That doesn't look like a valid email. Check your spelling!",
-  weakPassword: "Your password is too weak! Keep it at least 6 characters.",
-  wrongCredentials: "Wrong credentials. Please check your email and password!",
-  desktopNotConfigured:
-    "Google sign-in is not configured for this desktop build yet. You can still use email and password.",
-  desktopInProgress:
-    "A Google sign-in is already open in your browser. Finish or cancel it before trying again.",
-  desktopFailed:
-    "Desktop Google sign-in could not be completed. Please try again.",
-  popupBlocked:
-    "Auth popup was blocked! Tap the 'Access via Redirect' button below or open the app in a new tab to fix this.",
-  forbidden:
-    "Google reported a 403/Forbidden error. This usually happens because browsers block third-party cookies in this container preview. Please click the 'Access via Redirect' button below to sign in securely!",
-  googleFailed:
-    "Google Login failed. If you are using a mobile device or WebView, we highly recommend using the safe 'Access via Redirect' button below.",
-  playGamesOnDesktop:
-    "Play Games isn't available on the Windows app. Standard Google sign-in is still available.",
-  noGoogleAccount:
-    "No account found! Please use 'Sign Up' first to join the swarm.",
-  noPlayGamesAccount:
-    "No account found! Please use 'Sign Up' first with Play Games to join the swarm.",
-  redirectFailed:
-    "Redirect login failed. Please try opening the app in a new tab for a fresh connection.",
-  redirectResultFailed:
-    "Auth redirect failed. This usually happens if the domain isn't allowlisted in Firebase.",
-  guestFailed:
-    "Guest access failed. Please ensure Anonymous Auth is enabled in the Firebase Console.",
-  networkFailed:
-    "Network Connection Failed: Firebase could not reach the server. Please check your internet or try opening in a new tab!",
-} as const;
+  credentialsRequired: "signin_msg_credentials_required",
+  nameRequired: "signin_msg_name_required",
+  termsRequired: "signin_msg_terms_required",
+  emailInUse: "signin_msg_email_in_use",
+  invalidEmail: "signin_msg_invalid_email",
+  weakPassword: "signin_msg_weak_password",
+  wrongCredentials: "signin_msg_wrong_credentials",
+  desktopNotConfigured: "signin_msg_desktop_not_configured",
+  desktopInProgress: "signin_msg_desktop_in_progress",
+  desktopFailed: "signin_msg_desktop_failed",
+  popupBlocked: "signin_msg_popup_blocked",
+  forbidden: "signin_msg_forbidden",
+  googleFailed: "signin_msg_google_failed",
+  playGamesOnDesktop: "signin_msg_play_games_on_desktop",
+  noGoogleAccount: "signin_msg_no_google_account",
+  noPlayGamesAccount: "signin_msg_no_play_games_account",
+  redirectFailed: "signin_msg_redirect_failed",
+  redirectResultFailed: "signin_msg_redirect_result_failed",
+  guestFailed: "signin_msg_guest_failed",
+  networkFailed: "signin_msg_network_failed",
+} as const satisfies Record<string, TextKey>;
 
 interface ErrorLike {
   readonly code?: unknown;

@@ -476,7 +476,11 @@ export function App({
       break;
     case "signIn":
       body = account ? (
-        <SignInScreen session={account} message={signInMessage} />
+        <SignInScreen
+          session={account}
+          message={signInMessage}
+          language={language}
+        />
       ) : (
         <SignInFrame language={language} message={signInMessage} />
       );

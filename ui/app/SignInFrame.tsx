@@ -32,10 +32,10 @@ export function SignInFrame({ language, message }: Props) {
           </p>
         ) : null}
         <p className="text-sm text-slate-600 dark:text-slate-300">
-          Sign-in becomes available once the account service is connected.
+          {translate("signin_frame_note", language)}
         </p>
         <p role="status" className="text-xs text-slate-500 dark:text-slate-400">
-          {describeHealth(health)}
+          {describeHealth(health, language)}
         </p>
       </section>
     </main>

@@ -1,4 +1,10 @@
 import { useEffect, useState, type FormEvent } from "react";
+import {
+  fill,
+  shownText,
+  translator,
+} from "../../foundation/i18n/translate.ts";
+import { useLanguageTable } from "../../foundation/i18n/useLanguageTable.ts";
 import { MIN_PASSWORD_LENGTH } from "../passwordRules.ts";
 import { PasswordInput } from "../PasswordInput.tsx";
 import {
@@ -23,7 +29,11 @@ export function ResetPasswordPage(props: {
   code: string | null;
   /** Where the login form is; "?mode=login" opens it in login mode. */
   signInPath: string;
+  language: string;
 }) {
+  const { language } = props;
+  useLanguageTable(language);
+  const t = translator(language);
   const { auth, code } = props;
   const [page, setPage] = useState<PageState>({ kind: "checking" });
   const [password, setPassword] = useState("");
@@ -66,7 +76,7 @@ export function ResetPasswordPage(props: {
     }
   };
   const errorOf = (field: ResetField) =>
-    fieldError?.field === field ? fieldError.text : null;
+    fieldError?.field === field ? shownText(fieldError.text, language) : null;
   const logIn = `${props.signInPath}?mode=login`;
 
   return (
@@ -82,11 +92,11 @@ export function ResetPasswordPage(props: {
           The Glimmet Den
         </p>
         <h1 id="reset-title" className="text-center text-3xl font-bold">
-          Choose a New Password
+          {t("reset_page_title")}
         </h1>
         {page.kind === "checking" ? (
           <p role="status" className="text-center text-sm">
-            Checking your reset link…
+            {t("reset_checking")}
           </p>
         ) : null}
         {page.kind === "refused" ? (
@@ -94,7 +104,7 @@ export function ResetPasswordPage(props: {
             role="alert"
             className="rounded-lg bg-amber-100 p-3 text-sm text-amber-900 dark:bg-amber-900/40 dark:text-amber-100"
           >
-            {page.text}
+            {shownText(page.text, language)}
           </p>
         ) : null}
         {page.kind === "saved" ? (
@@ -102,7 +112,7 @@ export function ResetPasswordPage(props: {
             role="status"
             className="rounded-lg bg-emerald-50 p-3 text-sm text-emerald-900 dark:bg-emerald-900/40 dark:text-emerald-100"
           >
-            {page.text}
+            {shownText(page.text, language)}
           </p>
         ) : null}
         {page.kind === "ready" ? (
@@ -112,10 +122,11 @@ export function ResetPasswordPage(props: {
             onSubmit={(event) => void save(event)}
           >
             <p className="text-center text-sm text-slate-600 dark:text-slate-300">
-              For the account {page.email}
+              {fill(t("reset_for_account"), { email: page.email })}
             </p>
             <PasswordInput
-              label="New Password"
+              label={t("reset_new_password")}
+              language={language}
               name="new-password"
               value={password}
               onChange={(value) => {
@@ -127,7 +138,8 @@ export function ResetPasswordPage(props: {
               error={errorOf("password")}
             />
             <PasswordInput
-              label="Confirm New Password"
+              label={t("reset_confirm_password")}
+              language={language}
               name="confirm-password"
               value={confirmation}
               onChange={(value) => {
@@ -143,13 +155,15 @@ export function ResetPasswordPage(props: {
               className="btn-primary w-full"
               disabled={saving}
             >
-              {saving ? "Saving..." : "Save New Password"}
+              {saving ? t("reset_saving") : t("reset_save")}
             </button>
           </form>
         ) : null}
         {page.kind === "saved" || page.kind === "refused" ? (
           <a className="btn-primary block w-full text-center" href={logIn}>
-            {page.kind === "saved" ? "Log In" : "Back to the Sign-In Screen"}
+            {page.kind === "saved"
+              ? t("reset_log_in")
+              : t("reset_back_to_sign_in")}
           </a>
         ) : null}
       </section>

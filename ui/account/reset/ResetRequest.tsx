@@ -1,6 +1,7 @@
 import { useId, useState, type FormEvent } from "react";
 import { EmailInput } from "../EmailInput.tsx";
-import type { ResetOutcome } from "./passwordReset.ts";
+import { translator } from "../../foundation/i18n/translate.ts";
+import { outcomeText, type ResetOutcome } from "./passwordReset.ts";
 
 /**
  * "Forgot password?" on the login form: the address to mail a reset link
@@ -10,14 +11,16 @@ export function ResetRequest(props: {
   initialEmail: string;
   request: (email: string) => Promise<ResetOutcome>;
   onBack: () => void;
+  language: string;
 }) {
+  const t = translator(props.language);
   const titleId = useId();
   const [email, setEmail] = useState(props.initialEmail);
   const [sending, setSending] = useState(false);
   const [outcome, setOutcome] = useState<ResetOutcome | null>(null);
   const fieldError =
     outcome?.kind === "refused" && outcome.field === "email"
-      ? outcome.text
+      ? outcomeText(outcome, props.language)
       : null;
 
   const submit = async (event: FormEvent) => {
@@ -35,14 +38,14 @@ export function ResetRequest(props: {
   return (
     <section aria-labelledby={titleId} className="space-y-3">
       <h2 id={titleId} className="text-lg font-semibold">
-        Reset your password
+        {t("reset_title")}
       </h2>
       {outcome?.kind === "done" ? (
         <p
           role="status"
           className="rounded-lg bg-emerald-50 p-3 text-sm text-emerald-900 dark:bg-emerald-900/40 dark:text-emerald-100"
         >
-          {outcome.text}
+          {outcomeText(outcome, props.language)}
         </p>
       ) : (
         <form
@@ -51,7 +54,7 @@ export function ResetRequest(props: {
           onSubmit={(event) => void submit(event)}
         >
           <p className="text-sm text-slate-600 dark:text-slate-300">
-            We&apos;ll mail you a link to choose a new password.
+            {t("reset_intro")}
           </p>
           <EmailInput
             value={email}
@@ -60,10 +63,11 @@ export function ResetRequest(props: {
               if (fieldError) setOutcome(null);
             }}
             error={fieldError}
+            language={props.language}
           />
           {outcome?.kind === "refused" && !outcome.field ? (
             <p role="alert" className="text-sm text-red-600 dark:text-red-400">
-              {outcome.text}
+              {outcomeText(outcome, props.language)}
             </p>
           ) : null}
           <button
@@ -71,7 +75,7 @@ export function ResetRequest(props: {
             className="btn-primary w-full"
             disabled={sending}
           >
-            {sending ? "Sending Reset Link..." : "Send Reset Link"}
+            {sending ? t("reset_sending") : t("reset_send")}
           </button>
         </form>
       )}
@@ -80,7 +84,7 @@ export function ResetRequest(props: {
         className="w-full text-sm underline"
         onClick={props.onBack}
       >
-        Back to Log In
+        {t("reset_back")}
       </button>
     </section>
   );

@@ -4,6 +4,11 @@
  * new password. Every outcome is a value the screens show; nothing throws.
  */
 import type { CloudAuth } from "../../foundation/cloud/index.ts";
+import {
+  fill,
+  shownText,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import { MIN_PASSWORD_LENGTH } from "../passwordRules.ts";
 import { MESSAGES, errorCode, errorMessage } from "../signInErrors.ts";
 
@@ -12,32 +17,38 @@ export type ResetAuth = Pick<
   "sendPasswordResetEmail" | "verifyPasswordResetCode" | "confirmPasswordReset"
 >;
 
+// The outcomes' texts as keys of the text tables: the screens show them in
+// the page's language.
 export const RESET_TEXTS = {
-  emailRequired: "Enter the e-mail address of your account.",
-  sent: (email: string) =>
-    `If an account uses ${email}, a link to choose a new password is on its way. It works once and only for a limited time.`,
-  tooMany: "Too many reset requests for this address. Please try again later.",
-  notSetUp:
-    "Password reset by e-mail is not set up for this service. Please contact support.",
-  unreachable:
-    "The account service could not be reached. Check your connection and try again.",
-  sendFailed: "The reset link could not be sent. Please try again.",
-  missingCode:
-    "This reset link is incomplete. Ask for a new one on the sign-in screen.",
-  expired:
-    "This reset link has expired. Ask for a new one on the sign-in screen.",
-  usedUp:
-    "This reset link no longer works: it was already used, or a newer one was sent. Ask for a new one on the sign-in screen.",
-  mismatch: "The two passwords do not match.",
-  saveFailed: "The new password could not be saved. Please try again.",
-  saved:
-    "Your password is changed. Every other session of this account has ended; log in with the new password.",
-} as const;
+  emailRequired: "reset_email_required",
+  /** With the address as `email`. */
+  sent: "reset_sent",
+  tooMany: "reset_too_many",
+  notSetUp: "reset_not_set_up",
+  unreachable: "reset_unreachable",
+  sendFailed: "reset_send_failed",
+  missingCode: "reset_missing_code",
+  expired: "reset_expired",
+  usedUp: "reset_used_up",
+  mismatch: "reset_mismatch",
+  saveFailed: "reset_save_failed",
+  saved: "reset_saved",
+} as const satisfies Record<string, TextKey>;
 
 export type ResetField = "email" | "password" | "confirm";
 
+type TextValues = Readonly<Record<string, string>>;
+
+/**
+ * `text` is a table key (filled with `values`), or a text from outside such as
+ * a service's own message or, for a checked code, the account's address.
+ */
 export type ResetOutcome =
-  | { readonly kind: "done"; readonly text: string }
+  | {
+      readonly kind: "done";
+      readonly text: string;
+      readonly values?: TextValues;
+    }
   | {
       readonly kind: "refused";
       readonly text: string;
@@ -70,6 +81,13 @@ function serviceRefusal(error: unknown, fallback: string): string {
   }
 }
 
+/** What an outcome reads in `language`. */
+export function outcomeText(outcome: ResetOutcome, language: string): string {
+  return outcome.kind === "done" && outcome.values
+    ? fill(shownText(outcome.text, language), outcome.values)
+    : shownText(outcome.text, language);
+}
+
 /** "Send Reset Link" on the sign-in screen. */
 export async function requestPasswordReset(
   auth: ResetAuth,
@@ -84,7 +102,7 @@ export async function requestPasswordReset(
     };
   try {
     await auth.sendPasswordResetEmail(email);
-    return { kind: "done", text: RESET_TEXTS.sent(email) };
+    return { kind: "done", text: RESET_TEXTS.sent, values: { email } };
   } catch (error) {
     if (errorCode(error) === "auth/invalid-email")
       return { kind: "refused", field: "email", text: MESSAGES.invalidEmail };

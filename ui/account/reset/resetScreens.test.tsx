@@ -31,6 +31,11 @@ import { SignInScreen } from "../SignInScreen.tsx";
 import { MESSAGES } from "../signInErrors.ts";
 import { browserAccountSession } from "../testing/browserSession.ts";
 import { RESET_TEXTS } from "./passwordReset.ts";
+import { en } from "../../foundation/i18n/tables/en.ts";
+import { fr } from "../../foundation/i18n/tables/fr.ts";
+import { ja } from "../../foundation/i18n/tables/ja.ts";
+import { fill } from "../../foundation/i18n/translate.ts";
+import { loadAllLanguagesFirst } from "../../foundation/i18n/testing/allLanguages.ts";
 import { ResetPasswordPage } from "./ResetPasswordPage.tsx";
 
 // Mail is set up, but the mail server is not there: the request is answered
@@ -66,12 +71,14 @@ const newClient = (service: RunningCloud) => {
   return client;
 };
 
-function signInScreen(service: RunningCloud) {
+loadAllLanguagesFirst();
+
+function signInScreen(service: RunningCloud, language = "en") {
   vi.spyOn(console, "error").mockImplementation(() => {});
   const client = newClient(service);
   const session = browserAccountSession(client);
   sessions.push(session);
-  render(<SignInScreen session={session} />);
+  render(<SignInScreen session={session} language={language} />);
   return client;
 }
 
@@ -93,7 +100,7 @@ describe("the sign-in screen", { timeout: 30_000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: "Get My First Pet" }));
 
     const name = field("Trainer Name");
-    expect(noteOf(name)).toBe(MESSAGES.nameRequired);
+    expect(noteOf(name)).toBe(en[MESSAGES.nameRequired]);
     expect(name.getAttribute("aria-invalid")).toBe("true");
     expect(document.activeElement).toBe(name);
     expect(screen.queryByText("Authentication Status")).toBeNull();
@@ -102,7 +109,7 @@ describe("the sign-in screen", { timeout: 30_000 }, () => {
 
     fireEvent.change(field("Password"), { target: { value: "12345" } });
     fireEvent.click(screen.getByRole("button", { name: "Get My First Pet" }));
-    expect(noteOf(field("Password"))).toBe(MESSAGES.weakPassword);
+    expect(noteOf(field("Password"))).toBe(en[MESSAGES.weakPassword]);
 
     for (const hatch of [
       "Open in New Tab (Fixes 403 Errors)",
@@ -110,6 +117,21 @@ describe("the sign-in screen", { timeout: 30_000 }, () => {
       "Open New Tab",
     ])
       expect(screen.queryByRole("button", { name: hatch })).toBeNull();
+  });
+
+  test("reads in the chosen language, refusals beside their fields too", async () => {
+    signInScreen(withMail, "ja");
+    screen.getByRole("heading", { name: "スウォームに参加しよう" });
+    fireEvent.click(screen.getByRole("checkbox", { name: /に同意します/ }));
+    fireEvent.change(field("メールアドレス"), {
+      target: { value: "neo@example.test" },
+    });
+    fireEvent.change(field("パスワード"), { target: { value: "secret1" } });
+    fireEvent.click(
+      screen.getByRole("button", { name: "最初のペットをもらう" }),
+    );
+    expect(noteOf(field("トレーナー名"))).toBe(ja[MESSAGES.nameRequired]);
+    screen.getByRole("button", { name: "パスワードを表示" });
   });
 
   test("asks for a reset link with the same answer for every address", async () => {
@@ -131,9 +153,9 @@ describe("the sign-in screen", { timeout: 30_000 }, () => {
     fireEvent.click(
       within(panel).getByRole("button", { name: "Send Reset Link" }),
     );
-    await within(panel).findByText(MESSAGES.invalidEmail);
+    await within(panel).findByText(en[MESSAGES.invalidEmail]);
     expect(noteOf(within(panel).getByLabelText("Email Address"))).toBe(
-      MESSAGES.invalidEmail,
+      en[MESSAGES.invalidEmail],
     );
 
     const answers: string[] = [];
@@ -153,10 +175,8 @@ describe("the sign-in screen", { timeout: 30_000 }, () => {
       const sent = await within(again).findByRole("status");
       answers.push(sent.textContent!.replace(address, "<address>"));
     }
-    expect(answers).toEqual([
-      RESET_TEXTS.sent("<address>"),
-      RESET_TEXTS.sent("<address>"),
-    ]);
+    const sent = fill(en[RESET_TEXTS.sent], { email: "<address>" });
+    expect(answers).toEqual([sent, sent]);
   });
 
   test("says so when the service sends no reset mail", async () => {
@@ -170,7 +190,7 @@ describe("the sign-in screen", { timeout: 30_000 }, () => {
     });
     fireEvent.click(screen.getByRole("button", { name: "Send Reset Link" }));
     expect((await screen.findByRole("alert")).textContent).toBe(
-      RESET_TEXTS.notSetUp,
+      en[RESET_TEXTS.notSetUp],
     );
   });
 });
@@ -180,24 +200,38 @@ describe("the reset link's page", { timeout: 30_000 }, () => {
     {
       name: "a link without its code",
       code: null,
-      text: RESET_TEXTS.missingCode,
+      language: "en",
+      text: en[RESET_TEXTS.missingCode],
+      back: "Back to the Sign-In Screen",
     },
     {
       name: "a code the service does not know",
       code: "x".repeat(43),
-      text: RESET_TEXTS.usedUp,
+      language: "en",
+      text: en[RESET_TEXTS.usedUp],
+      back: "Back to the Sign-In Screen",
     },
-  ])("$name leads back to the sign-in screen", async ({ code, text }) => {
+    {
+      name: "a code the service does not know, in French,",
+      code: "x".repeat(43),
+      language: "fr",
+      text: fr[RESET_TEXTS.usedUp],
+      back: "Retour à l'écran de connexion",
+    },
+  ])("$name leads back to the sign-in screen", async (c) => {
     const client = newClient(withMail);
     render(
-      <ResetPasswordPage auth={client.auth} code={code} signInPath="/auth" />,
+      <ResetPasswordPage
+        auth={client.auth}
+        code={c.code}
+        signInPath="/auth"
+        language={c.language}
+      />,
     );
-    expect((await screen.findByRole("alert")).textContent).toBe(text);
-    expect(screen.queryByLabelText("New Password")).toBeNull();
+    expect((await screen.findByRole("alert")).textContent).toBe(c.text);
+    expect(screen.queryByRole("textbox")).toBeNull();
     expect(
-      screen
-        .getByRole("link", { name: "Back to the Sign-In Screen" })
-        .getAttribute("href"),
+      screen.getByRole("link", { name: c.back }).getAttribute("href"),
     ).toBe("/auth?mode=login");
   });
 });

@@ -1,3 +1,5 @@
+import { fill, translate } from "../i18n/translate.ts";
+
 /** Server endpoint that reports the state of each backend service. */
 export const HEALTH_PATH = "/api/diagnostics/health";
 
@@ -71,13 +73,15 @@ export async function fetchHealthSummary(
 }
 
 /** Text for the status line; undefined summary means still checking. */
-export function describeHealth(summary: HealthSummary | undefined): string {
-  if (summary === undefined) {
-    return "Checking services…";
-  }
-  if (summary.kind === "unreachable") {
-    return "API service unreachable";
-  }
-  const noun = summary.total === 1 ? "service" : "services";
-  return `${summary.healthy} of ${summary.total} ${noun} healthy`;
+export function describeHealth(
+  summary: HealthSummary | undefined,
+  language = "en",
+): string {
+  if (summary === undefined) return translate("health_checking", language);
+  if (summary.kind === "unreachable")
+    return translate("health_unreachable", language);
+  return fill(
+    translate(summary.total === 1 ? "health_one" : "health_many", language),
+    { healthy: summary.healthy, total: summary.total },
+  );
 }

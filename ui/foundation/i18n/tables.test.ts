@@ -114,12 +114,13 @@ describe("text tables", () => {
   );
 
   it.each(Object.entries(TRANSLATIONS))(
-    "%s has a text for every key of the identity card, the age check, the reply actions and the update screens",
+    "%s has a text for every key of the identity card, the age check, the reply actions, the update, sign-in and password reset screens",
     (_code, table) => {
       const missing = Object.keys(en).filter(
         (key) =>
-          /^(identity|age|reply|update)_|^badge_achieved$/.test(key) &&
-          !(key in table),
+          /^(identity|age|reply|update|signin|reset|health)_|^badge_achieved$/.test(
+            key,
+          ) && !(key in table),
       );
       expect(missing).toEqual([]);
     },

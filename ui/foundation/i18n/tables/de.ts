@@ -1079,4 +1079,135 @@ export const de: TextTable = {
   update_toast_up_to_date: "The Glimmet Den ist aktuell.",
   update_check_failed: "Die Suche nach Updates ist fehlgeschlagen.",
   update_install_failed: "Das Update konnte nicht installiert werden.",
+  // The sign-in screen
+  signin_signup_heading: "Tritt dem Schwarm bei",
+  signin_signup_line:
+    "Adoptiere deinen digitalen Begleiter, schalte die Chaos-Modi frei und chatte mit den klügsten Personas der Welt.",
+  signin_signup_submit: "Mein erstes Haustier holen",
+  signin_signup_google: "Mit Google anmelden",
+  signin_signup_play_games: "Mit Play Spiele spielen",
+  signin_signup_guest: "Als Gast fortfahren (ohne Einrichtung)",
+  signin_signup_switch: "Schon ein Haustier? Anmelden",
+  signin_signup_busy_email: "Schwarm wird gerufen...",
+  signin_signup_busy_google: "Verbindung mit Google...",
+  signin_signup_busy_play_games: "Zugriff auf Play Spiele...",
+  signin_login_heading: "Betritt die Box",
+  signin_login_line:
+    "Willkommen zurück. Deine Haustiere warten im Chaos-Modus auf dich.",
+  signin_login_submit: "Box betreten",
+  signin_login_google: "Mit Google eintreten",
+  signin_login_play_games: "Mit Play Spiele eintreten",
+  signin_login_guest: "Als Gast fortfahren (Offline-Modus)",
+  signin_login_switch: "Neu hier? Starte deine Reise",
+  signin_login_busy_email: "Wird synchronisiert...",
+  signin_login_busy_google: "Google-Konto wird geprüft...",
+  signin_login_busy_play_games: "Verbindung mit Play Spiele...",
+  signin_trainer_name: "Trainername",
+  signin_trainer_name_placeholder: "z. B. Neo, Swarmer",
+  signin_email: "E-Mail-Adresse",
+  signin_password: "Passwort",
+  signin_password_show: "Zeigen",
+  signin_password_hide: "Verbergen",
+  signin_password_show_label: "{label} zeigen",
+  signin_password_hide_label: "{label} verbergen",
+  signin_forgot: "Passwort vergessen?",
+  signin_terms_agree: "Ich stimme den {link} zu.",
+  signin_terms_link:
+    "Nutzungsbedingungen von Glimmet Den und dem Verhaltenskodex für Trainer",
+  signin_login_terms: "Mit der Anmeldung stimmst du unseren {link} zu.",
+  signin_login_terms_link: "Geschäftsbedingungen",
+  signin_divider: "Oder eine andere Verbindung",
+  signin_play_games_desktop:
+    "Play Spiele ist in der Windows-App nicht verfügbar.",
+  signin_read_terms: "Bedingungen lesen",
+  signin_help: "Hilfe zur Anmeldung",
+  signin_redirect: "Zugang per Weiterleitung",
+  signin_view_terms: "📜 Geschäftsbedingungen von Glimmet Den ansehen",
+  signin_status_title: "Anmeldestatus",
+  signin_reset_device: "Gerätesignatur zurücksetzen",
+  signin_powered_by: "Sichere Anmeldung über {name}",
+  signin_frame_note:
+    "Die Anmeldung ist möglich, sobald der Kontodienst verbunden ist.",
+  signin_msg_credentials_required: "E-Mail und Passwort sind erforderlich.",
+  signin_msg_name_required:
+    "Für dein Trainerprofil wird ein Anzeigename benötigt!",
+  signin_msg_terms_required:
+    "Du musst die Nutzungsbedingungen von Glimmet Den akzeptieren, bevor du ein Konto oder eine Gastsitzung erstellst.",
+  signin_msg_email_in_use:
+    "Diese E-Mail ist bereits registriert! Bitte melde dich stattdessen an.",
+  signin_msg_invalid_email:
+    "Das sieht nicht nach einer gültigen E-Mail aus. Prüfe die Schreibweise!",
+  signin_msg_weak_password:
+    "Dein Passwort ist zu schwach! Verwende mindestens 6 Zeichen.",
+  signin_msg_wrong_credentials:
+    "Falsche Anmeldedaten. Bitte prüfe E-Mail und Passwort!",
+  signin_msg_desktop_not_configured:
+    "Die Google-Anmeldung ist für diese Desktop-Version noch nicht eingerichtet. Du kannst weiterhin E-Mail und Passwort verwenden.",
+  signin_msg_desktop_in_progress:
+    "In deinem Browser ist bereits eine Google-Anmeldung offen. Schließe sie ab oder brich sie ab, bevor du es erneut versuchst.",
+  signin_msg_desktop_failed:
+    "Die Google-Anmeldung am Desktop konnte nicht abgeschlossen werden. Bitte versuche es erneut.",
+  signin_msg_popup_blocked:
+    "Das Anmeldefenster wurde blockiert! Tippe unten auf „Zugang per Weiterleitung“ oder öffne die App in einem neuen Tab.",
+  signin_msg_forbidden:
+    "Google meldete einen 403/Forbidden-Fehler. Das passiert meist, weil der Browser in dieser Vorschau Drittanbieter-Cookies blockiert. Klicke unten auf „Zugang per Weiterleitung“, um dich sicher anzumelden!",
+  signin_msg_google_failed:
+    "Die Google-Anmeldung ist fehlgeschlagen. Auf einem Mobilgerät oder in einer WebView empfehlen wir die sichere Schaltfläche „Zugang per Weiterleitung“ unten.",
+  signin_msg_play_games_on_desktop:
+    "Play Spiele ist in der Windows-App nicht verfügbar. Die normale Google-Anmeldung steht weiterhin bereit.",
+  signin_msg_no_google_account:
+    "Kein Konto gefunden! Registriere dich zuerst, um dem Schwarm beizutreten.",
+  signin_msg_no_play_games_account:
+    "Kein Konto gefunden! Registriere dich zuerst mit Play Spiele, um dem Schwarm beizutreten.",
+  signin_msg_redirect_failed:
+    "Die Anmeldung per Weiterleitung ist fehlgeschlagen. Öffne die App für eine neue Verbindung in einem neuen Tab.",
+  signin_msg_redirect_result_failed:
+    "Die Weiterleitung der Anmeldung ist fehlgeschlagen. Das passiert meist, wenn die Domain in Firebase nicht freigegeben ist.",
+  signin_msg_guest_failed:
+    "Der Gastzugang ist fehlgeschlagen. Prüfe, ob die anonyme Anmeldung in der Firebase-Konsole aktiviert ist.",
+  signin_msg_network_failed:
+    "Netzwerkverbindung fehlgeschlagen: Firebase konnte den Server nicht erreichen. Prüfe deine Verbindung oder öffne einen neuen Tab!",
+  // The services' health line
+  health_checking: "Dienste werden geprüft…",
+  health_unreachable: "API-Dienst nicht erreichbar",
+  health_one: "{healthy} von {total} Dienst in Ordnung",
+  health_many: "{healthy} von {total} Diensten in Ordnung",
+  // Password reset
+  reset_title: "Passwort zurücksetzen",
+  reset_intro:
+    "Wir schicken dir einen Link, mit dem du ein neues Passwort wählst.",
+  reset_sending: "Link wird gesendet...",
+  reset_send: "Link zum Zurücksetzen senden",
+  reset_back: "Zurück zur Anmeldung",
+  reset_page_title: "Neues Passwort wählen",
+  reset_checking: "Dein Link wird geprüft…",
+  reset_for_account: "Für das Konto {email}",
+  reset_new_password: "Neues Passwort",
+  reset_confirm_password: "Neues Passwort bestätigen",
+  reset_saving: "Wird gespeichert...",
+  reset_save: "Neues Passwort speichern",
+  reset_log_in: "Anmelden",
+  reset_back_to_sign_in: "Zurück zum Anmeldebildschirm",
+  reset_email_required: "Gib die E-Mail-Adresse deines Kontos ein.",
+  reset_sent:
+    "Wenn ein Konto {email} verwendet, ist ein Link zur Wahl eines neuen Passworts unterwegs. Er funktioniert nur einmal und nur für begrenzte Zeit.",
+  reset_too_many:
+    "Zu viele Anfragen für diese Adresse. Bitte versuche es später erneut.",
+  reset_not_set_up:
+    "Das Zurücksetzen per E-Mail ist für diesen Dienst nicht eingerichtet. Bitte wende dich an den Support.",
+  reset_unreachable:
+    "Der Kontodienst war nicht erreichbar. Prüfe deine Verbindung und versuche es erneut.",
+  reset_send_failed:
+    "Der Link konnte nicht gesendet werden. Bitte versuche es erneut.",
+  reset_missing_code:
+    "Dieser Link ist unvollständig. Fordere auf dem Anmeldebildschirm einen neuen an.",
+  reset_expired:
+    "Dieser Link ist abgelaufen. Fordere auf dem Anmeldebildschirm einen neuen an.",
+  reset_used_up:
+    "Dieser Link funktioniert nicht mehr: Er wurde schon benutzt, oder ein neuerer wurde gesendet. Fordere auf dem Anmeldebildschirm einen neuen an.",
+  reset_mismatch: "Die beiden Passwörter stimmen nicht überein.",
+  reset_save_failed:
+    "Das neue Passwort konnte nicht gespeichert werden. Bitte versuche es erneut.",
+  reset_saved:
+    "Dein Passwort ist geändert. Alle anderen Sitzungen dieses Kontos sind beendet; melde dich mit dem neuen Passwort an.",
 };

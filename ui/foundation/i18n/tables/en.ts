@@ -1121,6 +1121,132 @@ export const en = {
   update_toast_up_to_date: "The Glimmet Den is up to date.",
   update_check_failed: "Unable to check for updates.",
   update_install_failed: "The update could not be installed.",
+  // The sign-in screen.
+  signin_signup_heading: "Join the Swarm",
+  signin_signup_line:
+    "Adopt your digital companion, unlock the chaos modes, and start chatting with the world's smartest personas.",
+  signin_signup_submit: "Get My First Pet",
+  signin_signup_google: "Sign in with Google",
+  signin_signup_play_games: "Play with Play Games",
+  signin_signup_guest: "Continue as Guest (No Setup)",
+  signin_signup_switch: "Already have a pet? Log In",
+  signin_signup_busy_email: "Summoning Swarm...",
+  signin_signup_busy_google: "Connecting with Google...",
+  signin_signup_busy_play_games: "Accessing Play Games...",
+  signin_login_heading: "Access the Box",
+  signin_login_line:
+    "Welcome back. Your pets are waiting for you inside Chaos Mode.",
+  signin_login_submit: "Enter the Box",
+  signin_login_google: "Enter with Google",
+  signin_login_play_games: "Enter with Play Games",
+  signin_login_guest: "Continue as Guest (Offline Mode)",
+  signin_login_switch: "New here? Start your journey",
+  signin_login_busy_email: "Synchronizing...",
+  signin_login_busy_google: "Verifying Google Account...",
+  signin_login_busy_play_games: "Connecting to Play Games...",
+  signin_trainer_name: "Trainer Name",
+  signin_trainer_name_placeholder: "e.g. Neo, Swarmer",
+  signin_email: "Email Address",
+  signin_password: "Password",
+  signin_password_show: "Show",
+  signin_password_hide: "Hide",
+  signin_password_show_label: "Show {label}",
+  signin_password_hide_label: "Hide {label}",
+  signin_forgot: "Forgot password?",
+  signin_terms_agree: "I agree to the {link}.",
+  signin_terms_link: "Glimmet Den Terms of Service and Trainer Code of Conduct",
+  signin_login_terms: "By logging in, you agree to our {link}.",
+  signin_login_terms_link: "Terms & Conditions",
+  signin_divider: "Or alternate connection",
+  signin_play_games_desktop: "Play Games isn't available on the Windows app.",
+  signin_read_terms: "Read Terms",
+  signin_help: "Sign-in help",
+  signin_redirect: "Access via Redirect",
+  signin_view_terms: "📜 View Glimmet Den Terms & Conditions",
+  signin_status_title: "Authentication Status",
+  signin_reset_device: "Reset Device Signature",
+  signin_powered_by: "Secure Authentication Powered by {name}",
+  signin_frame_note:
+    "Sign-in becomes available once the account service is connected.",
+  signin_msg_credentials_required: "Email and Password are required.",
+  signin_msg_name_required:
+    "Display name is required to register your pet trainer profile!",
+  signin_msg_terms_required:
+    "You must accept the Glimmet Den Terms of Service before creating an account or guest session.",
+  signin_msg_email_in_use:
+    "This email is already registered! Please use 'Log In' instead.",
+  signin_msg_invalid_email:
+    "That doesn't look like a valid email. Check your spelling!",
+  signin_msg_weak_password:
+    "Your password is too weak! Keep it at least 6 characters.",
+  signin_msg_wrong_credentials:
+    "Wrong credentials. Please check your email and password!",
+  signin_msg_desktop_not_configured:
+    "Google sign-in is not configured for this desktop build yet. You can still use email and password.",
+  signin_msg_desktop_in_progress:
+    "A Google sign-in is already open in your browser. Finish or cancel it before trying again.",
+  signin_msg_desktop_failed:
+    "Desktop Google sign-in could not be completed. Please try again.",
+  signin_msg_popup_blocked:
+    "Auth popup was blocked! Tap the 'Access via Redirect' button below or open the app in a new tab to fix this.",
+  signin_msg_forbidden:
+    "Google reported a 403/Forbidden error. This usually happens because browsers block third-party cookies in this container preview. Please click the 'Access via Redirect' button below to sign in securely!",
+  signin_msg_google_failed:
+    "Google Login failed. If you are using a mobile device or WebView, we highly recommend using the safe 'Access via Redirect' button below.",
+  signin_msg_play_games_on_desktop:
+    "Play Games isn't available on the Windows app. Standard Google sign-in is still available.",
+  signin_msg_no_google_account:
+    "No account found! Please use 'Sign Up' first to join the swarm.",
+  signin_msg_no_play_games_account:
+    "No account found! Please use 'Sign Up' first with Play Games to join the swarm.",
+  signin_msg_redirect_failed:
+    "Redirect login failed. Please try opening the app in a new tab for a fresh connection.",
+  signin_msg_redirect_result_failed:
+    "Auth redirect failed. This usually happens if the domain isn't allowlisted in Firebase.",
+  signin_msg_guest_failed:
+    "Guest access failed. Please ensure Anonymous Auth is enabled in the Firebase Console.",
+  signin_msg_network_failed:
+    "Network Connection Failed: Firebase could not reach the server. Please check your internet or try opening in a new tab!",
+  // The services' health line.
+  health_checking: "Checking services…",
+  health_unreachable: "API service unreachable",
+  health_one: "{healthy} of {total} service healthy",
+  health_many: "{healthy} of {total} services healthy",
+  // Password reset.
+  reset_title: "Reset your password",
+  reset_intro: "We'll mail you a link to choose a new password.",
+  reset_sending: "Sending Reset Link...",
+  reset_send: "Send Reset Link",
+  reset_back: "Back to Log In",
+  reset_page_title: "Choose a New Password",
+  reset_checking: "Checking your reset link…",
+  reset_for_account: "For the account {email}",
+  reset_new_password: "New Password",
+  reset_confirm_password: "Confirm New Password",
+  reset_saving: "Saving...",
+  reset_save: "Save New Password",
+  reset_log_in: "Log In",
+  reset_back_to_sign_in: "Back to the Sign-In Screen",
+  reset_email_required: "Enter the e-mail address of your account.",
+  reset_sent:
+    "If an account uses {email}, a link to choose a new password is on its way. It works once and only for a limited time.",
+  reset_too_many:
+    "Too many reset requests for this address. Please try again later.",
+  reset_not_set_up:
+    "Password reset by e-mail is not set up for this service. Please contact support.",
+  reset_unreachable:
+    "The account service could not be reached. Check your connection and try again.",
+  reset_send_failed: "The reset link could not be sent. Please try again.",
+  reset_missing_code:
+    "This reset link is incomplete. Ask for a new one on the sign-in screen.",
+  reset_expired:
+    "This reset link has expired. Ask for a new one on the sign-in screen.",
+  reset_used_up:
+    "This reset link no longer works: it was already used, or a newer one was sent. Ask for a new one on the sign-in screen.",
+  reset_mismatch: "The two passwords do not match.",
+  reset_save_failed: "The new password could not be saved. Please try again.",
+  reset_saved:
+    "Your password is changed. Every other session of this account has ended; log in with the new password.",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

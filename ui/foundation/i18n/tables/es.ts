@@ -1088,4 +1088,135 @@ export const es: TextTable = {
   update_toast_up_to_date: "The Glimmet Den está actualizado.",
   update_check_failed: "No se pudieron buscar actualizaciones.",
   update_install_failed: "No se pudo instalar la actualización.",
+  // The sign-in screen
+  signin_signup_heading: "Únete al enjambre",
+  signin_signup_line:
+    "Adopta a tu compañero digital, desbloquea los modos caos y empieza a chatear con los personas más listos del mundo.",
+  signin_signup_submit: "Conseguir mi primera mascota",
+  signin_signup_google: "Iniciar sesión con Google",
+  signin_signup_play_games: "Jugar con Play Juegos",
+  signin_signup_guest: "Continuar como invitado (sin configuración)",
+  signin_signup_switch: "¿Ya tienes una mascota? Inicia sesión",
+  signin_signup_busy_email: "Invocando al enjambre...",
+  signin_signup_busy_google: "Conectando con Google...",
+  signin_signup_busy_play_games: "Accediendo a Play Juegos...",
+  signin_login_heading: "Entra en la Caja",
+  signin_login_line:
+    "Bienvenido de nuevo. Tus mascotas te esperan dentro del modo Caos.",
+  signin_login_submit: "Entrar en la Caja",
+  signin_login_google: "Entrar con Google",
+  signin_login_play_games: "Entrar con Play Juegos",
+  signin_login_guest: "Continuar como invitado (modo sin conexión)",
+  signin_login_switch: "¿Eres nuevo? Empieza tu aventura",
+  signin_login_busy_email: "Sincronizando...",
+  signin_login_busy_google: "Verificando la cuenta de Google...",
+  signin_login_busy_play_games: "Conectando con Play Juegos...",
+  signin_trainer_name: "Nombre de entrenador",
+  signin_trainer_name_placeholder: "p. ej. Neo, Swarmer",
+  signin_email: "Correo electrónico",
+  signin_password: "Contraseña",
+  signin_password_show: "Mostrar",
+  signin_password_hide: "Ocultar",
+  signin_password_show_label: "Mostrar {label}",
+  signin_password_hide_label: "Ocultar {label}",
+  signin_forgot: "¿Olvidaste la contraseña?",
+  signin_terms_agree: "Acepto los {link}.",
+  signin_terms_link:
+    "Términos del servicio de Glimmet Den y el Código de conducta del entrenador",
+  signin_login_terms: "Al iniciar sesión, aceptas nuestros {link}.",
+  signin_login_terms_link: "Términos y condiciones",
+  signin_divider: "O usa otra conexión",
+  signin_play_games_desktop:
+    "Play Juegos no está disponible en la aplicación de Windows.",
+  signin_read_terms: "Leer los términos",
+  signin_help: "Ayuda para iniciar sesión",
+  signin_redirect: "Acceder por redirección",
+  signin_view_terms: "📜 Ver los términos y condiciones de Glimmet Den",
+  signin_status_title: "Estado de la autenticación",
+  signin_reset_device: "Restablecer la firma del dispositivo",
+  signin_powered_by: "Autenticación segura con {name}",
+  signin_frame_note:
+    "El inicio de sesión estará disponible cuando el servicio de cuentas esté conectado.",
+  signin_msg_credentials_required:
+    "El correo y la contraseña son obligatorios.",
+  signin_msg_name_required:
+    "¡Se necesita un nombre para registrar tu perfil de entrenador!",
+  signin_msg_terms_required:
+    "Debes aceptar los términos del servicio de Glimmet Den antes de crear una cuenta o una sesión de invitado.",
+  signin_msg_email_in_use:
+    "¡Este correo ya está registrado! Usa «Iniciar sesión».",
+  signin_msg_invalid_email:
+    "Ese correo no parece válido. ¡Revisa cómo lo escribiste!",
+  signin_msg_weak_password:
+    "¡Tu contraseña es demasiado débil! Usa al menos 6 caracteres.",
+  signin_msg_wrong_credentials:
+    "Credenciales incorrectas. ¡Revisa tu correo y tu contraseña!",
+  signin_msg_desktop_not_configured:
+    "El inicio de sesión con Google aún no está configurado en esta versión de escritorio. Puedes seguir usando correo y contraseña.",
+  signin_msg_desktop_in_progress:
+    "Ya hay un inicio de sesión con Google abierto en tu navegador. Termínalo o cancélalo antes de volver a intentarlo.",
+  signin_msg_desktop_failed:
+    "No se pudo completar el inicio de sesión con Google en el escritorio. Inténtalo de nuevo.",
+  signin_msg_popup_blocked:
+    "¡Se bloqueó la ventana de inicio de sesión! Pulsa el botón «Acceder por redirección» de abajo o abre la aplicación en una pestaña nueva.",
+  signin_msg_forbidden:
+    "Google informó de un error 403/Forbidden. Suele ocurrir porque el navegador bloquea las cookies de terceros en esta vista previa. ¡Pulsa el botón «Acceder por redirección» de abajo para iniciar sesión de forma segura!",
+  signin_msg_google_failed:
+    "Falló el inicio de sesión con Google. En un móvil o una WebView te recomendamos el botón seguro «Acceder por redirección» de abajo.",
+  signin_msg_play_games_on_desktop:
+    "Play Juegos no está disponible en la aplicación de Windows. El inicio de sesión normal con Google sigue disponible.",
+  signin_msg_no_google_account:
+    "¡No se encontró ninguna cuenta! Regístrate primero para unirte al enjambre.",
+  signin_msg_no_play_games_account:
+    "¡No se encontró ninguna cuenta! Regístrate primero con Play Juegos para unirte al enjambre.",
+  signin_msg_redirect_failed:
+    "Falló el inicio de sesión por redirección. Prueba a abrir la aplicación en una pestaña nueva.",
+  signin_msg_redirect_result_failed:
+    "Falló la redirección de autenticación. Suele ocurrir si el dominio no está permitido en Firebase.",
+  signin_msg_guest_failed:
+    "Falló el acceso como invitado. Comprueba que la autenticación anónima esté activada en la consola de Firebase.",
+  signin_msg_network_failed:
+    "Falló la conexión de red: Firebase no pudo llegar al servidor. ¡Revisa tu conexión o abre una pestaña nueva!",
+  // The services' health line
+  health_checking: "Comprobando los servicios…",
+  health_unreachable: "Servicio de API inaccesible",
+  health_one: "{healthy} de {total} servicio en buen estado",
+  health_many: "{healthy} de {total} servicios en buen estado",
+  // Password reset
+  reset_title: "Restablece tu contraseña",
+  reset_intro:
+    "Te enviaremos por correo un enlace para elegir una contraseña nueva.",
+  reset_sending: "Enviando el enlace...",
+  reset_send: "Enviar el enlace",
+  reset_back: "Volver a iniciar sesión",
+  reset_page_title: "Elige una contraseña nueva",
+  reset_checking: "Comprobando tu enlace…",
+  reset_for_account: "Para la cuenta {email}",
+  reset_new_password: "Contraseña nueva",
+  reset_confirm_password: "Confirma la contraseña nueva",
+  reset_saving: "Guardando...",
+  reset_save: "Guardar la contraseña nueva",
+  reset_log_in: "Iniciar sesión",
+  reset_back_to_sign_in: "Volver a la pantalla de inicio de sesión",
+  reset_email_required: "Introduce el correo electrónico de tu cuenta.",
+  reset_sent:
+    "Si alguna cuenta usa {email}, va de camino un enlace para elegir una contraseña nueva. Solo funciona una vez y durante un tiempo limitado.",
+  reset_too_many:
+    "Demasiadas solicitudes para esta dirección. Inténtalo más tarde.",
+  reset_not_set_up:
+    "El restablecimiento por correo no está configurado en este servicio. Ponte en contacto con soporte.",
+  reset_unreachable:
+    "No se pudo contactar con el servicio de cuentas. Revisa tu conexión y vuelve a intentarlo.",
+  reset_send_failed: "No se pudo enviar el enlace. Inténtalo de nuevo.",
+  reset_missing_code:
+    "Este enlace está incompleto. Pide uno nuevo en la pantalla de inicio de sesión.",
+  reset_expired:
+    "Este enlace ha caducado. Pide uno nuevo en la pantalla de inicio de sesión.",
+  reset_used_up:
+    "Este enlace ya no funciona: ya se usó o se envió uno más reciente. Pide uno nuevo en la pantalla de inicio de sesión.",
+  reset_mismatch: "Las dos contraseñas no coinciden.",
+  reset_save_failed:
+    "No se pudo guardar la contraseña nueva. Inténtalo de nuevo.",
+  reset_saved:
+    "Tu contraseña ha cambiado. Todas las demás sesiones de esta cuenta se han cerrado; inicia sesión con la contraseña nueva.",
 };

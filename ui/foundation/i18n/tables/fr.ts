@@ -1085,4 +1085,136 @@ export const fr: TextTable = {
   update_toast_up_to_date: "The Glimmet Den est à jour.",
   update_check_failed: "Impossible de rechercher des mises à jour.",
   update_install_failed: "La mise à jour n'a pas pu être installée.",
+  // The sign-in screen
+  signin_signup_heading: "Rejoignez l'essaim",
+  signin_signup_line:
+    "Adoptez votre compagnon numérique, débloquez les modes chaos et discutez avec les personas les plus malins du monde.",
+  signin_signup_submit: "Obtenir mon premier compagnon",
+  signin_signup_google: "Se connecter avec Google",
+  signin_signup_play_games: "Jouer avec Play Jeux",
+  signin_signup_guest: "Continuer en invité (sans configuration)",
+  signin_signup_switch: "Vous avez déjà un compagnon ? Connectez-vous",
+  signin_signup_busy_email: "Invocation de l'essaim...",
+  signin_signup_busy_google: "Connexion à Google...",
+  signin_signup_busy_play_games: "Accès à Play Jeux...",
+  signin_login_heading: "Entrer dans la Boîte",
+  signin_login_line:
+    "Bon retour. Vos compagnons vous attendent dans le mode Chaos.",
+  signin_login_submit: "Entrer dans la Boîte",
+  signin_login_google: "Entrer avec Google",
+  signin_login_play_games: "Entrer avec Play Jeux",
+  signin_login_guest: "Continuer en invité (mode hors ligne)",
+  signin_login_switch: "Nouveau ici ? Commencez l'aventure",
+  signin_login_busy_email: "Synchronisation...",
+  signin_login_busy_google: "Vérification du compte Google...",
+  signin_login_busy_play_games: "Connexion à Play Jeux...",
+  signin_trainer_name: "Nom de dresseur",
+  signin_trainer_name_placeholder: "ex. Neo, Swarmer",
+  signin_email: "Adresse e-mail",
+  signin_password: "Mot de passe",
+  signin_password_show: "Afficher",
+  signin_password_hide: "Masquer",
+  signin_password_show_label: "Afficher : {label}",
+  signin_password_hide_label: "Masquer : {label}",
+  signin_forgot: "Mot de passe oublié ?",
+  signin_terms_agree: "J'accepte les {link}.",
+  signin_terms_link:
+    "Conditions d'utilisation de Glimmet Den et le Code de conduite des dresseurs",
+  signin_login_terms: "En vous connectant, vous acceptez nos {link}.",
+  signin_login_terms_link: "Conditions générales",
+  signin_divider: "Ou une autre connexion",
+  signin_play_games_desktop:
+    "Play Jeux n'est pas disponible dans l'application Windows.",
+  signin_read_terms: "Lire les conditions",
+  signin_help: "Aide à la connexion",
+  signin_redirect: "Accès par redirection",
+  signin_view_terms: "📜 Voir les conditions générales de Glimmet Den",
+  signin_status_title: "État de l'authentification",
+  signin_reset_device: "Réinitialiser la signature de l'appareil",
+  signin_powered_by: "Authentification sécurisée fournie par {name}",
+  signin_frame_note:
+    "La connexion sera disponible dès que le service de comptes sera joignable.",
+  signin_msg_credentials_required:
+    "L'e-mail et le mot de passe sont obligatoires.",
+  signin_msg_name_required:
+    "Un nom est nécessaire pour créer votre profil de dresseur !",
+  signin_msg_terms_required:
+    "Vous devez accepter les conditions d'utilisation de Glimmet Den avant de créer un compte ou une session invité.",
+  signin_msg_email_in_use:
+    "Cet e-mail est déjà enregistré ! Utilisez plutôt « Se connecter ».",
+  signin_msg_invalid_email:
+    "Cet e-mail ne semble pas valide. Vérifiez l'orthographe !",
+  signin_msg_weak_password:
+    "Votre mot de passe est trop faible ! Utilisez au moins 6 caractères.",
+  signin_msg_wrong_credentials:
+    "Identifiants incorrects. Vérifiez votre e-mail et votre mot de passe !",
+  signin_msg_desktop_not_configured:
+    "La connexion Google n'est pas encore configurée pour cette version de bureau. Vous pouvez toujours utiliser l'e-mail et le mot de passe.",
+  signin_msg_desktop_in_progress:
+    "Une connexion Google est déjà ouverte dans votre navigateur. Terminez-la ou annulez-la avant de réessayer.",
+  signin_msg_desktop_failed:
+    "La connexion Google sur le bureau n'a pas pu aboutir. Veuillez réessayer.",
+  signin_msg_popup_blocked:
+    "La fenêtre de connexion a été bloquée ! Appuyez sur le bouton « Accès par redirection » ci-dessous ou ouvrez l'application dans un nouvel onglet.",
+  signin_msg_forbidden:
+    "Google a signalé une erreur 403/Forbidden. Cela arrive souvent parce que le navigateur bloque les cookies tiers dans cet aperçu. Cliquez sur le bouton « Accès par redirection » ci-dessous pour vous connecter en toute sécurité !",
+  signin_msg_google_failed:
+    "La connexion Google a échoué. Sur un appareil mobile ou une WebView, nous vous recommandons le bouton sûr « Accès par redirection » ci-dessous.",
+  signin_msg_play_games_on_desktop:
+    "Play Jeux n'est pas disponible dans l'application Windows. La connexion Google standard reste disponible.",
+  signin_msg_no_google_account:
+    "Aucun compte trouvé ! Inscrivez-vous d'abord pour rejoindre l'essaim.",
+  signin_msg_no_play_games_account:
+    "Aucun compte trouvé ! Inscrivez-vous d'abord avec Play Jeux pour rejoindre l'essaim.",
+  signin_msg_redirect_failed:
+    "La connexion par redirection a échoué. Essayez d'ouvrir l'application dans un nouvel onglet.",
+  signin_msg_redirect_result_failed:
+    "La redirection d'authentification a échoué. Cela arrive souvent quand le domaine n'est pas autorisé dans Firebase.",
+  signin_msg_guest_failed:
+    "L'accès invité a échoué. Vérifiez que l'authentification anonyme est activée dans la console Firebase.",
+  signin_msg_network_failed:
+    "Échec de la connexion réseau : Firebase n'a pas pu joindre le serveur. Vérifiez votre connexion ou ouvrez un nouvel onglet !",
+  // The services' health line
+  health_checking: "Vérification des services…",
+  health_unreachable: "Service API injoignable",
+  health_one: "{healthy} service sur {total} en bonne santé",
+  health_many: "{healthy} services sur {total} en bonne santé",
+  // Password reset
+  reset_title: "Réinitialiser votre mot de passe",
+  reset_intro:
+    "Nous vous enverrons par e-mail un lien pour choisir un nouveau mot de passe.",
+  reset_sending: "Envoi du lien de réinitialisation...",
+  reset_send: "Envoyer le lien de réinitialisation",
+  reset_back: "Retour à la connexion",
+  reset_page_title: "Choisissez un nouveau mot de passe",
+  reset_checking: "Vérification de votre lien de réinitialisation…",
+  reset_for_account: "Pour le compte {email}",
+  reset_new_password: "Nouveau mot de passe",
+  reset_confirm_password: "Confirmer le nouveau mot de passe",
+  reset_saving: "Enregistrement...",
+  reset_save: "Enregistrer le nouveau mot de passe",
+  reset_log_in: "Se connecter",
+  reset_back_to_sign_in: "Retour à l'écran de connexion",
+  reset_email_required: "Saisissez l'adresse e-mail de votre compte.",
+  reset_sent:
+    "Si un compte utilise {email}, un lien pour choisir un nouveau mot de passe est en route. Il ne fonctionne qu'une fois et pour une durée limitée.",
+  reset_too_many:
+    "Trop de demandes de réinitialisation pour cette adresse. Veuillez réessayer plus tard.",
+  reset_not_set_up:
+    "La réinitialisation par e-mail n'est pas configurée pour ce service. Veuillez contacter l'assistance.",
+  reset_unreachable:
+    "Le service de comptes est injoignable. Vérifiez votre connexion et réessayez.",
+  reset_send_failed:
+    "Le lien de réinitialisation n'a pas pu être envoyé. Veuillez réessayer.",
+  reset_missing_code:
+    "Ce lien de réinitialisation est incomplet. Demandez-en un nouveau sur l'écran de connexion.",
+  reset_expired:
+    "Ce lien de réinitialisation a expiré. Demandez-en un nouveau sur l'écran de connexion.",
+  reset_used_up:
+    "Ce lien de réinitialisation ne fonctionne plus : il a déjà servi ou un plus récent a été envoyé. Demandez-en un nouveau sur l'écran de connexion.",
+  reset_mismatch: "Les deux mots de passe ne correspondent pas.",
+  reset_save_failed:
+    "Le nouveau mot de passe n'a pas pu être enregistré. Veuillez réessayer.",
+  reset_saved:
+    "Votre mot de passe a été changé. Toutes les autres sessions de ce compte sont terminées ; connectez-vous avec le nouveau mot de passe.",
 };

@@ -1035,4 +1035,121 @@ export const hi: TextTable = {
   update_toast_up_to_date: "The Glimmet Den अद्यतन है।",
   update_check_failed: "अपडेट की जाँच नहीं हो सकी।",
   update_install_failed: "अपडेट इंस्टॉल नहीं हो सका।",
+  // The sign-in screen
+  signin_signup_heading: "स्वॉर्म से जुड़ें",
+  signin_signup_line:
+    "अपना डिजिटल साथी अपनाएँ, कैओस मोड खोलें और दुनिया के सबसे समझदार पर्सोना से चैट शुरू करें।",
+  signin_signup_submit: "मेरा पहला पालतू पाएँ",
+  signin_signup_google: "Google से साइन इन करें",
+  signin_signup_play_games: "Play Games से खेलें",
+  signin_signup_guest: "अतिथि के रूप में जारी रखें (कोई सेटअप नहीं)",
+  signin_signup_switch: "पहले से पालतू है? लॉग इन करें",
+  signin_signup_busy_email: "स्वॉर्म बुलाया जा रहा है...",
+  signin_signup_busy_google: "Google से जुड़ रहे हैं...",
+  signin_signup_busy_play_games: "Play Games खोल रहे हैं...",
+  signin_login_heading: "बॉक्स में प्रवेश करें",
+  signin_login_line: "फिर से स्वागत है। आपके पालतू कैओस मोड में आपका इंतज़ार कर रहे हैं।",
+  signin_login_submit: "बॉक्स में प्रवेश करें",
+  signin_login_google: "Google से प्रवेश करें",
+  signin_login_play_games: "Play Games से प्रवेश करें",
+  signin_login_guest: "अतिथि के रूप में जारी रखें (ऑफ़लाइन मोड)",
+  signin_login_switch: "नए हैं? अपनी यात्रा शुरू करें",
+  signin_login_busy_email: "सिंक हो रहा है...",
+  signin_login_busy_google: "Google खाता सत्यापित हो रहा है...",
+  signin_login_busy_play_games: "Play Games से जुड़ रहे हैं...",
+  signin_trainer_name: "ट्रेनर का नाम",
+  signin_trainer_name_placeholder: "जैसे Neo, Swarmer",
+  signin_email: "ईमेल पता",
+  signin_password: "पासवर्ड",
+  signin_password_show: "दिखाएँ",
+  signin_password_hide: "छिपाएँ",
+  signin_password_show_label: "{label} दिखाएँ",
+  signin_password_hide_label: "{label} छिपाएँ",
+  signin_forgot: "पासवर्ड भूल गए?",
+  signin_terms_agree: "मैं {link} से सहमत हूँ।",
+  signin_terms_link: "Glimmet Den की सेवा की शर्तों और ट्रेनर आचार संहिता",
+  signin_login_terms: "लॉग इन करके आप हमारी {link} से सहमत होते हैं।",
+  signin_login_terms_link: "नियम और शर्तों",
+  signin_divider: "या कोई दूसरा कनेक्शन",
+  signin_play_games_desktop: "Windows ऐप पर Play Games उपलब्ध नहीं है।",
+  signin_read_terms: "शर्तें पढ़ें",
+  signin_help: "साइन इन सहायता",
+  signin_redirect: "रीडायरेक्ट से पहुँचें",
+  signin_view_terms: "📜 Glimmet Den के नियम और शर्तें देखें",
+  signin_status_title: "प्रमाणीकरण स्थिति",
+  signin_reset_device: "डिवाइस हस्ताक्षर रीसेट करें",
+  signin_powered_by: "{name} द्वारा सुरक्षित प्रमाणीकरण",
+  signin_frame_note: "खाता सेवा से जुड़ने के बाद साइन इन उपलब्ध होगा।",
+  signin_msg_credentials_required: "ईमेल और पासवर्ड आवश्यक हैं।",
+  signin_msg_name_required:
+    "अपनी ट्रेनर प्रोफ़ाइल दर्ज करने के लिए प्रदर्शित नाम आवश्यक है!",
+  signin_msg_terms_required:
+    "खाता या अतिथि सत्र बनाने से पहले आपको Glimmet Den की सेवा की शर्तें स्वीकार करनी होंगी।",
+  signin_msg_email_in_use: "यह ईमेल पहले से पंजीकृत है! कृपया 'लॉग इन' का उपयोग करें।",
+  signin_msg_invalid_email: "यह मान्य ईमेल नहीं लगता। वर्तनी जाँचें!",
+  signin_msg_weak_password: "आपका पासवर्ड बहुत कमज़ोर है! कम से कम 6 अक्षर रखें।",
+  signin_msg_wrong_credentials: "गलत क्रेडेंशियल। कृपया अपना ईमेल और पासवर्ड जाँचें!",
+  signin_msg_desktop_not_configured:
+    "इस डेस्कटॉप संस्करण के लिए Google साइन इन अभी सेट नहीं है। आप अब भी ईमेल और पासवर्ड का उपयोग कर सकते हैं।",
+  signin_msg_desktop_in_progress:
+    "आपके ब्राउज़र में एक Google साइन इन पहले से खुला है। दोबारा कोशिश करने से पहले उसे पूरा या रद्द करें।",
+  signin_msg_desktop_failed:
+    "डेस्कटॉप Google साइन इन पूरा नहीं हो सका। कृपया फिर से कोशिश करें।",
+  signin_msg_popup_blocked:
+    "प्रमाणीकरण पॉपअप रोक दिया गया! नीचे 'रीडायरेक्ट से पहुँचें' बटन दबाएँ या ऐप को नए टैब में खोलें।",
+  signin_msg_forbidden:
+    "Google ने 403/Forbidden त्रुटि बताई। ऐसा आमतौर पर तब होता है जब ब्राउज़र इस पूर्वावलोकन में तृतीय-पक्ष कुकी रोकता है। सुरक्षित साइन इन के लिए नीचे 'रीडायरेक्ट से पहुँचें' बटन दबाएँ!",
+  signin_msg_google_failed:
+    "Google लॉग इन विफल रहा। मोबाइल डिवाइस या WebView पर हम नीचे दिए सुरक्षित 'रीडायरेक्ट से पहुँचें' बटन की सलाह देते हैं।",
+  signin_msg_play_games_on_desktop:
+    "Windows ऐप पर Play Games उपलब्ध नहीं है। सामान्य Google साइन इन अब भी उपलब्ध है।",
+  signin_msg_no_google_account:
+    "कोई खाता नहीं मिला! स्वॉर्म से जुड़ने के लिए पहले 'साइन अप' करें।",
+  signin_msg_no_play_games_account:
+    "कोई खाता नहीं मिला! स्वॉर्म से जुड़ने के लिए पहले Play Games से 'साइन अप' करें।",
+  signin_msg_redirect_failed:
+    "रीडायरेक्ट लॉग इन विफल रहा। नए कनेक्शन के लिए ऐप को नए टैब में खोलकर देखें।",
+  signin_msg_redirect_result_failed:
+    "प्रमाणीकरण रीडायरेक्ट विफल रहा। ऐसा आमतौर पर तब होता है जब डोमेन Firebase में अनुमत सूची में नहीं होता।",
+  signin_msg_guest_failed:
+    "अतिथि प्रवेश विफल रहा। कृपया सुनिश्चित करें कि Firebase कंसोल में गुमनाम प्रमाणीकरण चालू है।",
+  signin_msg_network_failed:
+    "नेटवर्क कनेक्शन विफल: Firebase सर्वर तक नहीं पहुँच सका। अपना इंटरनेट जाँचें या नए टैब में खोलकर देखें!",
+  // The services' health line
+  health_checking: "सेवाएँ जाँची जा रही हैं…",
+  health_unreachable: "API सेवा तक नहीं पहुँच सके",
+  health_one: "{total} में से {healthy} सेवा ठीक है",
+  health_many: "{total} में से {healthy} सेवाएँ ठीक हैं",
+  // Password reset
+  reset_title: "अपना पासवर्ड रीसेट करें",
+  reset_intro: "हम आपको नया पासवर्ड चुनने का लिंक ईमेल करेंगे।",
+  reset_sending: "रीसेट लिंक भेजा जा रहा है...",
+  reset_send: "रीसेट लिंक भेजें",
+  reset_back: "लॉग इन पर वापस जाएँ",
+  reset_page_title: "नया पासवर्ड चुनें",
+  reset_checking: "आपका रीसेट लिंक जाँचा जा रहा है…",
+  reset_for_account: "खाता {email} के लिए",
+  reset_new_password: "नया पासवर्ड",
+  reset_confirm_password: "नए पासवर्ड की पुष्टि करें",
+  reset_saving: "सहेजा जा रहा है...",
+  reset_save: "नया पासवर्ड सहेजें",
+  reset_log_in: "लॉग इन करें",
+  reset_back_to_sign_in: "साइन इन स्क्रीन पर वापस जाएँ",
+  reset_email_required: "अपने खाते का ईमेल पता दर्ज करें।",
+  reset_sent:
+    "यदि कोई खाता {email} का उपयोग करता है, तो नया पासवर्ड चुनने का लिंक भेज दिया गया है। यह केवल एक बार और सीमित समय के लिए काम करता है।",
+  reset_too_many: "इस पते के लिए बहुत अधिक रीसेट अनुरोध। कृपया बाद में फिर कोशिश करें।",
+  reset_not_set_up:
+    "इस सेवा के लिए ईमेल से पासवर्ड रीसेट सेट नहीं है। कृपया सहायता से संपर्क करें।",
+  reset_unreachable: "खाता सेवा तक नहीं पहुँच सके। अपना कनेक्शन जाँचें और फिर कोशिश करें।",
+  reset_send_failed: "रीसेट लिंक नहीं भेजा जा सका। कृपया फिर कोशिश करें।",
+  reset_missing_code: "यह रीसेट लिंक अधूरा है। साइन इन स्क्रीन पर नया लिंक माँगें।",
+  reset_expired:
+    "इस रीसेट लिंक की अवधि समाप्त हो गई है। साइन इन स्क्रीन पर नया लिंक माँगें।",
+  reset_used_up:
+    "यह रीसेट लिंक अब काम नहीं करता: इसका उपयोग हो चुका है, या नया लिंक भेजा गया है। साइन इन स्क्रीन पर नया लिंक माँगें।",
+  reset_mismatch: "दोनों पासवर्ड मेल नहीं खाते।",
+  reset_save_failed: "नया पासवर्ड सहेजा नहीं जा सका। कृपया फिर कोशिश करें।",
+  reset_saved:
+    "आपका पासवर्ड बदल गया है। इस खाते के बाकी सभी सत्र समाप्त हो गए हैं; नए पासवर्ड से लॉग इन करें।",
 };

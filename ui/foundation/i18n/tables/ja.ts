@@ -1052,4 +1052,132 @@ export const ja: TextTable = {
   update_toast_up_to_date: "The Glimmet Den は最新です。",
   update_check_failed: "更新を確認できませんでした。",
   update_install_failed: "更新をインストールできませんでした。",
+  // The sign-in screen
+  signin_signup_heading: "スウォームに参加しよう",
+  signin_signup_line:
+    "デジタルの相棒を迎え、カオスモードを解放し、世界一賢いペルソナたちとチャットを始めましょう。",
+  signin_signup_submit: "最初のペットをもらう",
+  signin_signup_google: "Google でサインイン",
+  signin_signup_play_games: "Play ゲームで遊ぶ",
+  signin_signup_guest: "ゲストとして続ける（設定不要）",
+  signin_signup_switch: "ペットをお持ちですか？ログイン",
+  signin_signup_busy_email: "スウォームを召喚中...",
+  signin_signup_busy_google: "Google に接続中...",
+  signin_signup_busy_play_games: "Play ゲームにアクセス中...",
+  signin_login_heading: "ボックスに入る",
+  signin_login_line:
+    "おかえりなさい。カオスモードの中でペットたちが待っています。",
+  signin_login_submit: "ボックスに入る",
+  signin_login_google: "Google で入る",
+  signin_login_play_games: "Play ゲームで入る",
+  signin_login_guest: "ゲストとして続ける（オフラインモード）",
+  signin_login_switch: "はじめてですか？旅を始めよう",
+  signin_login_busy_email: "同期中...",
+  signin_login_busy_google: "Google アカウントを確認中...",
+  signin_login_busy_play_games: "Play ゲームに接続中...",
+  signin_trainer_name: "トレーナー名",
+  signin_trainer_name_placeholder: "例：Neo、Swarmer",
+  signin_email: "メールアドレス",
+  signin_password: "パスワード",
+  signin_password_show: "表示",
+  signin_password_hide: "隠す",
+  signin_password_show_label: "{label}を表示",
+  signin_password_hide_label: "{label}を隠す",
+  signin_forgot: "パスワードをお忘れですか？",
+  signin_terms_agree: "{link}に同意します。",
+  signin_terms_link: "Glimmet Den 利用規約とトレーナー行動規範",
+  signin_login_terms: "ログインすると、{link}に同意したことになります。",
+  signin_login_terms_link: "利用条件",
+  signin_divider: "または別の方法で接続",
+  signin_play_games_desktop: "Windows アプリでは Play ゲームを利用できません。",
+  signin_read_terms: "規約を読む",
+  signin_help: "サインインのヘルプ",
+  signin_redirect: "リダイレクトでアクセス",
+  signin_view_terms: "📜 Glimmet Den の利用条件を見る",
+  signin_status_title: "認証の状態",
+  signin_reset_device: "デバイス署名をリセット",
+  signin_powered_by: "{name} による安全な認証",
+  signin_frame_note:
+    "アカウントサービスに接続するとサインインできるようになります。",
+  signin_msg_credentials_required: "メールアドレスとパスワードが必要です。",
+  signin_msg_name_required:
+    "トレーナープロフィールの登録には表示名が必要です！",
+  signin_msg_terms_required:
+    "アカウントやゲストセッションを作成する前に、Glimmet Den の利用規約に同意してください。",
+  signin_msg_email_in_use:
+    "このメールアドレスは登録済みです！代わりに「ログイン」を使ってください。",
+  signin_msg_invalid_email:
+    "有効なメールアドレスではないようです。つづりを確認してください！",
+  signin_msg_weak_password:
+    "パスワードが弱すぎます！6 文字以上にしてください。",
+  signin_msg_wrong_credentials:
+    "認証情報が違います。メールアドレスとパスワードを確認してください！",
+  signin_msg_desktop_not_configured:
+    "このデスクトップ版では Google サインインがまだ設定されていません。メールアドレスとパスワードは引き続き使えます。",
+  signin_msg_desktop_in_progress:
+    "ブラウザで Google サインインがすでに開いています。完了するか取り消してから、もう一度お試しください。",
+  signin_msg_desktop_failed:
+    "デスクトップの Google サインインを完了できませんでした。もう一度お試しください。",
+  signin_msg_popup_blocked:
+    "認証ポップアップがブロックされました！下の「リダイレクトでアクセス」ボタンを押すか、新しいタブでアプリを開いてください。",
+  signin_msg_forbidden:
+    "Google が 403/Forbidden エラーを報告しました。このプレビューではブラウザがサードパーティ Cookie をブロックしているのが主な原因です。下の「リダイレクトでアクセス」ボタンで安全にサインインしてください！",
+  signin_msg_google_failed:
+    "Google ログインに失敗しました。モバイル端末や WebView では、下の安全な「リダイレクトでアクセス」ボタンをおすすめします。",
+  signin_msg_play_games_on_desktop:
+    "Windows アプリでは Play ゲームを利用できません。通常の Google サインインは引き続き使えます。",
+  signin_msg_no_google_account:
+    "アカウントが見つかりません！まず「登録」でスウォームに参加してください。",
+  signin_msg_no_play_games_account:
+    "アカウントが見つかりません！まず Play ゲームで「登録」してスウォームに参加してください。",
+  signin_msg_redirect_failed:
+    "リダイレクトでのログインに失敗しました。新しいタブでアプリを開いて接続し直してください。",
+  signin_msg_redirect_result_failed:
+    "認証のリダイレクトに失敗しました。ドメインが Firebase で許可されていない場合によく起こります。",
+  signin_msg_guest_failed:
+    "ゲストアクセスに失敗しました。Firebase コンソールで匿名認証が有効になっているか確認してください。",
+  signin_msg_network_failed:
+    "ネットワーク接続に失敗しました：Firebase がサーバーに接続できませんでした。接続を確認するか、新しいタブで開いてください！",
+  // The services' health line
+  health_checking: "サービスを確認しています…",
+  health_unreachable: "API サービスに接続できません",
+  health_one: "{total} 件中 {healthy} 件のサービスが正常",
+  health_many: "{total} 件中 {healthy} 件のサービスが正常",
+  // Password reset
+  reset_title: "パスワードをリセット",
+  reset_intro: "新しいパスワードを選ぶためのリンクをメールでお送りします。",
+  reset_sending: "リセット用リンクを送信中...",
+  reset_send: "リセット用リンクを送信",
+  reset_back: "ログインに戻る",
+  reset_page_title: "新しいパスワードを選ぶ",
+  reset_checking: "リセット用リンクを確認しています…",
+  reset_for_account: "アカウント {email} 用",
+  reset_new_password: "新しいパスワード",
+  reset_confirm_password: "新しいパスワード（確認）",
+  reset_saving: "保存中...",
+  reset_save: "新しいパスワードを保存",
+  reset_log_in: "ログイン",
+  reset_back_to_sign_in: "サインイン画面に戻る",
+  reset_email_required: "アカウントのメールアドレスを入力してください。",
+  reset_sent:
+    "{email} を使うアカウントがあれば、新しいパスワードを選ぶためのリンクをお送りしました。リンクは一度だけ、限られた時間のみ使えます。",
+  reset_too_many:
+    "このアドレスへのリセット要求が多すぎます。しばらくしてからお試しください。",
+  reset_not_set_up:
+    "このサービスではメールによるパスワードリセットが設定されていません。サポートにお問い合わせください。",
+  reset_unreachable:
+    "アカウントサービスに接続できませんでした。接続を確認してもう一度お試しください。",
+  reset_send_failed:
+    "リセット用リンクを送信できませんでした。もう一度お試しください。",
+  reset_missing_code:
+    "このリセット用リンクは不完全です。サインイン画面で新しいリンクを依頼してください。",
+  reset_expired:
+    "このリセット用リンクは期限切れです。サインイン画面で新しいリンクを依頼してください。",
+  reset_used_up:
+    "このリセット用リンクはもう使えません：すでに使われたか、新しいリンクが送られています。サインイン画面で新しいリンクを依頼してください。",
+  reset_mismatch: "2 つのパスワードが一致しません。",
+  reset_save_failed:
+    "新しいパスワードを保存できませんでした。もう一度お試しください。",
+  reset_saved:
+    "パスワードを変更しました。このアカウントの他のセッションはすべて終了しました。新しいパスワードでログインしてください。",
 };
