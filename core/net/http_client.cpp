@@ -285,7 +285,15 @@ awaitable<std::optional<HttpError>> connect(HttpStream::State& state, const Url&
   if (!SSL_set_tlsext_host_name(ssl, url.host.c_str()))
     co_return HttpError{HttpErrorKind::tls, "cannot set server name"};
   SSL_set_ex_data(ssl, origin_slot(), const_cast<std::string*>(&state.connection->origin()));
-  if (session) SSL_set_session(ssl, session.get());
+  // Each connection resumes from a copy: OpenSSL changes a TLS 1.3 session
+  // while a handshake resumes it, so connections opened side by side with
+  // one shared object would race, and only the first would resume.
+  if (session) {
+    if (SSL_SESSION* copy = SSL_SESSION_dup(session.get())) {
+      SSL_set_session(ssl, copy);
+      SSL_SESSION_free(copy);
+    }
+  }
   stream->set_verify_callback(ssl::host_name_verification(url.host));
   co_await stream->async_handshake(ssl::stream_base::client, redirect(ec));
   if (ec) co_return state.error_of(ec, HttpErrorKind::tls);
