@@ -22,7 +22,7 @@ export function AccountIdentityPanel({
   const email = accountRecord?.email ?? user.email;
   const name = accountRecord?.displayName ?? user.displayName ?? "";
   return (
-    <section aria-label="Identity" className="card space-y-2">
+    <section aria-label={t("identity_section")} className="card space-y-2">
       <p className="flex items-center gap-2 font-semibold">
         <Avatar
           photoURL={accountRecord?.photoURL ?? photoOf(user)}

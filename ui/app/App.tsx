@@ -500,7 +500,10 @@ export function App({
                 The Glimmet Den
               </h1>
             )}
-            <nav aria-label="Workspace" className="flex shrink-0 gap-1">
+            <nav
+              aria-label={t("nav_workspace")}
+              className="flex shrink-0 gap-1"
+            >
               {account ? (
                 <GuestLeaveButton session={account} path={pathState} />
               ) : null}

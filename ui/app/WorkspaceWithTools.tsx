@@ -36,7 +36,7 @@ export default function WorkspaceWithTools({
 }: WorkspaceProps & { voteStore: VoteStore; devil?: DevilGame | null }) {
   const cards = useToolCards(props.language);
   const attachments = useAttachmentSeam();
-  const votes = useReplyVotes(voteStore);
+  const votes = useReplyVotes(voteStore, props.language);
   const nightmare = useDevilWiring(devil, props.language);
   return (
     <Workspace

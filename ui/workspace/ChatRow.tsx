@@ -1,5 +1,6 @@
 import { useState, type KeyboardEvent } from "react";
 import { shownTitle, type ChatRecord } from "../conversation/store/types.ts";
+import { fill, translator } from "../foundation/i18n/translate.ts";
 
 /** One conversation in the sidebar: open it, rename it inline, delete it. */
 export function ChatRow(props: {
@@ -14,7 +15,9 @@ export function ChatRow(props: {
   onCancelRename: () => void;
   onSaveRename: (text: string) => void;
   onDelete: () => void;
+  language: string;
 }) {
+  const t = translator(props.language);
   const title = shownTitle(props.chat);
   const [draft, setDraft] = useState(props.chat.title);
 
@@ -27,7 +30,7 @@ export function ChatRow(props: {
       <li className="flex items-center gap-1 rounded-lg bg-slate-100 p-1 dark:bg-slate-800">
         <input
           autoFocus
-          aria-label="Conversation title"
+          aria-label={t("chat_title_field")}
           className="text-field min-w-0 flex-1 py-1"
           value={draft}
           onChange={(event) => setDraft(event.target.value)}
@@ -35,7 +38,7 @@ export function ChatRow(props: {
         />
         <button
           type="button"
-          aria-label="Save title"
+          aria-label={t("chat_save_title")}
           className="px-1"
           onClick={() => props.onSaveRename(draft)}
         >
@@ -43,7 +46,7 @@ export function ChatRow(props: {
         </button>
         <button
           type="button"
-          aria-label="Cancel rename"
+          aria-label={t("chat_cancel_rename")}
           className="px-1"
           onClick={props.onCancelRename}
         >
@@ -71,7 +74,7 @@ export function ChatRow(props: {
         <>
           <button
             type="button"
-            aria-label={`Rename ${title}`}
+            aria-label={fill(t("chat_rename"), { title })}
             className="px-1 text-xs opacity-60 hover:opacity-100"
             onClick={() => {
               setDraft(props.chat.title);
@@ -82,7 +85,7 @@ export function ChatRow(props: {
           </button>
           <button
             type="button"
-            aria-label={`Delete ${title}`}
+            aria-label={fill(t("chat_delete"), { title })}
             className="px-1 text-xs opacity-60 hover:opacity-100"
             onClick={props.onDelete}
           >

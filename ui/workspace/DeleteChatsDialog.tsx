@@ -51,7 +51,7 @@ export function DeleteChatsDialog(props: {
           </p>
         ) : (
           <ul
-            aria-label="Conversations to delete"
+            aria-label={t("delete_chats_list")}
             className="min-h-0 flex-1 space-y-1 overflow-y-auto"
           >
             {store.chats.map((chat, index) => {

@@ -27,7 +27,7 @@ export function Sidebar(props: {
 
   return (
     <nav
-      aria-label="Conversations"
+      aria-label={t("sidebar_conversations")}
       data-side-column
       className="flex h-full w-64 shrink-0 flex-col gap-2 border-r border-slate-200 bg-white p-3 dark:border-slate-800 dark:bg-slate-900"
     >
@@ -80,6 +80,7 @@ export function Sidebar(props: {
           <ChatRow
             key={chat.id}
             chat={chat}
+            language={props.language}
             active={chat.id === store.activeChatId}
             renaming={chat.id === store.renamingChatId}
             selectionMode={store.selectionMode}

@@ -1,4 +1,4 @@
-import { translator } from "../foundation/i18n/translate.ts";
+import { fill, translator } from "../foundation/i18n/translate.ts";
 import { deploymentSettings } from "../foundation/settings/deployment.ts";
 import "./workspaceHeader.css";
 import {
@@ -51,7 +51,9 @@ export function WorkspaceHeader(props: {
       {props.cloudOnline ? null : (
         <span
           className={`${badge} bg-amber-100 text-amber-800 dark:bg-amber-950 dark:text-amber-200`}
-          title={`Could not reach ${deploymentSettings.accountServiceName}. Using local cache.`}
+          title={fill(t("header_offline_tooltip"), {
+            name: deploymentSettings.accountServiceName,
+          })}
         >
           {t("offline_mode_exclusive")}
         </span>
@@ -86,7 +88,7 @@ export function WorkspaceHeader(props: {
           className={`btn-secondary ${props.daily.presses > 0 ? "daily-button-glow" : ""}`}
           aria-pressed={props.daily.open}
           aria-keyshortcuts="Alt+D"
-          title="Daily (Alt+D)"
+          title={t("header_daily_tooltip")}
           onClick={props.daily.onOpen}
         >
           {t("nav_daily")}
@@ -95,7 +97,7 @@ export function WorkspaceHeader(props: {
       <button
         type="button"
         className="btn-secondary"
-        title="Detective/Ghost Mode"
+        title={t("header_ghost_tooltip")}
         aria-pressed={props.temporary}
         onClick={props.onToggleTemporary}
       >

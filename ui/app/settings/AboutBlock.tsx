@@ -7,7 +7,10 @@ const LICENSES = LEGAL_PAGES.find((page) => page.id === "licenses")!;
 /** What the desktop menu's "About" leads to first: name, release and licences. */
 export function AboutBlock(props: { language: string; releaseName: string }) {
   return (
-    <section aria-label="About The Glimmet Den" className="card space-y-1">
+    <section
+      aria-label={translate("guest_about_title", props.language)}
+      className="card space-y-1"
+    >
       <h3 className="font-semibold">The Glimmet Den</h3>
       <p className="text-sm" data-release-name>
         {fill(translate("release_name", props.language), {

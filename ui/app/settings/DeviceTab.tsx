@@ -113,13 +113,22 @@ export function DeviceTab(props: SettingsProps) {
         {pending ? (
           <div
             role="alertdialog"
-            aria-label="Confirm the API address"
+            aria-label={t("device_confirm_api")}
             className="space-y-2 rounded-lg border border-amber-300 bg-amber-50 p-3 text-sm dark:border-amber-700 dark:bg-amber-950"
           >
             <p>
-              Every request to the API, with your sign-in token, will go to{" "}
-              <strong className="break-all">{pending}</strong>. Use this
-              address?
+              {t("device_confirm_api_text")
+                .split("{address}")
+                .flatMap((part, i) =>
+                  i === 0
+                    ? [part]
+                    : [
+                        <strong key="address" className="break-all">
+                          {pending}
+                        </strong>,
+                        part,
+                      ],
+                )}
             </p>
             <div className="flex gap-2">
               <button
@@ -130,7 +139,7 @@ export function DeviceTab(props: SettingsProps) {
                   setPending(null);
                 }}
               >
-                Use this address
+                {t("device_use_address")}
               </button>
               <button
                 type="button"
@@ -140,7 +149,7 @@ export function DeviceTab(props: SettingsProps) {
                   setDraft(props.customApiUrl);
                 }}
               >
-                Cancel
+                {t("btn_cancel")}
               </button>
             </div>
           </div>

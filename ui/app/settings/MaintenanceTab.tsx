@@ -118,7 +118,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
   return (
     <div className="space-y-4">
       <AboutBlock language={props.language} releaseName={props.releaseName} />
-      <section aria-label="Protocol Specifications" className="card space-y-2">
+      <section aria-label={t("protocol_specs")} className="card space-y-2">
         <h3 className="text-sm font-semibold tracking-wide uppercase">
           {t("protocol_specs")}
         </h3>
@@ -158,17 +158,19 @@ export default function MaintenanceTab(props: MaintenanceProps) {
       <UpdateChannel language={props.language} />
       <AgeStatusCard state={age} language={props.language} />
       <SystemStatus
+        language={props.language}
         log={props.log}
         online={() => networkState().online()}
         onNetworkNode={pressNetworkNode}
       />
       <HealthPanel
+        language={props.language}
         fetchHealth={(path, init) => fetch(getApiUrl(path), init)}
         notify={(notice) => void notices.show(notice)}
       />
-      <section aria-label="Support & Feedback" className="card space-y-3">
+      <section aria-label={t("support_feedback")} className="card space-y-3">
         <h3 className="text-sm font-semibold tracking-wide uppercase">
-          Support &amp; Feedback
+          {t("support_feedback")}
         </h3>
         <h4 className="font-semibold">{t("get_in_touch")}</h4>
         <p className="text-sm">{t("get_in_touch_desc")}</p>
@@ -213,11 +215,12 @@ export default function MaintenanceTab(props: MaintenanceProps) {
         />
       ) : null}
       <section
-        aria-label="Danger Zone"
+        aria-label={t("danger_zone")}
         className="card space-y-2 border-red-500"
       >
         <h3 className="text-sm font-semibold tracking-wide text-red-600 uppercase">
-          <span aria-hidden="true">🛑 </span>Danger Zone
+          <span aria-hidden="true">🛑 </span>
+          {t("danger_zone")}
         </h3>
         <ReleaseAllPetsButton language={props.language} />
         <button

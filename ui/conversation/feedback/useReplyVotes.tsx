@@ -7,7 +7,7 @@ import type { VoteSeam } from "../view/seams.ts";
 import { VoteReasons } from "./VoteReasons.tsx";
 import type { VoteStore } from "./voteStore.ts";
 
-export function useReplyVotes(store: VoteStore): VoteSeam {
+export function useReplyVotes(store: VoteStore, language: string): VoteSeam {
   const version = useSyncExternalStore(store.subscribe, store.version);
   return useMemo(
     () => ({
@@ -17,10 +17,11 @@ export function useReplyVotes(store: VoteStore): VoteSeam {
         <VoteReasons
           chosen={store.reasonOf(message.id)}
           onChoose={(reason) => void store.reason(message, reason, context)}
+          language={language}
         />
       ),
     }),
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [store, version],
+    [store, version, language],
   );
 }

@@ -1,5 +1,9 @@
 import { useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
-import { fill, translate } from "../../foundation/i18n/translate.ts";
+import {
+  fill,
+  translate,
+  translator,
+} from "../../foundation/i18n/translate.ts";
 import { PersonaSelectorRow } from "../personas/PersonaSelectorRow.tsx";
 import type { PersonaKey } from "../personas/personaTable.ts";
 import { SingleModeToggle } from "../personas/SingleModeToggle.tsx";
@@ -51,6 +55,7 @@ const MAX_LINES = 8;
 /** The prompt bar at the bottom of the workspace. */
 export function Composer(props: ComposerProps) {
   const { flags } = props;
+  const t = translator(props.language);
   const [attachOpen, setAttachOpen] = useState(false);
   useBackStep(
     "attachmentMenu",
@@ -117,7 +122,10 @@ export function Composer(props: ComposerProps) {
         </span>
       ) : null}
       {props.quickReplies.length > 0 ? (
-        <div className="flex flex-wrap gap-2" aria-label="Quick replies">
+        <div
+          className="flex flex-wrap gap-2"
+          aria-label={t("composer_quick_replies")}
+        >
           {props.quickReplies.map((reply) => (
             <button
               key={reply}
@@ -144,10 +152,10 @@ export function Composer(props: ComposerProps) {
             className="btn-secondary"
             title={
               queued.length > 0
-                ? "Attach once the waiting prompts have gone out"
-                : "Attach photo"
+                ? t("composer_attach_waiting")
+                : t("composer_attach_photo")
             }
-            aria-label="Attach"
+            aria-label={t("composer_attach")}
             aria-haspopup="menu"
             aria-expanded={attachOpen}
             disabled={queued.length > 0}
@@ -158,7 +166,7 @@ export function Composer(props: ComposerProps) {
           {attachOpen ? (
             <div
               role="menu"
-              aria-label="Attach"
+              aria-label={t("composer_attach")}
               onKeyDown={(event) => {
                 if (event.key !== "Escape") return;
                 // Closes the menu only, not a running send.
@@ -173,7 +181,7 @@ export function Composer(props: ComposerProps) {
                 className="tab-button"
                 onClick={() => pick("photo")}
               >
-                🖼️ Photo
+                {t("composer_photo")}
               </button>
               <button
                 type="button"
@@ -181,7 +189,7 @@ export function Composer(props: ComposerProps) {
                 className="tab-button"
                 onClick={() => pick("file")}
               >
-                📄 File
+                {t("composer_file")}
               </button>
             </div>
           ) : null}
@@ -193,7 +201,7 @@ export function Composer(props: ComposerProps) {
             📎 {props.attachment.name ?? props.attachment.type}
             <button
               type="button"
-              aria-label="Remove attachment"
+              aria-label={t("composer_remove_attachment")}
               onClick={props.onRemoveAttachment}
             >
               ✕
@@ -204,7 +212,7 @@ export function Composer(props: ComposerProps) {
           ref={field}
           id={MESSAGE_INPUT_ID}
           rows={1}
-          aria-label="Message"
+          aria-label={t("composer_message")}
           aria-describedby={
             !online || queued.length > 0 ? "composer-status" : undefined
           }
@@ -220,7 +228,7 @@ export function Composer(props: ComposerProps) {
           <button
             type="button"
             className="btn-primary"
-            aria-label="Stop"
+            aria-label={t("composer_stop")}
             onClick={() => {
               props.onStop();
               field.current?.focus();
@@ -232,7 +240,7 @@ export function Composer(props: ComposerProps) {
           <button
             type="button"
             className="btn-primary"
-            aria-label="Send"
+            aria-label={t("composer_send")}
             disabled={button.disabled}
             onClick={() => {
               props.onSend();

@@ -153,6 +153,7 @@ export function ConversationMessages(props: ConversationMessagesProps) {
         <PreviewDialog
           persona={preview.persona}
           markdown={preview.markdown}
+          language={props.language}
           onClose={() => setPreview(null)}
         />
       ) : null}

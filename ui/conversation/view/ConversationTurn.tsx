@@ -1,4 +1,5 @@
 import { memo, useState, type ReactNode } from "react";
+import { translate } from "../../foundation/i18n/translate.ts";
 import { SMART_CARD_CONTENT } from "../store/types.ts";
 import { entranceDelay } from "./entrances.ts";
 import { orderedReplies, type MessageGroup } from "./grouping.ts";
@@ -104,7 +105,10 @@ function Replies(props: ConversationTurnProps & { card: ReactNode | null }) {
   const { group } = props;
   if (group.kind !== "ai") return null;
   return (
-    <section aria-label="Replies" {...rowOf(props, "space-y-2")}>
+    <section
+      aria-label={translate("turn_replies", props.language)}
+      {...rowOf(props, "space-y-2")}
+    >
       {props.card !== null ? (
         <button
           type="button"

@@ -1,4 +1,5 @@
 import { useEffect, useRef } from "react";
+import { translator } from "../../foundation/i18n/translate.ts";
 import { PersonaIcon } from "../personas/PersonaIcon.tsx";
 import { PERSONAS, type PersonaKey } from "../personas/personaTable.ts";
 import { MarkdownText } from "./MarkdownText.tsx";
@@ -7,8 +8,10 @@ import { MarkdownText } from "./MarkdownText.tsx";
 export function PreviewDialog(props: {
   persona: PersonaKey;
   markdown: string;
+  language: string;
   onClose: () => void;
 }) {
+  const t = translator(props.language);
   const close = useRef<HTMLButtonElement>(null);
   useEffect(() => close.current?.focus(), []);
   return (
@@ -29,7 +32,7 @@ export function PreviewDialog(props: {
           <PersonaIcon persona={props.persona} />
           <div className="flex-1">
             <h2 id="reply-preview-title" className="font-bold">
-              AI Response Preview
+              {t("preview_title")}
             </h2>
             <p className="text-xs text-slate-500">
               {PERSONAS[props.persona].name}
@@ -39,7 +42,7 @@ export function PreviewDialog(props: {
             ref={close}
             type="button"
             className="btn-secondary"
-            aria-label="Close preview"
+            aria-label={t("preview_close")}
             onClick={props.onClose}
           >
             ✕

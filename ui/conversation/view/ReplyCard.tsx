@@ -4,7 +4,7 @@ import { brokenReply, replyFailure } from "../reply/replyFailure.ts";
 import { readStoredReply } from "../reply/storedReply.ts";
 import { PersonaIcon } from "../personas/PersonaIcon.tsx";
 import { PERSONAS, type PersonaKey } from "../personas/personaTable.ts";
-import { translate } from "../../foundation/i18n/translate.ts";
+import { fill, translate } from "../../foundation/i18n/translate.ts";
 import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
 import { useActionsShown } from "./actionBarState.ts";
 import { entranceDelay } from "./entrances.ts";
@@ -112,7 +112,9 @@ export const ReplyCard = memo(function ReplyCard(props: ReplyCardProps) {
               <LoadingBackdrop persona={message.persona} />
               <span
                 role="status"
-                aria-label={`${persona.name} is thinking`}
+                aria-label={fill(translate("reply_thinking", props.language), {
+                  name: persona.name,
+                })}
                 className="h-6 w-6 animate-spin rounded-full border-2 border-slate-300 border-t-indigo-600"
               />
             </div>

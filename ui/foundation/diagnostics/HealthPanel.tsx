@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
-import type { NoticeInput } from "../notices/notices.ts";
+import { translator } from "../i18n/translate.ts";
+import { localText, type NoticeInput } from "../notices/notices.ts";
 import { HEALTH_PATH } from "../api/healthSummary.ts";
 
 export const HEALTH_POLL_MS = 15_000;
@@ -34,7 +35,9 @@ export function healthRows(body: unknown): ServiceRow[] | null {
 export function HealthPanel(props: {
   fetchHealth: (path: string, init: RequestInit) => Promise<Response>;
   notify: (notice: NoticeInput) => void;
+  language: string;
 }) {
+  const t = translator(props.language);
   const latest = useRef(props);
   latest.current = props;
   const [health, setHealth] = useState<Health>({ kind: "loading" });
@@ -45,7 +48,7 @@ export function HealthPanel(props: {
       const { fetchHealth, notify } = latest.current;
       if (onDemand)
         notify({
-          text: "Pinging backend services...",
+          ...localText("diag_pinging"),
           id: "system-health-ping",
         });
       try {
@@ -59,7 +62,7 @@ export function HealthPanel(props: {
         if (onDemand)
           notify({
             kind: "success",
-            text: "System diagnostics updated!",
+            ...localText("diag_updated"),
             id: "system-health-ping",
           });
       } catch (error) {
@@ -72,7 +75,7 @@ export function HealthPanel(props: {
         if (onDemand)
           notify({
             kind: "error",
-            text: "Diagnostics fetch failed.",
+            ...localText("diag_fetch_failed"),
             id: "system-health-ping",
           });
       }
@@ -85,32 +88,35 @@ export function HealthPanel(props: {
     };
   }, []);
   return (
-    <section aria-label="Service Connectivity Logs" className="card space-y-2">
+    <section
+      aria-label={t("service_connectivity_logs")}
+      className="card space-y-2"
+    >
       <div className="flex items-center justify-between">
         <h3 className="text-sm font-semibold tracking-wide uppercase">
-          Service Connectivity Logs
+          {t("service_connectivity_logs")}
         </h3>
         <button
           type="button"
           className="btn-secondary text-xs"
           onClick={() => void ask.current(true)}
         >
-          Refresh
+          {t("status_refresh")}
         </button>
       </div>
       {health.kind === "loading" ? (
-        <p role="status">Checking services...</p>
+        <p role="status">{t("diag_checking")}</p>
       ) : null}
       {health.kind === "unreachable" ? (
-        <p role="status">Service status unavailable.</p>
+        <p role="status">{t("diag_unavailable")}</p>
       ) : null}
       {health.kind === "rows" ? (
         <table className="w-full text-sm">
           <thead>
             <tr>
-              <th className="text-left">Service</th>
-              <th className="text-left">Status</th>
-              <th className="text-left">Detail</th>
+              <th className="text-left">{t("diag_service")}</th>
+              <th className="text-left">{t("diag_status")}</th>
+              <th className="text-left">{t("diag_detail")}</th>
             </tr>
           </thead>
           <tbody>

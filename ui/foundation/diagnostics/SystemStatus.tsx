@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { fill, translator, type TextKey } from "../i18n/translate.ts";
 import {
   FIGURES_MS,
   START_FIGURES,
@@ -14,7 +15,9 @@ export function SystemStatus(props: {
   typing?: () => boolean;
   /** A press on the "Network Node" tile (the badges count them). */
   onNetworkNode?: () => void;
+  language: string;
 }) {
+  const t = translator(props.language);
   const latest = useRef(props);
   latest.current = props;
   const [figures, setFigures] = useState<StatusFigures>(START_FIGURES);
@@ -34,23 +37,23 @@ export function SystemStatus(props: {
     }, FIGURES_MS);
     return () => clearInterval(timer);
   }, []);
-  const rows: [string, string][] = [
-    ["Network Node", online ? "Connected" : "Offline"],
-    ["Neural Latency", online ? `${figures.latency}ms` : "---"],
-    ["Thinking Core", figures.coreStatus],
-    ["Process Load", figures.load],
+  const rows: [TextKey, string][] = [
+    ["network_node", online ? t("connected") : t("offline")],
+    ["neural_latency", online ? `${figures.latency}ms` : "---"],
+    ["thinking_core", figures.coreStatus],
+    ["process_load", figures.load],
   ];
   return (
-    <section aria-label="System Status" className="card space-y-2">
+    <section aria-label={t("system_status")} className="card space-y-2">
       <h3 className="text-sm font-semibold tracking-wide uppercase">
-        System Status
+        {t("system_status")}
       </h3>
       <dl className="grid grid-cols-2 gap-2">
         {rows.map(([name, value]) => (
           <div key={name}>
-            <dt className="text-xs text-slate-500">{name}</dt>
+            <dt className="text-xs text-slate-500">{t(name)}</dt>
             <dd className="font-semibold">
-              {name === "Network Node" && props.onNetworkNode ? (
+              {name === "network_node" && props.onNetworkNode ? (
                 <button
                   type="button"
                   className="rounded hover:text-indigo-600"
@@ -65,13 +68,13 @@ export function SystemStatus(props: {
           </div>
         ))}
       </dl>
-      <p className="text-xs text-slate-500">Node Distribution</p>
+      <p className="text-xs text-slate-500">{t("node_distribution")}</p>
       <div className="space-y-1">
         {figures.distribution.map((share, i) => (
           <div
             key={i}
             role="meter"
-            aria-label={`Node ${i + 1}`}
+            aria-label={fill(t("status_node"), { n: i + 1 })}
             aria-valuemin={0}
             aria-valuemax={100}
             aria-valuenow={Math.round(share)}

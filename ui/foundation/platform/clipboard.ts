@@ -2,10 +2,7 @@
  * The clipboard operation: through the desktop host's bridge when the UI
  * runs there, else through the browser.
  */
-import {
-  desktopBridge,
-  type DesktopBridge,
-} from "./platform.ts";
+import { desktopBridge, type DesktopBridge } from "./platform.ts";
 
 export const CLIPBOARD_UNAVAILABLE =
   "Clipboard write access is unavailable in this environment.";
