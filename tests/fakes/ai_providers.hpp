@@ -103,6 +103,9 @@ class ScriptedFake {
 
  protected:
   explicit ScriptedFake(std::string key = {}) : key_(std::move(key)) {}
+  // At a fixed loopback address and port (see FakeServer).
+  ScriptedFake(std::string key, const std::string& address, unsigned short port)
+      : key_(std::move(key)), server_(address, port) {}
 
   std::string key_;
   Script script_;

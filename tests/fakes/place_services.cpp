@@ -275,7 +275,10 @@ std::optional<std::array<double, 4>> viewbox(const std::string& text) {
 
 }  // namespace
 
-FakeNominatim::FakeNominatim() {
+FakeNominatim::FakeNominatim() : FakeNominatim("127.0.0.1", 0) {}
+
+FakeNominatim::FakeNominatim(const std::string& address, unsigned short port)
+    : ScriptedFake({}, address, port) {
   serve_with_cors(server_, "GET", "/search", [this](const FakeRequest& request) {
     if (auto scripted = script_.next()) return *scripted;
     const auto& target = request.target;
@@ -370,7 +373,10 @@ std::string title(std::string text) {
 
 }  // namespace
 
-FakeOverpass::FakeOverpass() {
+FakeOverpass::FakeOverpass() : FakeOverpass("127.0.0.1", 0) {}
+
+FakeOverpass::FakeOverpass(const std::string& address, unsigned short port)
+    : ScriptedFake({}, address, port) {
   serve_with_cors(server_, "POST", "/api/interpreter", [this](const FakeRequest& request) {
     if (auto scripted = script_.next()) return *scripted;
     const auto query = form_value(request.body, "data");

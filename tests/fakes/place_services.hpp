@@ -41,6 +41,8 @@ class FakeOpenMeteo {
 class FakeNominatim : public ScriptedFake {
  public:
   FakeNominatim();
+  // At a fixed loopback address and port (see FakeServer).
+  FakeNominatim(const std::string& address, unsigned short port);
   std::string base_url() const { return server_.base_url(); }
 };
 
@@ -50,6 +52,8 @@ class FakeNominatim : public ScriptedFake {
 class FakeOverpass : public ScriptedFake {
  public:
   FakeOverpass();
+  // At a fixed loopback address and port (see FakeServer).
+  FakeOverpass(const std::string& address, unsigned short port);
   std::string base_url() const { return server_.base_url(); }
 };
 

@@ -136,6 +136,33 @@ describe("card turns in the conversation", () => {
     expect(button.disabled).toBe(true);
   });
 
+  it("keeps the permission boxes of a card prompt sent while map data is off", () => {
+    const refused = PERSONAS.map((persona): ShownMessage => ({
+      id: `p${++ids}`,
+      role: "ai",
+      persona,
+      content: "error due to the lack of permission",
+      status: "done",
+      errorInfo: {
+        type: "permission",
+        message: "Permission Required",
+        advice: "please enable Use Google Maps data to access the maps",
+      },
+    }));
+    render(
+      <Conversation
+        messages={[user("map search pharmacy near me"), ...refused]}
+      />,
+    );
+    expect(panels()).toEqual([]);
+    expect(
+      screen.getAllByRole("button", { name: "Permission Required" }),
+    ).toHaveLength(3);
+    expect(
+      screen.queryByRole("button", { name: "🃏 Open Smart Card" }),
+    ).toBeNull();
+  });
+
   it("leaves prompts without a card to the personas", () => {
     render(<Conversation messages={[user("Calculate 5 + 5"), ...replies()]} />);
     expect(panels()).toEqual([]);

@@ -67,6 +67,10 @@ function CardOrReplies(props: ConversationTurnProps & { cards: CardSeam }) {
   const busy = useTyping();
   const { group, cards, actions } = props;
   if (group.kind !== "ai") return null;
+  // A turn the maps-permission rule answered keeps its permission boxes: its
+  // card would read the position and ask the place services regardless.
+  if (group.messages.some((m) => m.errorInfo?.type === "permission"))
+    return <Replies {...props} card={null} />;
   const turn = {
     index: props.index,
     prompt: group.prompt,

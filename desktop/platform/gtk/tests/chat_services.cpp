@@ -17,9 +17,11 @@ constexpr std::array kProviderSettings = {
 };
 
 glimmet::testing::Environment server_settings(const glimmet::testing::FakesProcess& fakes,
-                                              const std::string& static_dir) {
+                                              const std::string& static_dir,
+                                              glimmet::testing::Environment settings) {
   const auto provided = fakes.settings();
-  glimmet::testing::Environment settings{{"SERVICE_ENV", "production"}, {"STATIC_DIR", static_dir}};
+  settings["SERVICE_ENV"] = "production";
+  settings["STATIC_DIR"] = static_dir;
   for (const char* name : kProviderSettings) {
     const auto found = provided.find(name);
     settings[name] = found == provided.end() ? "" : found->second;
@@ -29,8 +31,10 @@ glimmet::testing::Environment server_settings(const glimmet::testing::FakesProce
 
 }  // namespace
 
-ChatServices::ChatServices(const std::string& static_dir)
-    : fakes_({"chat-user", "--providers"}), server_(server_settings(fakes_, static_dir)) {}
+ChatServices::ChatServices(const std::string& static_dir,
+                           const glimmet::testing::Environment& more_settings)
+    : fakes_({"chat-user", "--providers"}),
+      server_(server_settings(fakes_, static_dir, more_settings)) {}
 
 void ChatServices::stream_reply(const std::string& fake, const std::vector<std::string>& texts,
                                 int delay_ms) const {

@@ -14,8 +14,10 @@ using glimmet::testing::TempFolder;
 
 class ChatServices {
  public:
-  // The API service serves the UI built into `static_dir`.
-  explicit ChatServices(const std::string& static_dir);
+  // The API service serves the UI built into `static_dir`; `more_settings`
+  // are further settings of the API service (e.g. a route service's address).
+  explicit ChatServices(const std::string& static_dir,
+                        const glimmet::testing::Environment& more_settings = {});
   // The API service's origin, e.g. "http://127.0.0.1:43121".
   std::string origin() const { return server_.origin(); }
   std::string server_output() const { return server_.output(); }

@@ -45,7 +45,7 @@ TEST(DesktopWeather, DrawsTheWeatherOfThePositionTheWindowLetThePageRead) {
   setenv("XDG_DATA_HOME", (profile.path() / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (profile.path() / "cache").c_str(), 1);
   // Where this test's UI build calls Open-Meteo.
-  glimmet::fakes::FakeOpenMeteo open_meteo(GLIMMET_OPEN_METEO_HOST, GLIMMET_OPEN_METEO_PORT);
+  glimmet::fakes::FakeOpenMeteo open_meteo(GLIMMET_PLACES_HOST, GLIMMET_OPEN_METEO_PORT);
   ChatServices services(GLIMMET_STATIC_DIR);
 
   Script script;
@@ -54,25 +54,9 @@ TEST(DesktopWeather, DrawsTheWeatherOfThePositionTheWindowLetThePageRead) {
   std::optional<std::string> shot;
 
   sign_up.add_to(script, {.name = "Wren", .email = "desk-weather@example.test"});
-  script.step("workspace with the message field", workspace.until(script, R"JS(
-                const input = document.querySelector('[aria-label="Message"]');
-                return !!document.querySelector('nav[aria-label="Workspace"]') &&
-                  !!input && !input.disabled;
-              )JS"));
+  script.step("workspace with the message field", workspace.until(script, kWorkspaceReady));
   // A new member states a date of birth once before the workspace opens.
-  script.step("age verified", age_verified.until(script, std::string(kPageHelpers) + R"JS(
-                const dialog = document.querySelector('[role="dialog"][aria-modal="true"]');
-                if (!dialog) return window.__ageSent === true;
-                if (window.__ageSent) return false;
-                const field = labelled('Date of Birth');
-                if (!field) return false;
-                type(field, '1990-05-17');
-                const verify = button('Verify & Enter Glimmet Den');
-                if (!(await enabled(verify))) return false;
-                verify.click();
-                window.__ageSent = true;
-                return false;
-              )JS"),
+  script.step("age verified", age_verified.until(script, pass_age_dialog("1990-05-17")),
               [&] { provide_position(script.view, kLatitude, kLongitude); });
   script.step("weather sent", sent.until(script, send_once("weather")));
   script.step("weather card shown", shown.until(script, kWeatherShown));

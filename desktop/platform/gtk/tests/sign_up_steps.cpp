@@ -33,6 +33,27 @@ std::string send_once(const std::string& prompt) {
   )JS";
 }
 
+const char* const kWorkspaceReady = R"JS(
+  const input = document.querySelector('[aria-label="Message"]');
+  return !!document.querySelector('nav[aria-label="Workspace"]') && !!input && !input.disabled;
+)JS";
+
+std::string pass_age_dialog(const std::string& birth_date) {
+  return std::string(kPageHelpers) + "const birthDate = '" + birth_date + "';" + R"JS(
+    const dialog = document.querySelector('[role="dialog"][aria-modal="true"]');
+    if (!dialog) return window.__ageSent === true;
+    if (window.__ageSent) return false;
+    const field = labelled('Date of Birth');
+    if (!field) return false;
+    type(field, birthDate);
+    const verify = button('Verify & Enter Glimmet Den');
+    if (!(await enabled(verify))) return false;
+    verify.click();
+    window.__ageSent = true;
+    return false;
+  )JS";
+}
+
 void SignUpSteps::add_to(Script& script, NewMember member) {
   member_ = std::move(member);
   script.step("window with a web view", web_view_shown(script));

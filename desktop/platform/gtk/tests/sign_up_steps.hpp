@@ -36,6 +36,14 @@ HostRun run_host(const std::string& api_origin);
 // Page script that types `prompt` into the composer and sends it, once per page.
 std::string send_once(const std::string& prompt);
 
+// Page script, true once the workspace shows with an enabled message field.
+extern const char* const kWorkspaceReady;
+
+// Page script that states `birth_date` (YYYY-MM-DD) in the age dialog a new
+// member meets before the workspace opens, as a person does; true once the
+// dialog has gone.
+std::string pass_age_dialog(const std::string& birth_date);
+
 class SignUpSteps {
  public:
   // Adds the steps up to the sent sign-up form; the window is resized to
