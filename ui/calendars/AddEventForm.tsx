@@ -55,7 +55,11 @@ export function AddEventForm(props: {
           onChange={(event) => setForm({ ...form, title: event.target.value })}
         />
       </label>
-      <div role="radiogroup" aria-label="Kind" className="flex gap-2">
+      <div
+        role="radiogroup"
+        aria-label={t("calendar_kind")}
+        className="flex gap-2"
+      >
         {KINDS.map(({ kind, key, icon }) => (
           <button
             key={kind}

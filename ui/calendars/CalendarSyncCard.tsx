@@ -116,7 +116,9 @@ export function CalendarSyncCard({
                         <button
                           type="button"
                           className="btn-secondary"
-                          aria-label={`Remove ${account.email}`}
+                          aria-label={fill(t("calendar_remove_account"), {
+                            email: account.email,
+                          })}
                           onClick={() => store.remove(account.id)}
                         >
                           ✕

@@ -12,7 +12,7 @@ export function NightmareEye(props: { game: DevilGame; language: string }) {
     <button
       type="button"
       aria-pressed={on}
-      title="Nightmare Eye"
+      title={t("devil_eye_title")}
       data-nightmare-eye
       className={`rounded-full px-3 py-1 text-xs font-black tracking-wide uppercase ${
         on

@@ -96,7 +96,7 @@ export function ChaosPage(props: ChaosPageProps) {
             type="button"
             className="btn-primary"
             disabled
-            title="The gauntlet is not installed in this build."
+            title={t("chaos_gauntlet_missing")}
           >
             {t("captcha_gauntlet_btn")}
           </button>

@@ -68,7 +68,7 @@ export function SanctuaryPanel(props: {
           </label>
           <div
             role="group"
-            aria-label="Adopt a companion"
+            aria-label={t("sanctuary_adopt")}
             className="grid grid-cols-3 gap-2 sm:grid-cols-5"
           >
             {SPECIES.map((species) => (

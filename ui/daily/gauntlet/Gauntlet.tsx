@@ -4,7 +4,7 @@
  * chunk, loaded when the game opens.
  */
 import { useEffect, useReducer, useRef } from "react";
-import { translator } from "../../foundation/i18n/translate.ts";
+import { fill, translator } from "../../foundation/i18n/translate.ts";
 import { notices } from "../../foundation/notices/notices.ts";
 import { CLOSED, gauntletStep } from "./game.ts";
 import { STAGES, gridPasses, gridTargets } from "./stages.ts";
@@ -189,18 +189,18 @@ export default function Gauntlet({
             <button
               type="button"
               className="rounded px-2 text-xl"
-              aria-label="Close"
+              aria-label={t("btn_close")}
               onClick={onClose}
             >
               ✕
             </button>
           )}
         </header>
-        <ol className="flex gap-1" aria-label="Progress">
+        <ol className="flex gap-1" aria-label={t("gauntlet_progress")}>
           {STAGES.map((_, i) => (
             <li
               key={i}
-              aria-label={`Stage ${i + 1}`}
+              aria-label={fill(t("gauntlet_stage"), { n: i + 1 })}
               aria-current={i === state.stage ? "step" : undefined}
               className={`h-2 flex-1 rounded ${i < state.stage || complete ? "bg-emerald-400" : i === state.stage ? "bg-amber-300" : "bg-slate-700"}`}
             />

@@ -81,7 +81,7 @@ export function MemeEditor({
   };
 
   return (
-    <section aria-label="Meme editor" className="card space-y-4">
+    <section aria-label={t("meme_editor")} className="card space-y-4">
       <div className="grid gap-3 sm:grid-cols-2">
         <label
           className="space-y-1 text-sm font-semibold"
@@ -128,10 +128,10 @@ export function MemeEditor({
             />
           </label>
           <input
-            aria-label="Photo address"
+            aria-label={t("meme_photo_address")}
             className="text-field min-w-0 flex-1"
             value={address}
-            placeholder="Paste Unsplash or external photo link..."
+            placeholder={t("meme_photo_placeholder")}
             aria-invalid={addressError}
             aria-describedby={addressError ? `${id}-address-error` : undefined}
             onChange={(e) => typeAddress(e.target.value)}

@@ -56,7 +56,7 @@ export function MemeStrip({
             {t("meme_strip_desc")}
           </p>
         </div>
-        <div role="group" aria-label="Meme style" className="flex gap-1">
+        <div role="group" aria-label={t("meme_style")} className="flex gap-1">
           {MEME_STYLES.map((style) => (
             <button
               key={style}

@@ -1,5 +1,5 @@
 import { useId, useState } from "react";
-import { translator } from "../../foundation/i18n/translate.ts";
+import { fill, translator } from "../../foundation/i18n/translate.ts";
 import { localeDay, shortWeekday } from "../days.ts";
 import { effectiveMeme, memeForDate } from "../meme.ts";
 import type { MemeStripActions, MemeStripState } from "../useMemeStrip.ts";
@@ -44,7 +44,7 @@ export function TimeTunnel({
       </div>
       <div
         role="group"
-        aria-label="Timeline mode"
+        aria-label={t("tunnel_mode")}
         className="flex flex-wrap gap-2"
       >
         {MODES.map(({ mode, key, icon }) => (
@@ -133,7 +133,7 @@ export function TimeTunnel({
           </p>
         </div>
       ) : (
-        <ul className="grid gap-2 sm:grid-cols-2" aria-label="Timeline days">
+        <ul className="grid gap-2 sm:grid-cols-2" aria-label={t("tunnel_days")}>
           {state.days.map((day) => {
             const override = state.captions[day];
             const meme = effectiveMeme(memeForDate(day), override);
@@ -178,8 +178,8 @@ export function TimeTunnel({
                   <button
                     type="button"
                     className="btn-secondary"
-                    aria-label={`Remove from pins: ${day}`}
-                    title="Remove from pins"
+                    aria-label={fill(t("tunnel_unpin_day"), { day })}
+                    title={t("tunnel_unpin")}
                     onClick={() => actions.unpin(day)}
                   >
                     ✕

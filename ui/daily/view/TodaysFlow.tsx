@@ -1,4 +1,4 @@
-import { translator } from "../../foundation/i18n/translate.ts";
+import { fill, translator } from "../../foundation/i18n/translate.ts";
 import type { Festival } from "../content/festivals.ts";
 import type { DailyDigest } from "../digest.ts";
 
@@ -75,13 +75,20 @@ export function TodaysFlow({
         <h3 id="daily-week" className="text-sm font-bold uppercase">
           {t("this_week_at_glimmet_den")}
         </h3>
-        <ol className="grid grid-cols-7 gap-1" aria-label="This week">
+        <ol className="grid grid-cols-7 gap-1" aria-label={t("flow_this_week")}>
           {digest.weekInfo.map((day) => (
             <li
               key={day.date}
               className={`daily-day rounded-lg border border-slate-300 p-2 dark:border-slate-700 text-center text-xs ${day.visited ? "daily-day-visited" : ""} ${day.date === digest.today ? "daily-day-today" : ""}`}
               aria-current={day.date === digest.today ? "date" : undefined}
-              aria-label={`${day.label} ${day.date}${day.visited ? ", visited" : ""}`}
+              aria-label={
+                day.visited
+                  ? fill(t("flow_day_visited"), {
+                      label: day.label,
+                      date: day.date,
+                    })
+                  : `${day.label} ${day.date}`
+              }
               data-visited={day.visited}
             >
               {day.label}

@@ -17,7 +17,7 @@ export function BossFight(props: {
     <>
       <div
         role="status"
-        aria-label="Boss health"
+        aria-label={t("devil_boss_health")}
         className="fixed inset-x-0 top-0 z-[41] bg-black/90 px-4 py-2 text-center text-xs font-bold text-red-200"
       >
         {t("core_logic_thinking")}:{" "}

@@ -51,7 +51,7 @@ export function Field(props: {
       {!state.bossFight && absorption + regeneration > 0 ? (
         <div
           role="group"
-          aria-label="Potions"
+          aria-label={t("devil_potions")}
           className="fixed bottom-24 left-3 z-30 flex gap-2"
         >
           {absorption > 0 ? (

@@ -8,7 +8,7 @@ export function Hud(props: { state: DevilState; language: string }) {
   const vitality = Math.round(state.vitality);
   return (
     <aside
-      aria-label="Devil Mode status"
+      aria-label={t("devil_status")}
       className="devil-hud pointer-events-none fixed top-32 right-3 z-30 w-56 space-y-2 rounded-xl border border-red-800 bg-black/85 p-3 text-xs text-red-100 shadow-lg"
     >
       <div>
@@ -41,7 +41,7 @@ export function Hud(props: { state: DevilState; language: string }) {
       </div>
       {state.emeralds > 0 ? <p data-emeralds>💎 {state.emeralds}</p> : null}
       {state.inventory.length > 0 ? (
-        <ul aria-label="Inventory" className="space-y-0.5">
+        <ul aria-label={t("devil_inventory")} className="space-y-0.5">
           {state.inventory.map((entry, i) => (
             <li key={`${entry}-${i}`}>{entry}</li>
           ))}

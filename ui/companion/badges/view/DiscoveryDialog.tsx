@@ -35,7 +35,7 @@ export function DiscoveryDialog(props: {
       <div className="card relative max-w-sm space-y-3 text-center">
         <button
           type="button"
-          aria-label="Close announcement"
+          aria-label={t("discovery_close")}
           className="absolute top-2 right-3 text-xl"
           onClick={close}
         >
