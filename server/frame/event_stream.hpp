@@ -31,4 +31,9 @@ class EventStream {
 // Whether the request's Accept header asks for server-sent events.
 bool wants_event_stream(std::string_view accept);
 
+// Ends `events` with the "error" event of a failed answer: its JSON body
+// (other bodies as its "error" text) with "status" added, and `status` as
+// the head's when nothing has been sent yet.
+net::awaitable<void> send_error_event(EventStream& events, int status, std::string_view body);
+
 }  // namespace glimmet::server

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "server/frame/account_limit.hpp"
 #include "server/frame/api_error.hpp"
 #include "server/frame/body_parser.hpp"
 #include "server/frame/page_policy.hpp"
@@ -45,21 +46,6 @@ std::optional<std::string_view> bearer_token(std::string_view authorization) {
 }
 
 }  // namespace
-
-bool wants_event_stream(std::string_view accept) {
-  // Any listed type will do: "text/event-stream", "text/event-stream;q=1, */*".
-  while (!accept.empty()) {
-    const auto comma = accept.find(',');
-    auto type = accept.substr(0, comma);
-    type = type.substr(0, type.find(';'));
-    while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
-    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
-    if (type.size() == 17 && strncasecmp(type.data(), "text/event-stream", 17) == 0) return true;
-    if (comma == std::string_view::npos) break;
-    accept.remove_prefix(comma + 1);
-  }
-  return false;
-}
 
 Pipeline::Pipeline(const ServerConfig& config, Router& router, net::TokenVerifier& verifier)
     : config_(config),
@@ -212,14 +198,10 @@ net::awaitable<Answer> Pipeline::respond_api(const Header& head, std::string_vie
     request.user = std::move(verdict.value());
   }
 
-  if (route && route->options.account_limit && request.user) {
-    const auto& limit = *route->options.account_limit;
-    if (auto wait = limit.rate->admit(request.user->value("sub", ""))) {
-      const auto refusal = rate_limit_answer(limit.what, *wait);
-      auto answer = json_answer(429, {{"error", refusal.error},
-                                      {"code", "RATE_LIMITED"},
-                                      {"retryAfterSeconds", refusal.retry_after.count()}});
-      answer.headers.emplace_back("Retry-After", std::to_string(refusal.retry_after.count()));
+  if (route) {
+    if (auto refused = over_account_limit(route->options, request)) {
+      Answer answer{refused->status, std::move(refused->headers), std::move(refused->content_type),
+                    std::move(refused->body)};
       answer.logged = true;
       co_return answer;
     }

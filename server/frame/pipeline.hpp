@@ -56,6 +56,8 @@ class Pipeline {
   // The request log line, written once the answer has been sent.
   static void log_request(const Header& head, int status,
                           std::chrono::steady_clock::duration elapsed);
+  // The JSON answer of a failed request, logged as it is made.
+  static Answer error_answer(int status, const std::string& type, const std::string& message);
 
  private:
   // A body between its check (before the identity check) and its parsing.
@@ -82,7 +84,6 @@ class Pipeline {
   Answer respond_ui(const Header& head, std::string_view path) const;
   // The Content-Security-Policy of a page of the UI, made once per version of it.
   std::string page_policy(const StaticFile& page) const;
-  static Answer error_answer(int status, const std::string& type, const std::string& message);
 
   const ServerConfig& config_;
   OriginPolicy origins_;

@@ -27,6 +27,9 @@ struct RouteOptions {
   // Requests per signed-in account and minute; checked after the identity
   // check, before the body is parsed.
   std::optional<AccountLimit> account_limit;
+  // Answers as server-sent events when asked (ApiRequest::events), so it
+  // may also be one channel of several carried on one stream.
+  bool streams = false;
 };
 
 struct Route {

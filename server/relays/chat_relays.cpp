@@ -1,5 +1,6 @@
 #include "server/relays/chat_relays.hpp"
 
+#include "server/frame/stream_channels.hpp"
 #include "server/relays/provider_stream.hpp"
 
 namespace glimmet::server {
@@ -26,12 +27,7 @@ net::awaitable<ApiResponse> streamed(Relay relay, ApiRequest& request, ServiceCo
     co_await events.send("done", answer.body);
     co_return streamed_answer;
   }
-  events.set_status(answer.status);
-  auto fields = nlohmann::ordered_json::parse(answer.body, nullptr, false);
-  if (!fields.is_object()) fields = nlohmann::ordered_json{{"error", answer.body}};
-  if (!fields.contains("status")) fields["status"] = answer.status;
-  co_await events.send("error",
-                       fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  co_await send_error_event(events, answer.status, answer.body);
   co_return streamed_answer;
 }
 
@@ -45,9 +41,15 @@ void add_chat_relays(Router& router, ServiceContext& context) {
       {"/api/grok/chat", grok_chat},
   };
   for (const auto& [path, relay] : relays)
-    router.add("POST", path, [&context, relay](ApiRequest& request) {
-      return request.events ? streamed(relay, request, context) : relay(request, context);
-    });
+    router.add("POST", path,
+               [&context, relay](ApiRequest& request) {
+                 return request.events ? streamed(relay, request, context)
+                                       : relay(request, context);
+               },
+               {.streams = true});
+  // Every persona of a turn on one stream: a page holds only a few
+  // connections to the service at once.
+  router.add("POST", "/api/chat/streams", stream_channels_handler(router));
 }
 
 }  // namespace glimmet::server

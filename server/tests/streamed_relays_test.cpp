@@ -4,141 +4,12 @@
 // provider request.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <future>
 #include <thread>
 
-#include "server/relays/sse_reader.hpp"
-#include "server/tests/provider_env.hpp"
-#include "tests/fakes/ai_providers.hpp"
+#include "server/tests/relay_streams.hpp"
 
-namespace glimmet::server::testing::streamed_relays {
+namespace glimmet::server::testing::relay_streams::streamed {
 namespace {
-
-using fakes::FakeAnthropic;
-using fakes::FakeChatCompletions;
-using fakes::FakeGemini;
-using fakes::FakeResponse;
-using fakes::StreamOrder;
-using nlohmann::json;
-namespace wire = fakes::wire;
-
-constexpr const char* kGeminiKey = "AIzaFakeKey0123456789";
-// Multi-byte characters, so the fakes' cuts fall inside them.
-const std::vector<std::string> kTexts = {"Grüße, ", "wörld ", "🙂 — ", "done"};
-const std::string kWhole = "Grüße, wörld 🙂 — done";
-
-// One provider fake of the kind a relay calls, set up in the environment.
-struct Provider {
-  std::unique_ptr<FakeChatCompletions> chat;
-  std::unique_ptr<FakeAnthropic> anthropic;
-  std::unique_ptr<FakeGemini> gemini;
-
-  fakes::Script& script() {
-    return chat ? chat->script() : anthropic ? anthropic->script() : gemini->script();
-  }
-  fakes::FakeServer& server() {
-    return chat ? chat->server() : anthropic ? anthropic->server() : gemini->server();
-  }
-  std::vector<json> bodies() const {
-    return chat ? chat->bodies() : anthropic ? anthropic->bodies() : gemini->bodies();
-  }
-};
-
-struct Relay {
-  const char* path;
-  const char* kind;  // "chat", "anthropic" or "gemini"
-  const char* base_path;
-  const char* key_variable;
-  const char* base_variable;
-};
-
-const Relay kRelays[] = {
-    {"/api/openai/chat", "chat", "/v1", "Open_Ai_Key", "OPENAI_BASE_URL"},
-    {"/api/copilot/chat", "chat", "/v1", "Open_Ai_Key", "OPENAI_BASE_URL"},
-    {"/api/deepseek/chat", "chat", "", "DEEPSEEK_API_KEY", "DEEPSEEK_BASE_URL"},
-    {"/api/llama/chat", "chat", "/openai/v1", "GROQ_API_KEY", "GROQ_BASE_URL"},
-    {"/api/grok/chat", "chat", "/v1", "XAI_API_KEY", "XAI_BASE_URL"},
-    {"/api/claude/chat", "anthropic", "", "Claude_API_Key", "ANTHROPIC_BASE_URL"},
-    {"/api/gemini/chat", "gemini", "", "GEMINI_API_KEY", "GEMINI_BASE_URL"},
-};
-
-Provider provider_for(const Relay& relay, ProviderEnv& env) {
-  Provider provider;
-  const std::string kind = relay.kind;
-  const std::string key = kind == "gemini" ? kGeminiKey : std::string("key-") + relay.key_variable;
-  if (kind == "chat") provider.chat = std::make_unique<FakeChatCompletions>(relay.base_path, key);
-  if (kind == "anthropic") provider.anthropic = std::make_unique<FakeAnthropic>(key);
-  if (kind == "gemini") provider.gemini = std::make_unique<FakeGemini>(key);
-  env.set(relay.key_variable, key);
-  env.set(relay.base_variable,
-          provider.chat ? provider.chat->base_url() : provider.server().base_url());
-  return provider;
-}
-
-std::string turn_for(const Relay& relay) {
-  if (std::string(relay.kind) == "gemini")
-    return json{{"contents", {{{"role", "user"}, {"parts", {{{"text", "Hi"}}}}}}}}.dump();
-  return json{
-      {"messages",
-       {{{"role", "system"}, {"content", "Be brief."}}, {{"role", "user"}, {"content", "Hi"}}}}}
-      .dump();
-}
-
-struct Streamed {
-  int status = 0;
-  std::string content_type;
-  std::vector<SseEvent> events;
-  std::string deltas;  // the delta events' texts joined
-  std::optional<net::HttpErrorKind> failure;
-};
-
-// Asks `path` for events with our own client, reading them as they come;
-// `stop_after` deltas it goes away (0: reads to the end).
-Streamed stream(TestServer& server, const std::string& path, const std::string& body,
-                std::size_t stop_after = 0) {
-  Streamed out;
-  net::asio::io_context io;
-  net::HttpClient client;
-  net::HttpRequest request{"POST",
-                           "http://127.0.0.1:" + std::to_string(server.port()) + path,
-                           {{"Authorization", "Bearer " + server.identity().mint_for("user-1")},
-                            {"Content-Type", "application/json"},
-                            {"Accept", "text/event-stream"}},
-                           body};
-  net::asio::co_spawn(
-      io,
-      [&]() -> net::awaitable<void> {
-        auto opened = co_await client.open(request);
-        if (!opened) {
-          out.failure = opened.error().kind;
-          co_return;
-        }
-        auto& answer = **opened;
-        out.status = answer.status();
-        out.content_type = answer.header("Content-Type");
-        SseReader reader;
-        std::size_t deltas = 0;
-        for (;;) {
-          auto piece = co_await answer.next();
-          if (!piece) {
-            out.failure = piece.error().kind;
-            co_return;
-          }
-          if (piece->empty()) break;
-          const auto before = out.events.size();
-          reader.feed(*piece, out.events);
-          for (auto i = before; i < out.events.size(); ++i) {
-            if (out.events[i].event != "delta") continue;
-            out.deltas += json::parse(out.events[i].data).at("text").get<std::string>();
-            if (++deltas == stop_after) co_return;  // dropping the stream closes it
-          }
-        }
-      },
-      net::asio::detached);
-  io.run();
-  return out;
-}
 
 TEST(StreamedRelays, EveryRelayStreamsItsReplyThenTheWholeAnswer) {
   for (const auto& relay : kRelays) {
@@ -151,7 +22,7 @@ TEST(StreamedRelays, EveryRelayStreamsItsReplyThenTheWholeAnswer) {
     provider.script().push_stream(order);
     TestServer server;
 
-    const auto reply = stream(server, relay.path, turn_for(relay));
+    const auto reply = stream(server, relay.path, turn_for(relay).dump());
     ASSERT_FALSE(reply.failure);
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.content_type, "text/event-stream; charset=utf-8");
@@ -185,10 +56,10 @@ TEST(StreamedRelays, AFailureBeforeTheFirstByteAnswersTheWholeAnswersErrorAndSta
     // Grok asks a second model after a 429: both are refused.
     for (int i = 0; i < 2; ++i) provider.script().push(refusal);
     TestServer server;
-    const auto whole = server.signed_in("POST", relay.path, turn_for(relay));
+    const auto whole = server.signed_in("POST", relay.path, turn_for(relay).dump());
     for (int i = 0; i < 2; ++i) provider.script().push(refusal);
 
-    const auto reply = stream(server, relay.path, turn_for(relay));
+    const auto reply = stream(server, relay.path, turn_for(relay).dump());
     ASSERT_FALSE(reply.failure);
     EXPECT_EQ(reply.status, 429);
     ASSERT_EQ(reply.events.size(), 1u);
@@ -200,7 +71,7 @@ TEST(StreamedRelays, AFailureBeforeTheFirstByteAnswersTheWholeAnswersErrorAndSta
   // A missing key, too, before any provider call.
   ProviderEnv env;
   TestServer server;
-  const auto reply = stream(server, "/api/openai/chat", turn_for(kRelays[0]));
+  const auto reply = stream(server, "/api/openai/chat", turn_for(kRelays[0]).dump());
   EXPECT_EQ(reply.status, 401);
   ASSERT_EQ(reply.events.size(), 1u);
   EXPECT_EQ(json::parse(reply.events[0].data),
@@ -226,7 +97,7 @@ TEST(StreamedRelays, AFailureMidStreamKeepsTheTextAndEndsWithTheErrorAnswer) {
     order.cut = 7;
     provider.script().push_stream(order);
     TestServer server;
-    const auto reply = stream(server, c.relay.path, turn_for(c.relay));
+    const auto reply = stream(server, c.relay.path, turn_for(c.relay).dump());
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.deltas, "Half a reply");
     ASSERT_FALSE(reply.events.empty());
@@ -241,7 +112,7 @@ TEST(StreamedRelays, AFailureMidStreamKeepsTheTextAndEndsWithTheErrorAnswer) {
   order.error = wire::StreamError{503, "UNAVAILABLE", "The model is overloaded."};
   provider.script().push_stream(order);
   TestServer server;
-  const auto reply = stream(server, "/api/gemini/chat", turn_for(kRelays[6]));
+  const auto reply = stream(server, "/api/gemini/chat", turn_for(kRelays[6]).dump());
   EXPECT_EQ(reply.deltas, "Half");
   ASSERT_FALSE(reply.events.empty());
   const auto error = json::parse(reply.events.back().data);
@@ -262,7 +133,7 @@ TEST(StreamedRelays, TheCallerLeavingCancelsTheProviderRequestAtOnce) {
   order.hold_last = std::make_shared<fakes::FakeGate>();
   provider.script().push_stream(order);
   TestServer server;
-  const auto reply = stream(server, "/api/openai/chat", turn_for(kRelays[0]), 1);
+  const auto reply = stream(server, "/api/openai/chat", turn_for(kRelays[0]).dump(), 1);
   EXPECT_EQ(reply.deltas, "first");
   EXPECT_TRUE(provider.server().await_abandoned(1, std::chrono::seconds(10)));
 
@@ -272,12 +143,7 @@ TEST(StreamedRelays, TheCallerLeavingCancelsTheProviderRequestAtOnce) {
   net::asio::io_context io;
   net::HttpClient client;
   auto cancellation = std::make_shared<net::Cancellation>();
-  net::HttpRequest request{"POST",
-                           "http://127.0.0.1:" + std::to_string(server.port()) + "/api/openai/chat",
-                           {{"Authorization", "Bearer " + server.identity().mint_for("user-1")},
-                            {"Content-Type", "application/json"},
-                            {"Accept", "text/event-stream"}},
-                           turn_for(kRelays[0])};
+  auto request = stream_request(server, "/api/openai/chat", turn_for(kRelays[0]).dump());
   request.cancellation = cancellation;
   std::optional<net::HttpErrorKind> failure;
   net::asio::co_spawn(
@@ -310,63 +176,29 @@ TEST(StreamedRelays, ACallerThatStopsReadingHoldsTheProviderBack) {
   provider.script().push_stream(order);
   TestServer server;
 
-  std::promise<void> paused;
-  std::promise<void> resume;
-  auto resumed = resume.get_future().share();
   std::size_t text_bytes = 0;
-  std::thread caller([&] {
-    net::asio::io_context io;
-    net::HttpClient client;
-    net::HttpRequest request{
-        "POST",
-        "http://127.0.0.1:" + std::to_string(server.port()) + "/api/openai/chat",
-        {{"Authorization", "Bearer " + server.identity().mint_for("user-1")},
-         {"Content-Type", "application/json"},
-         {"Accept", "text/event-stream"}},
-        turn_for(kRelays[0])};
-    request.timeout = std::chrono::minutes(2);
-    net::asio::co_spawn(
-        io,
-        [&]() -> net::awaitable<void> {
-          auto opened = co_await client.open(request);
-          if (!opened) {
-            paused.set_value();
-            co_return;
-          }
-          auto& answer = **opened;
-          SseReader reader;
-          std::vector<SseEvent> events;
-          bool first = true;
-          for (;;) {
-            auto piece = co_await answer.next();
-            if (!piece || piece->empty()) break;
-            // The closing event repeats the whole 12 MB: past the reader's
-            // line limit, and not needed here.
-            if (!reader.feed(*piece, events)) break;
-            for (const auto& event : events)
-              if (event.event == "delta")
-                text_bytes += json::parse(event.data).at("text").get<std::string>().size();
-            events.clear();
-            if (first) {
-              first = false;
-              paused.set_value();
-              resumed.wait();  // reads nothing meanwhile
-            }
-          }
-        },
-        net::asio::detached);
-    io.run();
-  });
-  paused.get_future().wait();
+  SseReader reader;
+  std::vector<SseEvent> events;
+  StallingCaller caller(
+      server, "/api/openai/chat", turn_for(kRelays[0]).dump(), [&](std::string_view piece) {
+        // The closing event repeats the whole 12 MB: past the
+        // reader's line limit, and not needed here.
+        if (!reader.feed(piece, events)) return false;
+        for (const auto& event : events)
+          if (event.event == "delta")
+            text_bytes += json::parse(event.data).at("text").get<std::string>().size();
+        events.clear();
+        return true;
+      });
+  caller.await_stall();
   // Nothing is there to await: the provider should stay stuck. Were the
   // service to read on regardless, it would write all 12 MB well within this.
   EXPECT_FALSE(provider.server().await_pieces(kPieces, std::chrono::seconds(3)))
       << "the provider finished while the caller read nothing";
-  resume.set_value();
-  caller.join();
+  caller.finish();
   EXPECT_EQ(text_bytes, kPieces * 2000);
   EXPECT_TRUE(provider.server().await_pieces(kPieces, std::chrono::seconds(10)));
 }
 
 }  // namespace
-}  // namespace glimmet::server::testing::streamed_relays
+}  // namespace glimmet::server::testing::relay_streams::streamed
