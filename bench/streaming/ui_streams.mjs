@@ -8,8 +8,8 @@
 //    into a bare element (no React, no Markdown).
 // 2. Every persona streaming 50 pieces a second (multi-persona mode): the
 //    frame rate and the main thread's busy share (DevTools task time) while
-//    the cards stream, beside the idle page. A browser runs at most six
-//    requests to one origin at once, so about five cards stream at a time.
+//    all ten cards stream at once (one request carries every persona of a
+//    send), beside the idle page.
 //
 // BENCH_ROUNDS (default 30) sizes part 1. Prints Markdown.
 import path from "node:path";
@@ -18,22 +18,10 @@ import { fileURLToPath } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
 const support = await import(path.join(root, "tests/e2e/support/index.mjs"));
-const { PERSONAS, launchBrowser, sitePage, signUpThroughForm, startSite, bundleCloudClient } =
+const { PERSONAS, PERSONA_FAKE: FAKE, launchBrowser, sitePage, signUpThroughForm, startSite, bundleCloudClient } =
   support;
 
 const rounds = Number(process.env.BENCH_ROUNDS ?? 30);
-const FAKE = {
-  flash: "gemini",
-  pro: "gemini",
-  thinking: "gemini",
-  random: "gemini",
-  chatgpt: "openai",
-  copilot: "openai",
-  deepseek: "deepseek",
-  claude: "anthropic",
-  llama: "groq",
-  grok: "xai",
-};
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
@@ -157,7 +145,7 @@ try {
   );
   for (const persona of PERSONAS) await script(FAKE[persona], { texts: words, delayMs: 20 });
   await support.sendPrompt(page, "Everyone, stream fifty pieces a second");
-  await page.waitForFunction(() => document.querySelectorAll("[data-streaming]").length >= 4);
+  await page.waitForFunction(() => document.querySelectorAll("[data-streaming]").length >= 10);
   const busyBefore = await metrics();
   const started = Date.now();
   const streamingFps = await frames(2500);

@@ -12,6 +12,7 @@ import {
   chatCompletion,
   loadCloudClient,
   PERSONAS,
+  PERSONA_FAKE,
   root,
   scriptProvider,
   sendPrompt,
@@ -20,10 +21,13 @@ import {
 } from "./support/index.mjs";
 
 const artifacts = path.join(root, "build/test-artifacts");
-// Later personas answer sooner, so the cards fill in out of order.
-const DELAY_MS = Object.fromEntries(
-  PERSONAS.map((p, i) => [p, (PERSONAS.length - i) * 150]),
-);
+// Some providers write their replies slower than others, so the cards fill
+// in out of order (every persona of a turn streams on one request).
+const SLOW_REPLIES = {
+  gemini: { texts: ["Hello ", "from ", "Gemini"], delayMs: 400 },
+  openai: { texts: ["Reply ", "from ", "OpenAI"], delayMs: 150 },
+  anthropic: { texts: ["Claude ", "here"], delayMs: 0 },
+};
 
 let services;
 let clientScript;
@@ -39,18 +43,6 @@ servicePerFile(
       viewport: { width: 1440, height: 1000 },
     });
     await services.connect(context);
-    await context.route(`${services.url}/api/*/chat`, async (route) => {
-      let persona = "";
-      try {
-        persona = route.request().postDataJSON()?.persona ?? "";
-      } catch {
-        // not JSON: no delay
-      }
-      await new Promise((resolve) =>
-        setTimeout(resolve, DELAY_MS[persona] ?? 0),
-      );
-      await route.continue();
-    });
     page = await context.newPage();
   },
 );
@@ -111,6 +103,15 @@ test("a new member signs up and opens the workspace", async () => {
 });
 
 test("ten personas answer side by side, filling in as they arrive", async () => {
+  for (const persona of PERSONAS) {
+    const order = SLOW_REPLIES[PERSONA_FAKE[persona]];
+    if (!order) continue;
+    const response = await fetch(
+      `${services.controlUrl}/script/${PERSONA_FAKE[persona]}`,
+      { method: "POST", body: JSON.stringify({ stream: order }) },
+    );
+    assert.equal(response.status, 200);
+  }
   const prompt = "What is the best way to learn the piano quickly?";
   await send(prompt);
   await page.waitForSelector("[data-user-message]");

@@ -2,12 +2,14 @@
 // API service and the provider fakes: every persona's card shows its text
 // while the provider still holds the rest back, then the whole reply; a
 // reply that breaks off keeps its text, says why and is asked again; Stop
-// ends the streams of the send at once.
+// ends the streams of the send at once. Every persona of a send streams on
+// one request, so all ten cards receive their pieces at the same time.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import {
   PERSONAS,
+  PERSONA_FAKE as FAKE,
   servicePerFile,
   signUpThroughForm,
   sitePage,
@@ -27,20 +29,6 @@ servicePerFile(
     }));
   },
 );
-
-// The fake behind each persona's route; Gemini answers four of them.
-const FAKE = {
-  flash: "gemini",
-  pro: "gemini",
-  thinking: "gemini",
-  random: "gemini",
-  chatgpt: "openai",
-  copilot: "openai",
-  deepseek: "deepseek",
-  claude: "anthropic",
-  llama: "groq",
-  grok: "xai",
-};
 
 async function control(path, body) {
   const response = await fetch(`${site.controlUrl}${path}`, {
@@ -64,9 +52,7 @@ test("a new member signs up through the form", async () => {
 });
 
 test("every persona's card shows its reply as it is written, then whole", async () => {
-  // The page notes what each card shows while it is still loading: a
-  // browser runs only a few requests to one origin at once, so the later
-  // personas stream once the first have finished.
+  // The page notes what each card shows while it is still loading.
   await page.evaluate(() => {
     window.streamedSeen = {};
     new MutationObserver(() => {
@@ -101,6 +87,52 @@ test("every persona's card shows its reply as it is written, then whole", async 
     // Part of the reply, as Markdown, before the whole of it.
     assert.match(seen[persona] ?? "", /<strong>Streamed<\/strong>/, persona);
     assert.doesNotMatch(seen[persona], /then the rest/, persona);
+  }
+});
+
+test("all ten cards receive their pieces at the same time, and Stop ends them all", async () => {
+  // Every provider holds its reply's end until released: a browser that ran
+  // one request per persona (a few per origin at once) could never show all
+  // ten streaming together.
+  const holdAll = async (text) => {
+    for (const persona of PERSONAS)
+      await stream(FAKE[persona], {
+        texts: [`${text} `, "for now"],
+        hold: true,
+      });
+  };
+  const fakes = [...new Set(Object.values(FAKE))];
+  const streamingCard = (persona, text) =>
+    card(persona)
+      .and(page.locator('[data-status="loading"]'))
+      .locator("[data-streaming]")
+      .getByText(text)
+      .waitFor();
+
+  await holdAll("Held open");
+  await sendPrompt(page, "Everyone at once, please");
+  await Promise.all(
+    PERSONAS.map((persona) => streamingCard(persona, "Held open")),
+  );
+  for (const fake of fakes) await release(fake);
+  for (const persona of PERSONAS)
+    await card(persona)
+      .and(page.locator('[data-status="done"]'))
+      .getByText("Held open for now")
+      .waitFor();
+
+  await holdAll("Cut short");
+  await sendPrompt(page, "Everyone again, then stop");
+  await Promise.all(
+    PERSONAS.map((persona) => streamingCard(persona, "Cut short")),
+  );
+  await page.getByRole("button", { name: "Stop" }).click();
+  for (const persona of PERSONAS)
+    await card(persona).getByText("Response cancelled.").waitFor();
+  for (const fake of fakes) await release(fake);
+  for (const persona of PERSONAS) {
+    assert.equal(await card(persona).locator("[data-streaming]").count(), 0);
+    assert.doesNotMatch(await card(persona).textContent(), /for now/, persona);
   }
 });
 

@@ -271,6 +271,20 @@ export const PERSONAS = [
   "random",
 ];
 
+/** The provider fake behind each persona's route; Gemini answers four of them. */
+export const PERSONA_FAKE = {
+  flash: "gemini",
+  pro: "gemini",
+  thinking: "gemini",
+  random: "gemini",
+  chatgpt: "openai",
+  copilot: "openai",
+  deepseek: "deepseek",
+  claude: "anthropic",
+  llama: "groq",
+  grok: "xai",
+};
+
 /** An OpenAI-style chat completion answering `content` (xAI's Grok speaks it). */
 export const chatCompletion = (content, model = "grok-3") => ({
   id: "chatcmpl-scripted",

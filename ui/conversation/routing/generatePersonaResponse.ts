@@ -8,6 +8,7 @@ import type { TurnSettings, UserLocation } from "../prompt/personaSettings.ts";
 import { effectivePrompt } from "./effectivePrompt.ts";
 import { planRequest, type PersonaTurn } from "./requestPlan.ts";
 import { StreamBroken } from "./replyStream.ts";
+import { asksForStream } from "./turnStreams.ts";
 import { postChat } from "./routeRequest.ts";
 import { geminiProxyError, type MessageRoute } from "./routes.ts";
 import { runGeminiFallback } from "./runGeminiFallback.ts";
@@ -30,19 +31,32 @@ export async function generatePersonaResponse(
 ): Promise<string> {
   const stream = given.stream;
   const signal = stream?.signal;
-  // Stop ends every request of the turn, the stand-in's too.
-  const deps: RoutingDeps = signal
-    ? {
-        ...given,
-        apiFetch: (path, init) => given.apiFetch(path, { ...init, signal }),
-      }
-    : given;
+  const seat = stream?.turn;
+  // Stop ends every request of the turn, the stand-in's too; a streamed
+  // reply of a turn with several personas goes out with the others'.
+  const deps: RoutingDeps =
+    signal || seat
+      ? {
+          ...given,
+          apiFetch: (path, init) => {
+            const sent = signal ? { ...init, signal } : init;
+            return seat && asksForStream(init)
+              ? seat.open(path, sent, given.apiFetch)
+              : given.apiFetch(path, sent);
+          },
+        }
+      : given;
+  // No streamed request of this persona is coming: the turn's need not wait.
+  const asksNoStream = () => seat?.pass();
   const trace = sendTrace(settings?.requestId, deps);
   trace.checkpoint(
     2,
     `generatePersonaResponse() entered for ${persona} (${email ?? "no e-mail"})`,
   );
-  if (prompt.includes(MALWARE_PROMPT)) return MALWARE_REPLY;
+  if (prompt.includes(MALWARE_PROMPT)) {
+    asksNoStream();
+    return MALWARE_REPLY;
+  }
 
   const turn: PersonaTurn = {
     persona,
@@ -53,8 +67,9 @@ export async function generatePersonaResponse(
     userLocation,
     media,
   };
-  const fallback = (error: unknown) =>
-    runGeminiFallback(
+  const fallback = (error: unknown) => {
+    asksNoStream();
+    return runGeminiFallback(
       persona,
       error,
       effectivePrompt(prompt, media),
@@ -65,6 +80,7 @@ export async function generatePersonaResponse(
       media,
       deps,
     );
+  };
   try {
     const plan = planRequest(turn);
     if (plan.kind === "textOnly") return await fallback(new Error(plan.error));
@@ -106,6 +122,8 @@ export async function generatePersonaResponse(
       return error.partial;
     }
     return fallback(error);
+  } finally {
+    asksNoStream();
   }
 }
 

@@ -3,6 +3,7 @@
  * events carry the text as it is written, then one "done" (the whole
  * answer's body) or "error" (its error body and status) ends it.
  */
+import type { TurnSeat } from "./turnSeat.ts";
 
 /** Who hears a persona's reply as it is written. */
 export interface ReplyStreamObserver {
@@ -15,6 +16,8 @@ export interface ReplyStreamObserver {
   broken?(reason: string): void;
   /** Stops the requests of the turn (the Stop button). */
   readonly signal?: AbortSignal;
+  /** This persona's place in the turn's one streamed request, when it has several personas. */
+  readonly turn?: TurnSeat;
 }
 
 /** The stream failed after some of the reply had arrived. */

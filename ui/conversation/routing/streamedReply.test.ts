@@ -4,15 +4,15 @@
 // failure before the first piece still takes the stand-in; one after it
 // keeps the text and says why; Stop ends the turn without a stand-in.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import {
-  authorizedApiFetchWith,
-  type IdentityTokenSource,
-} from "../../foundation/api/apiUrl.ts";
 import { PERSONA_ORDER, type PersonaKey } from "../personas/personaTable.ts";
 import type { TurnSettings } from "../prompt/personaSettings.ts";
 import { readStoredReply } from "../reply/storedReply.ts";
 import { generatePersonaResponse } from "./generatePersonaResponse.ts";
-import { providerControl, type FakeName } from "./live/providerControl.ts";
+import {
+  liveApiFetch,
+  PERSONA_FAKE,
+  providerControl,
+} from "./live/providerControl.ts";
 import { startLiveServices, type LiveServices } from "./live/liveServices.mjs";
 import type { ReplyStreamObserver } from "./replyStream.ts";
 import type { RoutingDeps } from "./routingTypes.ts";
@@ -24,14 +24,7 @@ let apiFetch: RoutingDeps["apiFetch"];
 beforeAll(async () => {
   live = await startLiveServices();
   control = providerControl(live.controlUrl);
-  const identity: IdentityTokenSource = {
-    currentUser: () => ({ getIdToken: async () => live.token }),
-  };
-  apiFetch = (path, init) =>
-    authorizedApiFetchWith(path, init, {
-      identity,
-      apiUrl: (p) => live.apiOrigin + p,
-    });
+  apiFetch = liveApiFetch(live);
 }, 30_000);
 
 afterAll(async () => {
@@ -44,20 +37,6 @@ const settings: TurnSettings = {
   tone: "professional",
   scaryMode: false,
   requestId: "GD-4321",
-};
-
-/** The fake behind each persona's route. */
-const FAKE: Record<PersonaKey, FakeName> = {
-  flash: "gemini",
-  pro: "gemini",
-  thinking: "gemini",
-  random: "gemini",
-  chatgpt: "openai",
-  copilot: "openai",
-  deepseek: "deepseek",
-  claude: "anthropic",
-  llama: "groq",
-  grok: "xai",
 };
 
 function listening(signal?: AbortSignal) {
@@ -91,7 +70,7 @@ describe("streamed persona replies", { timeout: 30_000 }, () => {
   it.each(PERSONA_ORDER)(
     "%s: the reply arrives in pieces, then whole",
     async (persona) => {
-      await control.stream(FAKE[persona], { texts: TEXTS, cut: 5 });
+      await control.stream(PERSONA_FAKE[persona], { texts: TEXTS, cut: 5 });
       const { pieces, broken, stream } = listening();
       const reply = await ask(persona, stream);
       expect(reply).toBe(TEXTS.join(""));

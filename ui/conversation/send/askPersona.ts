@@ -2,6 +2,7 @@
 import type { PersonaKey } from "../personas/personaTable.ts";
 import { turnSettings } from "../prompt/personaSettings.ts";
 import type { HistoryTurn, Media } from "../routing/routingTypes.ts";
+import type { TurnStreams } from "../routing/turnStreams.ts";
 import type { StreamErrorInfo } from "../store/types.ts";
 import type { ScriptedReplies } from "./pipelineDeps.ts";
 import type { Runtime } from "./runtime.ts";
@@ -18,6 +19,8 @@ export interface PersonaQuestion {
   readonly media: Media | null;
   /** The devil-mode story's replies for this turn; retries never take one. */
   readonly script: ScriptedReplies | null;
+  /** The turn's one streamed request, when several personas are asked. */
+  readonly streams?: TurnStreams | null;
 }
 
 export interface PersonaAnswer {
@@ -37,8 +40,12 @@ export async function askPersona(
   question: PersonaQuestion,
 ): Promise<PersonaAnswer> {
   const { persona, prompt, messageId, current } = question;
+  const seat = question.streams?.seat();
   const scripted = question.script?.(persona) ?? null;
-  if (scripted !== null) return { text: scripted, broken: null };
+  if (scripted !== null) {
+    seat?.pass();
+    return { text: scripted, broken: null };
+  }
   const workspace = rt.deps.workspace;
   const settings = turnSettings(workspace.personaSettings(), persona, {
     scaryMode: rt.seams.devilMode(),
@@ -62,6 +69,7 @@ export async function askPersona(
         broken = reason;
       },
       signal: rt.streamSignal(),
+      ...(seat ? { turn: seat } : {}),
     },
   );
   return { text, broken };

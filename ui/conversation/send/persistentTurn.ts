@@ -13,6 +13,7 @@ import {
   newMessageId,
   storedForm,
 } from "../store/records.ts";
+import { turnStreamsFor, type TurnStreams } from "../routing/turnStreams.ts";
 import type { MessageRecord } from "../store/types.ts";
 import {
   askPersona,
@@ -126,6 +127,7 @@ export async function runPersistentTurn(
 
     const allStep = "Promise.all generate and update responses";
     rt.stepStart("16", allStep);
+    const streams = turnStreamsFor(placeholders.length);
     const answered = await Promise.all(
       placeholders.map((placeholder) =>
         answerPlaceholder(
@@ -136,6 +138,7 @@ export async function runPersistentTurn(
           history,
           current,
           held,
+          streams,
         ),
       ),
     );
@@ -207,12 +210,16 @@ export async function answerPlaceholder(
   history: Parameters<typeof askPersona>[1]["history"],
   current: () => boolean,
   held: HeldHandle | null = null,
+  streams: TurnStreams | null = null,
 ): Promise<AnsweredPlaceholder> {
   const { db, store } = rt.deps;
   const persona = placeholder.persona!;
   const path = messagePath(chatId, placeholder.id);
   const nothing = { stored: Promise.resolve() };
-  if (held && !(await held.release(placeholder.id, current))) return nothing;
+  if (held && !(await held.release(placeholder.id, current))) {
+    streams?.seat().pass();
+    return nothing;
+  }
   let answer: Awaited<ReturnType<typeof askPersona>>;
   try {
     answer = await askPersona(rt, {
@@ -224,6 +231,7 @@ export async function answerPlaceholder(
       sendId: turn.sendId,
       media: turn.media,
       script: turn.script,
+      streams,
     });
   } catch (error) {
     rt.error(`Persona ${persona} failed:`, error);

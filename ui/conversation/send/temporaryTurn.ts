@@ -1,4 +1,5 @@
 /** A Ghost-mode turn: kept in the window's temporary list only, never stored. */
+import { turnStreamsFor } from "../routing/turnStreams.ts";
 import type { MessageRecord } from "../store/types.ts";
 import {
   askPersona,
@@ -36,6 +37,7 @@ export async function runTemporaryTurn(rt: Runtime, turn: Turn): Promise<void> {
   rt.update({ temporaryMessages: [...before, user, ...placeholders] });
   const history = temporaryHistory(before, user);
 
+  const streams = turnStreamsFor(placeholders.length);
   try {
     await Promise.all(
       placeholders.map(async (placeholder) => {
@@ -50,6 +52,7 @@ export async function runTemporaryTurn(rt: Runtime, turn: Turn): Promise<void> {
           sendId: turn.sendId,
           media: turn.media,
           script: turn.script,
+          streams,
         });
         const reply = answer.text;
         if (!current()) return;

@@ -1,4 +1,11 @@
 /** Reads back and scripts the provider fakes through their control endpoint. */
+import {
+  authorizedApiFetchWith,
+  type IdentityTokenSource,
+} from "../../../foundation/api/apiUrl.ts";
+import type { PersonaKey } from "../../personas/personaTable.ts";
+import type { ApiFetch } from "../routingTypes.ts";
+import type { LiveServices } from "./liveServices.mjs";
 
 export type FakeName =
   "gemini" | "openai" | "deepseek" | "anthropic" | "groq" | "xai";
@@ -64,3 +71,29 @@ export const headerOf = (request: RecordedRequest, name: string) =>
   Object.entries(request.headers).find(
     ([key]) => key.toLowerCase() === name.toLowerCase(),
   )?.[1];
+
+/** The fake behind each persona's route; Gemini answers four of them. */
+export const PERSONA_FAKE: Readonly<Record<PersonaKey, FakeName>> = {
+  flash: "gemini",
+  pro: "gemini",
+  thinking: "gemini",
+  random: "gemini",
+  chatgpt: "openai",
+  copilot: "openai",
+  deepseek: "deepseek",
+  claude: "anthropic",
+  llama: "groq",
+  grok: "xai",
+};
+
+/** The live service, through the signed-in identity of the live user. */
+export function liveApiFetch(live: LiveServices): ApiFetch {
+  const identity: IdentityTokenSource = {
+    currentUser: () => ({ getIdToken: async () => live.token }),
+  };
+  return (path, init) =>
+    authorizedApiFetchWith(path, init, {
+      identity,
+      apiUrl: (p) => live.apiOrigin + p,
+    });
+}

@@ -15,6 +15,7 @@ import {
   messagePath,
   storedForm,
 } from "../../store/records.ts";
+import { turnStreamsFor } from "../../routing/turnStreams.ts";
 import type { MessageRecord } from "../../store/types.ts";
 import { answerPlaceholder, stampAfter } from "../persistentTurn.ts";
 import { mediaFromRecord } from "../prepareTurn.ts";
@@ -187,6 +188,7 @@ async function resumeTurn(
   );
   rt.update({ typing: true, generating: true });
   try {
+    const streams = turnStreamsFor(asked.length);
     const answered = await Promise.all(
       asked.map((placeholder) =>
         answerPlaceholder(
@@ -196,6 +198,8 @@ async function resumeTurn(
           placeholder,
           kept.history,
           current,
+          null,
+          streams,
         ),
       ),
     );
