@@ -1,6 +1,8 @@
-// The diagnostics tab as an administrator sees it, in Chromium against the
-// real API service and its cloud, with a UI built for a deployment that
-// names the administrator: the lab feed, its log and the diagnostic run.
+// What an administrator reaches, in Chromium against the real API service
+// and its cloud, with a UI built for a deployment that names two
+// administrators: the diagnostics tab (the lab feed, its log and the
+// diagnostic run), and the language chooser, after which the workspace, the
+// identity card and the sign-in screen speak the chosen language.
 import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
@@ -16,23 +18,35 @@ import {
 } from "./support/index.mjs";
 
 const ADMIN = `admin-${Date.now()}@example.test`;
+const ADMIN_JA = `admin-ja-${Date.now()}@example.test`;
 const builtUi = path.join(root, "build/e2e-admin-ui");
 
 const running = servicePerFile(async () => {
-  await buildUiWith(builtUi, { VITE_ADMIN_EMAILS: ADMIN });
+  await buildUiWith(builtUi, { VITE_ADMIN_EMAILS: `${ADMIN},${ADMIN_JA}` });
   return startSite({ providers: true, env: { STATIC_DIR: builtUi } });
 });
 
-test("an administrator runs the diagnostics and sees the failing provider", async () => {
-  const { page, close } = await sitePage(running.browser, running.service, {
+/** A page of its own where the administrator `email` has signed up. */
+async function signedUpAdministrator(name, email) {
+  const opened = await sitePage(running.browser, running.service, {
     viewport: { width: 1280, height: 900 },
   });
   try {
-    await signUpThroughForm(page, running.service.url, {
-      name: "Root",
-      email: ADMIN,
+    await signUpThroughForm(opened.page, running.service.url, {
+      name,
+      email,
       password: "secret-pass-1",
     });
+  } catch (error) {
+    await opened.close();
+    throw error;
+  }
+  return opened;
+}
+
+test("an administrator runs the diagnostics and sees the failing provider", async () => {
+  const { page, close } = await signedUpAdministrator("Root", ADMIN);
+  try {
     await scriptProvider(running.service.controlUrl, "xai", 500, {
       error: { message: "upstream exploded" },
     });
@@ -74,6 +88,51 @@ test("an administrator runs the diagnostics and sees the failing provider", asyn
     );
     await feed.getByRole("button", { name: "Wipe Internal Feed" }).click();
     await log.getByText("Lab signal is quiet...").waitFor();
+  } finally {
+    await close();
+  }
+});
+
+test("an administrator switches to Japanese and the workspace, the identity card and the sign-in screen follow", async () => {
+  const { page, close } = await signedUpAdministrator("Kana", ADMIN_JA);
+  try {
+    await page.getByRole("button", { name: "Settings" }).click();
+    await page
+      .getByRole("tab", { name: "Terrarium Language Protocol" })
+      .click();
+    await page.getByRole("button", { name: /Japanese/ }).click();
+    // The habitat installs, then every text changes.
+    const settings = page.getByRole("dialog", { name: "設定" });
+    await settings.waitFor({ timeout: 30_000 });
+    assert.equal(await page.locator("html").getAttribute("lang"), "ja");
+    await settings.getByRole("button", { name: "戻る" }).click();
+
+    await page.getByRole("textbox", { name: "メッセージ" }).waitFor();
+    await page.getByRole("button", { name: /IDを表示/ }).click();
+    const card = page.getByRole("dialog", { name: "IDカード" });
+    await card.getByText("生年月日").waitFor();
+    await card.getByText(/^\d+ 歳$/).waitFor();
+    await card.getByRole("button", { name: "IDカードを閉じる" }).click();
+    await card.waitFor({ state: "detached" });
+
+    await page.getByRole("button", { name: "設定" }).click();
+    await page
+      .getByRole("button", { name: "スウォームからサインアウト" })
+      .click();
+    await page
+      .getByRole("heading", { level: 1, name: "スウォームに参加しよう" })
+      .waitFor();
+    await page
+      .getByRole("button", { name: "ペットをお持ちですか？ログイン" })
+      .click();
+    await page
+      .getByRole("heading", { level: 1, name: "ボックスに入る" })
+      .waitFor();
+    await page.getByLabel("メールアドレス").waitFor();
+    await page
+      .getByRole("button", { name: "パスワードをお忘れですか？" })
+      .click();
+    await page.getByRole("region", { name: "パスワードをリセット" }).waitFor();
   } finally {
     await close();
   }

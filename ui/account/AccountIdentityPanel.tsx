@@ -5,9 +5,6 @@ import { photoOf } from "./accountRecord.ts";
 import { Avatar } from "./Avatar.tsx";
 import { useAccountState } from "./useAccount.ts";
 
-// Shown through the readable-key fallback: the key has no table entry.
-const SIGN_OUT_KEY: string = "sign_out_swarm";
-
 /** The signed-in identity at the top of the User Node & Identity tab. */
 export function AccountIdentityPanel({
   session,
@@ -44,7 +41,7 @@ export function AccountIdentityPanel({
         className="btn-secondary"
         onClick={() => void session.actions.signOut()}
       >
-        {t(SIGN_OUT_KEY)}
+        {t("sign_out_swarm")}
       </button>
     </section>
   );

@@ -48,9 +48,9 @@ describe("translate", () => {
     ["an unknown key becomes readable", "foo_bar_baz", "ja", "Foo Bar Baz"],
     [
       "readable form capitalises every word",
-      "sign_out_swarm",
+      "open_the_pod_bay",
       "fr",
-      "Sign Out Swarm",
+      "Open The Pod Bay",
     ],
     ["inherited properties are no keys", "constructor", "en", "Constructor"],
   ])("%s", (_label, key, language, expected) => {

@@ -991,6 +991,8 @@ export const de: TextTable = {
   glitch_erase_me: "LÖSCH MICH",
   composer_file_still_reading:
     "Deine Datei wird noch gelesen. Sende gleich noch einmal; deine Eingabe bleibt im Feld.",
+  // The account panel.
+  sign_out_swarm: "Vom Schwarm abmelden",
   // The identity card
   identity_card_title: "Ausweis",
   identity_card_read_only: "Nur lesen · Verifiziertes Mitgliedsprofil",

@@ -1035,6 +1035,8 @@ export const en = {
   guest_about_title: "About The Glimmet Den",
   guest_about_text:
     "The Glimmet Den is an AI assistant for conversations, questions, learning, creative ideas and everyday tasks. Visitors can try The Glimmet Den as a guest without creating an account.",
+  // The account panel.
+  sign_out_swarm: "Sign Out Swarm",
   // The identity card.
   identity_card_title: "Identity Card",
   identity_card_read_only: "Read Only · Verified Member Profile",

@@ -999,6 +999,8 @@ export const es: TextTable = {
   glitch_erase_me: "BÓRRAME",
   composer_file_still_reading:
     "Tu archivo todavía se está leyendo. Vuelve a enviar en un momento; tu mensaje se queda en el campo.",
+  // The account panel.
+  sign_out_swarm: "Salir del enjambre",
   // The identity card
   identity_card_title: "Tarjeta de identidad",
   identity_card_read_only: "Solo lectura · Perfil de miembro verificado",

@@ -997,6 +997,8 @@ export const fr: TextTable = {
   glitch_erase_me: "EFFACEZ-MOI",
   composer_file_still_reading:
     "Votre fichier est encore en cours de lecture. Renvoyez dans un instant ; votre message reste dans le champ.",
+  // The account panel.
+  sign_out_swarm: "Quitter l'essaim",
   // The identity card
   identity_card_title: "Carte d'identité",
   identity_card_read_only: "Lecture seule · Profil de membre vérifié",

@@ -948,6 +948,8 @@ export const hi: TextTable = {
   glitch_erase_me: "मुझे मिटा दो",
   composer_file_still_reading:
     "आपकी फ़ाइल अभी पढ़ी जा रही है। थोड़ी देर में फिर भेजें; आपका संदेश फ़ील्ड में बना रहेगा।",
+  // The account panel.
+  sign_out_swarm: "स्वॉर्म से साइन आउट करें",
   // The identity card
   identity_card_title: "पहचान पत्र",
   identity_card_read_only: "केवल पढ़ने के लिए · सत्यापित सदस्य प्रोफ़ाइल",

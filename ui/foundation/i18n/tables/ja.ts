@@ -965,6 +965,8 @@ export const ja: TextTable = {
   glitch_erase_me: "わたしを消して",
   composer_file_still_reading:
     "ファイルをまだ読み込んでいます。少ししてからもう一度送信してください。入力した内容はそのまま残ります。",
+  // The account panel.
+  sign_out_swarm: "スウォームからサインアウト",
   // The identity card
   identity_card_title: "IDカード",
   identity_card_read_only: "読み取り専用 · 確認済みメンバープロフィール",

@@ -920,6 +920,8 @@ export const zh: TextTable = {
   glitch_erase_me: "抹去我",
   composer_file_still_reading:
     "文件仍在读取中。请稍后再发送；你的输入会保留在输入框中。",
+  // The account panel.
+  sign_out_swarm: "退出蜂群",
   // The identity card
   identity_card_title: "身份卡",
   identity_card_read_only: "只读 · 已验证的成员资料",
