@@ -1,7 +1,7 @@
 // @vitest-environment node
 // Live subscriptions, latency compensation and the offline queue against the
 // real glimmet-cloud, which these tests stop and restart on the same data.
-import { describe, expect, test } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { cloudPerFile } from "../testing/cloudPerFile.ts";
 import { SESSION_KEY } from "../auth/session.ts";
 import {
@@ -336,6 +336,35 @@ describe("offline", { timeout: 30_000 }, () => {
     expect(stored.get("at")).toBeInstanceOf(Timestamp);
     // Sent once: a third page has nothing left to send.
     expect(phone.storage.get("glimmet_den_cloud_cache_unstored")).toBeNull();
+  });
+
+  test("a write still waiting never reads as made before the last commit", async () => {
+    const { client, uid } = await signedInDevice();
+    const earlier = `users/${uid}/notes/earlier`;
+    const later = `users/${uid}/notes/later`;
+    await client.db.setDoc(earlier, { at: serverTimestamp() });
+    const committed = (await client.db.getDoc(earlier)).get("at") as Timestamp;
+
+    await within("cloud.service.stop", cloud.service.stop());
+    // The device's clock is a minute behind the service's.
+    const clock = vi.spyOn(Date, "now");
+    clock.mockImplementation(() => committed.toMillis() - 60_000);
+    try {
+      void client.db.setDoc(later, { at: serverTimestamp() });
+      const waiting = await client.db.getDoc(later);
+      expect(waiting.metadata.hasPendingWrites).toBe(true);
+      expect(
+        (waiting.get("at") as Timestamp).toMillis(),
+      ).toBeGreaterThanOrEqual(committed.toMillis());
+    } finally {
+      clock.mockRestore();
+      await within("service.restart", cloud.service.restart());
+    }
+    await within("waitForPendingWrites", client.db.waitForPendingWrites());
+    const stored = (await client.db.getDoc(later, "server")).get(
+      "at",
+    ) as Timestamp;
+    expect(stored.toMillis()).toBeGreaterThanOrEqual(committed.toMillis());
   });
 
   test("queries read from the cache while the service is away", async () => {

@@ -35,6 +35,7 @@ export interface QueueEntry extends OverlayBatch {
 }
 
 interface MutableEntry extends QueueEntry {
+  localTime: WireTimestamp;
   resolve(): void;
   reject(error: Error): void;
 }
@@ -55,6 +56,18 @@ export const deviceTime = (): WireTimestamp => {
   return { seconds, nanoseconds: (millis - seconds * 1000) * 1_000_000 };
 };
 
+const isBefore = (a: WireTimestamp, b: WireTimestamp) =>
+  a.seconds < b.seconds ||
+  (a.seconds === b.seconds && a.nanoseconds < b.nanoseconds);
+
+const microsAfter = (time: WireTimestamp, micros: number): WireTimestamp => {
+  const nanos = time.nanoseconds + micros * 1000;
+  return {
+    seconds: time.seconds + Math.floor(nanos / 1e9),
+    nanoseconds: nanos % 1e9,
+  };
+};
+
 export class WriteQueue {
   /** Pending batches in order, then committed ones still laid over older copies. */
   private entries: MutableEntry[] = [];
@@ -64,6 +77,8 @@ export class WriteQueue {
   private retryTimer: ReturnType<typeof setTimeout> | undefined;
   private delay = 0;
   private closed = false;
+  /** The time of this queue's latest commit. */
+  private lastCommit: WireTimestamp | undefined;
 
   constructor(
     private readonly context: DbContext,
@@ -111,6 +126,7 @@ export class WriteQueue {
   enqueue(batch: UnstoredBatch): Promise<void> {
     const entry = this.stored(batch);
     this.entries.push(entry);
+    this.keepAfterLastCommit();
     this.events.changed();
     this.kick();
     return entry.settled;
@@ -199,6 +215,8 @@ export class WriteQueue {
         if (this.closed) return;
         this.delay = 0;
         alone = false;
+        this.lastCommit = answer.commitTime;
+        this.keepAfterLastCommit();
         for (const [i, entry] of group.entries()) {
           entry.committed = {
             version: answer.version,
@@ -231,6 +249,23 @@ export class WriteQueue {
         );
       }
       this.events.changed();
+    }
+  }
+
+  /**
+   * Batches commit in order, so a waiting batch's server times will come
+   * after the latest commit's: its stand-in time never reads earlier (a
+   * device clock behind the service's, or a backlog, would otherwise show a
+   * new prompt above the replies of the turn before it until it commits).
+   */
+  private keepAfterLastCommit() {
+    let floor = this.lastCommit;
+    if (!floor) return;
+    for (const entry of this.entries) {
+      if (entry.committed) continue;
+      floor = microsAfter(floor, 1);
+      if (isBefore(entry.localTime, floor)) entry.localTime = floor;
+      else floor = entry.localTime;
     }
   }
 
