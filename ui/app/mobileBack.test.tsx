@@ -38,6 +38,7 @@ test("a press closes the deletion dialog first, warns while it runs, then closes
           onDone={() => {}}
           onCancel={cancel}
           onFailure={failure}
+          language="en"
         />
       ) : null}
     </>

@@ -1,21 +1,24 @@
 import { useId, useRef, useState } from "react";
+import {
+  fill,
+  translator,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import { RemovalRefused, type DeletionStep } from "./accountRemoval.ts";
+import { removalText, stepText } from "./removalTexts.ts";
 import { useBackStep } from "../../foundation/platform/backButton.ts";
 
-const REMOVED = [
-  "Chats",
-  "Messages",
-  "Pets",
-  "Smart Cards",
-  "Ask the Army history",
-  "Devil Mode progress",
-  "User profile",
-  "Preferences",
-  "Cloud data",
+const REMOVED: readonly TextKey[] = [
+  "removal_item_chats",
+  "removal_item_messages",
+  "removal_item_pets",
+  "removal_item_smart_cards",
+  "removal_item_army",
+  "removal_item_devil",
+  "removal_item_profile",
+  "removal_item_preferences",
+  "removal_item_cloud",
 ];
-
-export const DELETION_FAILED =
-  "An unexpected error occurred during account deletion.";
 
 /**
  * "Delete Glimmet Den Account": what goes, the progress while it runs, and
@@ -30,7 +33,10 @@ export function DeleteAccountDialog(props: {
   onDone: () => void;
   onCancel: () => void;
   onFailure: (message: string) => void;
+  language: string;
 }) {
+  const { language } = props;
+  const t = translator(language);
   const ids = { title: useId(), password: useId() };
   const [step, setStep] = useState<DeletionStep | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -39,8 +45,7 @@ export function DeleteAccountDialog(props: {
   const [note, setNote] = useState<string | null>(null);
   const running = useRef(false);
   useBackStep("accountDeletion", () => {
-    if (running.current)
-      props.onFailure("Account deletion is still in progress.");
+    if (running.current) props.onFailure(t("removal_in_progress"));
     else props.onCancel();
     return true;
   });
@@ -58,7 +63,7 @@ export function DeleteAccountDialog(props: {
       const message =
         failure instanceof Error && failure.message
           ? failure.message
-          : DELETION_FAILED;
+          : t("removal_failed");
       setError(message);
       setNeedsSignIn(failure instanceof RemovalRefused && failure.needsSignIn);
       setStep(null);
@@ -74,10 +79,12 @@ export function DeleteAccountDialog(props: {
       setPassword("");
       setNeedsSignIn(false);
       setError(null);
-      setNote("Signed in again. Press “Delete My Account” to continue.");
+      setNote(t("removal_signed_in_again"));
     } catch (failure) {
       setError(
-        failure instanceof Error ? failure.message : "That sign-in failed.",
+        failure instanceof Error
+          ? failure.message
+          : t("removal_sign_in_failed"),
       );
     }
   };
@@ -91,20 +98,18 @@ export function DeleteAccountDialog(props: {
         className="card w-full max-w-md space-y-3"
       >
         <h2 id={ids.title} className="text-xl font-bold text-red-600">
-          Delete Glimmet Den Account
+          {t("removal_title")}
         </h2>
-        <p>Deleting your Glimmet Den account permanently removes:</p>
+        <p>{t("removal_intro")}</p>
         <ul className="list-disc pl-6 text-sm">
           {REMOVED.map((item) => (
-            <li key={item}>{item}</li>
+            <li key={item}>{t(item)}</li>
           ))}
         </ul>
-        <p className="text-sm font-semibold">
-          Your Google Account will NOT be deleted.
-        </p>
+        <p className="text-sm font-semibold">{t("removal_google_note")}</p>
         {error ? (
           <p role="alert" className="text-sm text-red-600">
-            {error}
+            {removalText(error, language)}
           </p>
         ) : null}
         {note ? <p role="status">{note}</p> : null}
@@ -117,7 +122,7 @@ export function DeleteAccountDialog(props: {
             }}
           >
             <label htmlFor={ids.password} className="block text-sm">
-              Password for {props.email}
+              {fill(t("removal_password_for"), { email: props.email ?? "" })}
             </label>
             <input
               id={ids.password}
@@ -128,7 +133,7 @@ export function DeleteAccountDialog(props: {
               className="w-full rounded border px-2 py-1 text-slate-900"
             />
             <button type="submit" className="btn-secondary">
-              Sign in again
+              {t("removal_sign_in_again")}
             </button>
           </form>
         ) : null}
@@ -139,7 +144,7 @@ export function DeleteAccountDialog(props: {
             disabled={step !== null}
             onClick={props.onCancel}
           >
-            Cancel
+            {t("btn_cancel")}
           </button>
           <button
             type="button"
@@ -148,7 +153,7 @@ export function DeleteAccountDialog(props: {
             aria-live="polite"
             onClick={() => void start()}
           >
-            {step ?? "Delete My Account"}
+            {step ? stepText(step, language) : t("removal_delete")}
           </button>
         </div>
       </div>

@@ -12,13 +12,11 @@ import type { AgeWarden } from "../../account/age/ageWarden.ts";
 import { useAgeState } from "../../account/age/pageAge.ts";
 import {
   deleteEverything,
-  EVERYTHING_ERASED,
-  EVERYTHING_FAILED,
-  ACCOUNT_DELETED,
   type DeletionStep,
   type RemovalDeps,
 } from "../../account/removal/accountRemoval.ts";
 import { DeleteAccountDialog } from "../../account/removal/DeleteAccountDialog.tsx";
+import { removalText } from "../../account/removal/removalTexts.ts";
 import {
   ReleaseAllPetsButton,
   pressNetworkNode,
@@ -30,7 +28,7 @@ import { SystemStatus } from "../../foundation/diagnostics/SystemStatus.tsx";
 import { UpdateChannel } from "../../foundation/desktop/UpdateChannel.tsx";
 import type { SystemLog } from "../../foundation/diagnostics/systemLog.ts";
 import { fill, translator } from "../../foundation/i18n/translate.ts";
-import { notices } from "../../foundation/notices/notices.ts";
+import { localText, notices } from "../../foundation/notices/notices.ts";
 import { writeClipboardText } from "../../foundation/platform/clipboard.ts";
 import {
   getApiUrl,
@@ -40,9 +38,6 @@ import { deploymentSettings } from "../../foundation/settings/deployment.ts";
 import { swarmIndex } from "../../sharing/swarmIndex.ts";
 import { AboutBlock } from "./AboutBlock.tsx";
 import { SUPPORT_EMAIL } from "./supportSettings.ts";
-
-export const DELETE_EVERYTHING_CONFIRM =
-  "Are you sure you want to Delete Everything? This will erase all local data and cloud backups while keeping your login session.";
 
 export interface MaintenanceProps {
   readonly session: AccountSession;
@@ -101,15 +96,21 @@ export default function MaintenanceTab(props: MaintenanceProps) {
   );
 
   const eraseEverything = async () => {
-    if (!window.confirm(DELETE_EVERYTHING_CONFIRM)) return;
+    if (!window.confirm(t("removal_delete_everything_confirm"))) return;
     setErasing(true);
     try {
       await deleteEverything(props.removal());
-      notices.show({ kind: "success", text: EVERYTHING_ERASED });
+      notices.show({
+        kind: "success",
+        ...localText("removal_everything_erased"),
+      });
     } catch (error) {
       console.error("[DANGER] Delete everything error:", error);
       const reason = error instanceof Error ? ` ${error.message}` : "";
-      notices.show({ kind: "error", text: `${EVERYTHING_FAILED}${reason}` });
+      notices.show({
+        kind: "error",
+        text: `${t("removal_everything_failed")}${reason}`,
+      });
     } finally {
       setErasing(false);
     }
@@ -232,7 +233,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
             props.closeSettings();
           }}
         >
-          Delete Selected Chats
+          {t("delete_selected")}
         </button>
         <button
           type="button"
@@ -240,7 +241,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
           disabled={!user || deletingChats}
           onClick={() => void chats.deleteAll()}
         >
-          Delete All Chats
+          {t("clear_all_chats")}
         </button>
         <button
           type="button"
@@ -248,7 +249,9 @@ export default function MaintenanceTab(props: MaintenanceProps) {
           disabled={!user || erasing}
           onClick={() => void eraseEverything()}
         >
-          {erasing ? "Deleting Everything..." : "Delete Everything"}
+          {erasing
+            ? t("removal_deleting_everything")
+            : t("removal_delete_everything")}
         </button>
         <button
           type="button"
@@ -256,7 +259,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
           disabled={!signedIn}
           onClick={() => setDeleting(true)}
         >
-          Delete Glimmet Den Account
+          {t("removal_title")}
         </button>
       </section>
       {deleting && user ? (
@@ -269,11 +272,18 @@ export default function MaintenanceTab(props: MaintenanceProps) {
           signInAgain={props.signInAgain}
           onCancel={() => setDeleting(false)}
           onFailure={(message) =>
-            notices.show({ kind: "error", text: message })
+            notices.show({
+              kind: "error",
+              text: removalText(message, props.language),
+            })
           }
+          language={props.language}
           onDone={() => {
             setDeleting(false);
-            notices.show({ kind: "success", text: ACCOUNT_DELETED });
+            notices.show({
+              kind: "success",
+              ...localText("removal_account_deleted"),
+            });
             props.onAccountDeleted();
           }}
         />

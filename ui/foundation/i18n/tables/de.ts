@@ -1289,4 +1289,45 @@ export const de: TextTable = {
     "Der Prüfungsparcours ist in dieser Version nicht installiert.",
   calendar_kind: "Art",
   calendar_remove_account: "{email} entfernen",
+  // Deleting the account and its data
+  removal_title: "Glimmet-Den-Konto löschen",
+  removal_intro: "Das Löschen deines Glimmet-Den-Kontos entfernt dauerhaft:",
+  removal_item_chats: "Chats",
+  removal_item_messages: "Nachrichten",
+  removal_item_pets: "Haustiere",
+  removal_item_smart_cards: "Smart Cards",
+  removal_item_army: "Verlauf von „Frag die Armee“",
+  removal_item_devil: "Fortschritt im Teufelsmodus",
+  removal_item_profile: "Benutzerprofil",
+  removal_item_preferences: "Einstellungen",
+  removal_item_cloud: "Cloud-Daten",
+  removal_google_note: "Dein Google-Konto wird NICHT gelöscht.",
+  removal_password_for: "Passwort für {email}",
+  removal_sign_in_again: "Erneut anmelden",
+  removal_signed_in_again:
+    "Erneut angemeldet. Drücke „Mein Konto löschen“, um fortzufahren.",
+  removal_sign_in_failed: "Diese Anmeldung ist fehlgeschlagen.",
+  removal_delete: "Mein Konto löschen",
+  removal_step_preparing: "Wird vorbereitet...",
+  removal_step_cloud: "Cloud-Daten werden gelöscht...",
+  removal_step_account: "Konto wird gelöscht...",
+  removal_step_signing_out: "Abmeldung...",
+  removal_step_completed: "Abgeschlossen.",
+  removal_failed:
+    "Beim Löschen des Kontos ist ein unerwarteter Fehler aufgetreten.",
+  removal_in_progress: "Das Löschen des Kontos läuft noch.",
+  removal_security_timeout:
+    "Sicherheits-Zeitlimit: Bitte melde dich ab und wieder an und versuche dann erneut, dein Konto zu löschen.",
+  removal_offline:
+    "Du bist offline. Verbinde dich wieder, damit deine Cloud-Daten gelöscht werden können.",
+  removal_queue_stuck:
+    "Änderungen auf diesem Gerät haben die Cloud noch nicht erreicht. Verbinde dich wieder und versuche es erneut.",
+  removal_auth_failed: "Das Anmeldekonto konnte nicht gelöscht werden.",
+  removal_everything_erased: "Alle Glimmet-Den-Daten gelöscht.",
+  removal_everything_failed: "Cloud-Daten konnten nicht gelöscht werden.",
+  removal_account_deleted: "Glimmet-Den-Konto gelöscht.",
+  removal_delete_everything: "Alles löschen",
+  removal_deleting_everything: "Alles wird gelöscht...",
+  removal_delete_everything_confirm:
+    "Willst du wirklich alles löschen? Alle lokalen Daten und Cloud-Sicherungen werden gelöscht; du bleibst angemeldet.",
 };

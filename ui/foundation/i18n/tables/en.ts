@@ -1322,6 +1322,46 @@ export const en = {
   chaos_gauntlet_missing: "The gauntlet is not installed in this build.",
   calendar_kind: "Kind",
   calendar_remove_account: "Remove {email}",
+  // Deleting the account and its data.
+  removal_title: "Delete Glimmet Den Account",
+  removal_intro: "Deleting your Glimmet Den account permanently removes:",
+  removal_item_chats: "Chats",
+  removal_item_messages: "Messages",
+  removal_item_pets: "Pets",
+  removal_item_smart_cards: "Smart Cards",
+  removal_item_army: "Ask the Army history",
+  removal_item_devil: "Devil Mode progress",
+  removal_item_profile: "User profile",
+  removal_item_preferences: "Preferences",
+  removal_item_cloud: "Cloud data",
+  removal_google_note: "Your Google Account will NOT be deleted.",
+  removal_password_for: "Password for {email}",
+  removal_sign_in_again: "Sign in again",
+  removal_signed_in_again:
+    "Signed in again. Press “Delete My Account” to continue.",
+  removal_sign_in_failed: "That sign-in failed.",
+  removal_delete: "Delete My Account",
+  removal_step_preparing: "Preparing...",
+  removal_step_cloud: "Deleting cloud data...",
+  removal_step_account: "Deleting account...",
+  removal_step_signing_out: "Signing out...",
+  removal_step_completed: "Completed.",
+  removal_failed: "An unexpected error occurred during account deletion.",
+  removal_in_progress: "Account deletion is still in progress.",
+  removal_security_timeout:
+    "Security timeout: Please log out and log back in, then retry deleting your account.",
+  removal_offline:
+    "You're offline. Reconnect so your cloud data can be deleted.",
+  removal_queue_stuck:
+    "Changes made on this device have not reached the cloud yet. Reconnect and try again.",
+  removal_auth_failed: "Failed to delete authentication account.",
+  removal_everything_erased: "All Glimmet Den data erased.",
+  removal_everything_failed: "Failed to clear cloud data.",
+  removal_account_deleted: "Glimmet Den account deleted successfully.",
+  removal_delete_everything: "Delete Everything",
+  removal_deleting_everything: "Deleting Everything...",
+  removal_delete_everything_confirm:
+    "Are you sure you want to Delete Everything? This will erase all local data and cloud backups while keeping your login session.",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

@@ -1295,4 +1295,45 @@ export const fr: TextTable = {
     "Le parcours d'épreuves n'est pas installé dans cette version.",
   calendar_kind: "Type",
   calendar_remove_account: "Retirer {email}",
+  // Deleting the account and its data
+  removal_title: "Supprimer le compte Glimmet Den",
+  removal_intro: "Supprimer votre compte Glimmet Den efface définitivement :",
+  removal_item_chats: "Conversations",
+  removal_item_messages: "Messages",
+  removal_item_pets: "Compagnons",
+  removal_item_smart_cards: "Cartes intelligentes",
+  removal_item_army: "Historique de « Demander à l'armée »",
+  removal_item_devil: "Progression du mode Diable",
+  removal_item_profile: "Profil utilisateur",
+  removal_item_preferences: "Préférences",
+  removal_item_cloud: "Données dans le cloud",
+  removal_google_note: "Votre compte Google ne sera PAS supprimé.",
+  removal_password_for: "Mot de passe de {email}",
+  removal_sign_in_again: "Se reconnecter",
+  removal_signed_in_again:
+    "Reconnecté. Appuyez sur « Supprimer mon compte » pour continuer.",
+  removal_sign_in_failed: "Cette connexion a échoué.",
+  removal_delete: "Supprimer mon compte",
+  removal_step_preparing: "Préparation...",
+  removal_step_cloud: "Suppression des données du cloud...",
+  removal_step_account: "Suppression du compte...",
+  removal_step_signing_out: "Déconnexion...",
+  removal_step_completed: "Terminé.",
+  removal_failed:
+    "Une erreur inattendue s'est produite pendant la suppression du compte.",
+  removal_in_progress: "La suppression du compte est toujours en cours.",
+  removal_security_timeout:
+    "Délai de sécurité dépassé : déconnectez-vous puis reconnectez-vous, et réessayez de supprimer votre compte.",
+  removal_offline:
+    "Vous êtes hors ligne. Reconnectez-vous pour que vos données du cloud puissent être supprimées.",
+  removal_queue_stuck:
+    "Les modifications faites sur cet appareil n'ont pas encore atteint le cloud. Reconnectez-vous et réessayez.",
+  removal_auth_failed: "Impossible de supprimer le compte d'authentification.",
+  removal_everything_erased: "Toutes les données Glimmet Den ont été effacées.",
+  removal_everything_failed: "Impossible d'effacer les données du cloud.",
+  removal_account_deleted: "Compte Glimmet Den supprimé.",
+  removal_delete_everything: "Tout supprimer",
+  removal_deleting_everything: "Suppression de tout...",
+  removal_delete_everything_confirm:
+    "Voulez-vous vraiment tout supprimer ? Toutes les données locales et les sauvegardes dans le cloud seront effacées, mais vous resterez connecté.",
 };

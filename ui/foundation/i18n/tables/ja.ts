@@ -1256,4 +1256,45 @@ export const ja: TextTable = {
   chaos_gauntlet_missing: "このビルドにはガントレットが入っていません。",
   calendar_kind: "種類",
   calendar_remove_account: "{email} を削除",
+  // Deleting the account and its data
+  removal_title: "Glimmet Den アカウントを削除",
+  removal_intro:
+    "Glimmet Den アカウントを削除すると、次のものが完全に消えます：",
+  removal_item_chats: "チャット",
+  removal_item_messages: "メッセージ",
+  removal_item_pets: "ペット",
+  removal_item_smart_cards: "スマートカード",
+  removal_item_army: "「軍団に聞く」の履歴",
+  removal_item_devil: "デビルモードの進行状況",
+  removal_item_profile: "ユーザープロフィール",
+  removal_item_preferences: "設定",
+  removal_item_cloud: "クラウドのデータ",
+  removal_google_note: "Google アカウントは削除されません。",
+  removal_password_for: "{email} のパスワード",
+  removal_sign_in_again: "もう一度サインイン",
+  removal_signed_in_again:
+    "再びサインインしました。「アカウントを削除」を押して続けてください。",
+  removal_sign_in_failed: "サインインに失敗しました。",
+  removal_delete: "アカウントを削除",
+  removal_step_preparing: "準備中...",
+  removal_step_cloud: "クラウドのデータを削除中...",
+  removal_step_account: "アカウントを削除中...",
+  removal_step_signing_out: "サインアウト中...",
+  removal_step_completed: "完了しました。",
+  removal_failed: "アカウントの削除中に予期しないエラーが起きました。",
+  removal_in_progress: "アカウントの削除はまだ進行中です。",
+  removal_security_timeout:
+    "セキュリティのタイムアウト：一度ログアウトしてログインし直し、もう一度アカウントの削除をお試しください。",
+  removal_offline:
+    "オフラインです。クラウドのデータを削除するには再接続してください。",
+  removal_queue_stuck:
+    "この端末での変更がまだクラウドに届いていません。再接続してもう一度お試しください。",
+  removal_auth_failed: "認証アカウントを削除できませんでした。",
+  removal_everything_erased: "Glimmet Den のデータをすべて消去しました。",
+  removal_everything_failed: "クラウドのデータを消去できませんでした。",
+  removal_account_deleted: "Glimmet Den アカウントを削除しました。",
+  removal_delete_everything: "すべて削除",
+  removal_deleting_everything: "すべて削除中...",
+  removal_delete_everything_confirm:
+    "本当にすべて削除しますか？ログインしたまま、端末のデータとクラウドのバックアップがすべて消えます。",
 };
