@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { overrideProblem } from "../../foundation/api/apiOverride.ts";
 import { translator, type TextKey } from "../../foundation/i18n/translate.ts";
-import { notices } from "../../foundation/notices/notices.ts";
+import { localText, notices } from "../../foundation/notices/notices.ts";
 import {
   isApiDiscoveryWord,
   offersProductionButtons,
@@ -24,9 +24,9 @@ export function DeviceTab(props: SettingsProps) {
   const t = translator(props.language);
   const origin = window.location.origin;
   const production = offersProductionButtons(platform, origin);
-  const set = (url: string, text: string, icon: string) => {
+  const set = (url: string, text: TextKey, icon: string) => {
     props.setCustomApiUrl(url);
-    notices.show({ kind: "success", text, icon });
+    notices.show({ kind: "success", ...localText(text), icon });
   };
   const checkWord = (text: string) => {
     if (isApiDiscoveryWord(text)) props.onDiscovery?.("glimmetden_api");
@@ -34,14 +34,14 @@ export function DeviceTab(props: SettingsProps) {
   // The typed address is a draft: it takes effect only once it passes the
   // check and the person confirms where their sign-in token will go.
   const [draft, setDraft] = useState(props.customApiUrl);
-  const [problem, setProblem] = useState<string | null>(null);
+  const [problem, setProblem] = useState<TextKey | null>(null);
   const [pending, setPending] = useState<string | null>(null);
   useEffect(() => setDraft(props.customApiUrl), [props.customApiUrl]);
   const propose = () => {
     const address = draft.trim();
     if (address === props.customApiUrl) return;
     if (address === "") {
-      set("", "Cleared API override", "🧹");
+      set("", "device_api_cleared", "🧹");
       return;
     }
     const why = overrideProblem(address, origin);
@@ -65,7 +65,7 @@ export function DeviceTab(props: SettingsProps) {
                 props.setDevice(id);
                 notices.show({
                   kind: "success",
-                  text: `Identity synced for ${t(key)}`,
+                  ...localText("device_identity_synced", { device: t(key) }),
                   icon: "🛸",
                 });
               }}
@@ -107,7 +107,7 @@ export function DeviceTab(props: SettingsProps) {
             role="alert"
             className="text-sm text-red-600 dark:text-red-400"
           >
-            {problem}
+            {t(problem)}
           </p>
         ) : null}
         {pending ? (
@@ -135,7 +135,7 @@ export function DeviceTab(props: SettingsProps) {
                 type="button"
                 className="btn-primary"
                 onClick={() => {
-                  set(pending, "API address changed", "🔗");
+                  set(pending, "device_api_changed", "🔗");
                   setPending(null);
                 }}
               >
@@ -160,7 +160,7 @@ export function DeviceTab(props: SettingsProps) {
             disabled={draft.trim() === props.customApiUrl}
             onClick={propose}
           >
-            Apply address
+            {t("device_apply")}
           </button>
         )}
         <div className="flex flex-wrap gap-2">
@@ -170,7 +170,7 @@ export function DeviceTab(props: SettingsProps) {
                 type="button"
                 className="btn-primary"
                 onClick={() =>
-                  set(hostedApiOrigin, "Connected to Production Server!", "🚀")
+                  set(hostedApiOrigin, "device_prod_connected", "🚀")
                 }
               >
                 🚀 {t("connect_prod")}
@@ -178,7 +178,7 @@ export function DeviceTab(props: SettingsProps) {
               <button
                 type="button"
                 className="btn-secondary"
-                onClick={() => set("", "Cleared API override", "🧹")}
+                onClick={() => set("", "device_api_cleared", "🧹")}
               >
                 🧹 {t("clear_override")}
               </button>
@@ -190,10 +190,10 @@ export function DeviceTab(props: SettingsProps) {
                 className="btn-primary"
                 onClick={() =>
                   origin && origin !== "null"
-                    ? set(origin, "Successfully detected server address!", "📡")
+                    ? set(origin, "device_origin_detected", "📡")
                     : notices.show({
                         kind: "error",
-                        text: "Failed to auto-detect origin.",
+                        ...localText("device_origin_failed"),
                       })
                 }
               >
@@ -202,9 +202,7 @@ export function DeviceTab(props: SettingsProps) {
               <button
                 type="button"
                 className="btn-secondary"
-                onClick={() =>
-                  set(hostedApiOrigin, "Reset to Production endpoint", "⚙️")
-                }
+                onClick={() => set(hostedApiOrigin, "device_reset_prod", "⚙️")}
               >
                 {t("reset_production")}
               </button>

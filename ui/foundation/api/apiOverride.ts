@@ -4,16 +4,18 @@
  * https anywhere, plain http only on this machine, or the page's own origin.
  */
 
+import type { TextKey } from "../i18n/translate.ts";
+
 const LOOPBACK_HOSTS = new Set(["localhost", "127.0.0.1", "[::1]"]);
 
-export const OVERRIDE_REFUSED =
-  "Use an https:// address (plain http:// only for this machine).";
+/** The refusal, as a key of the text tables. */
+export const OVERRIDE_REFUSED = "device_api_refused" satisfies TextKey;
 
 /** Why `address` cannot be the API override, or null when it can. */
 export function overrideProblem(
   address: string,
   pageOrigin?: string,
-): string | null {
+): typeof OVERRIDE_REFUSED | null {
   let url: URL;
   try {
     url = new URL(address.trim());

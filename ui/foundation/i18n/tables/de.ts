@@ -1330,4 +1330,15 @@ export const de: TextTable = {
   removal_deleting_everything: "Alles wird gelöscht...",
   removal_delete_everything_confirm:
     "Willst du wirklich alles löschen? Alle lokalen Daten und Cloud-Sicherungen werden gelöscht; du bleibst angemeldet.",
+  // The device tab's API address
+  device_api_refused:
+    "Verwende eine https://-Adresse (einfaches http:// nur für diesen Rechner).",
+  device_api_cleared: "API-Überschreibung entfernt",
+  device_api_changed: "API-Adresse geändert",
+  device_prod_connected: "Mit dem Produktionsserver verbunden!",
+  device_origin_detected: "Serveradresse erkannt!",
+  device_origin_failed: "Der Ursprung konnte nicht automatisch erkannt werden.",
+  device_reset_prod: "Auf den Produktionsendpunkt zurückgesetzt",
+  device_identity_synced: "Identität für {device} synchronisiert",
+  device_apply: "Adresse übernehmen",
 };

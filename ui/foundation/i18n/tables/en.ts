@@ -1362,6 +1362,17 @@ export const en = {
   removal_deleting_everything: "Deleting Everything...",
   removal_delete_everything_confirm:
     "Are you sure you want to Delete Everything? This will erase all local data and cloud backups while keeping your login session.",
+  // The device tab's API address.
+  device_api_refused:
+    "Use an https:// address (plain http:// only for this machine).",
+  device_api_cleared: "Cleared API override",
+  device_api_changed: "API address changed",
+  device_prod_connected: "Connected to Production Server!",
+  device_origin_detected: "Successfully detected server address!",
+  device_origin_failed: "Failed to auto-detect origin.",
+  device_reset_prod: "Reset to Production endpoint",
+  device_identity_synced: "Identity synced for {device}",
+  device_apply: "Apply address",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

@@ -1336,4 +1336,15 @@ export const es: TextTable = {
   removal_deleting_everything: "Eliminando todo...",
   removal_delete_everything_confirm:
     "¿Seguro que quieres eliminar todo? Se borrarán todos los datos locales y las copias en la nube, pero seguirás con la sesión iniciada.",
+  // The device tab's API address
+  device_api_refused:
+    "Usa una dirección https:// (http:// sin cifrar solo para este equipo).",
+  device_api_cleared: "Dirección de API personalizada borrada",
+  device_api_changed: "Dirección de la API cambiada",
+  device_prod_connected: "¡Conectado al servidor de producción!",
+  device_origin_detected: "¡Dirección del servidor detectada!",
+  device_origin_failed: "No se pudo detectar el origen automáticamente.",
+  device_reset_prod: "Restablecido a la dirección de producción",
+  device_identity_synced: "Identidad sincronizada para {device}",
+  device_apply: "Aplicar la dirección",
 };

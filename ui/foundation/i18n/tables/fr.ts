@@ -1336,4 +1336,15 @@ export const fr: TextTable = {
   removal_deleting_everything: "Suppression de tout...",
   removal_delete_everything_confirm:
     "Voulez-vous vraiment tout supprimer ? Toutes les données locales et les sauvegardes dans le cloud seront effacées, mais vous resterez connecté.",
+  // The device tab's API address
+  device_api_refused:
+    "Utilisez une adresse https:// (http:// simple seulement pour cette machine).",
+  device_api_cleared: "Adresse d'API personnalisée effacée",
+  device_api_changed: "Adresse de l'API modifiée",
+  device_prod_connected: "Connecté au serveur de production !",
+  device_origin_detected: "Adresse du serveur détectée !",
+  device_origin_failed: "Impossible de détecter l'origine automatiquement.",
+  device_reset_prod: "Retour à l'adresse de production",
+  device_identity_synced: "Identité synchronisée pour {device}",
+  device_apply: "Appliquer l'adresse",
 };

@@ -1266,4 +1266,15 @@ export const hi: TextTable = {
   removal_deleting_everything: "सब कुछ हटाया जा रहा है...",
   removal_delete_everything_confirm:
     "क्या आप सच में सब कुछ हटाना चाहते हैं? इससे सारा स्थानीय डेटा और क्लाउड बैकअप मिट जाएगा, पर आप लॉग इन रहेंगे।",
+  // The device tab's API address
+  device_api_refused:
+    "https:// पता इस्तेमाल करें (सादा http:// केवल इसी मशीन के लिए)।",
+  device_api_cleared: "API ओवरराइड हटाया गया",
+  device_api_changed: "API पता बदला गया",
+  device_prod_connected: "प्रोडक्शन सर्वर से जुड़ गए!",
+  device_origin_detected: "सर्वर का पता मिल गया!",
+  device_origin_failed: "मूल पता अपने आप नहीं मिल सका।",
+  device_reset_prod: "प्रोडक्शन एंडपॉइंट पर रीसेट किया गया",
+  device_identity_synced: "{device} के लिए पहचान सिंक हुई",
+  device_apply: "पता लागू करें",
 };

@@ -1297,4 +1297,15 @@ export const ja: TextTable = {
   removal_deleting_everything: "すべて削除中...",
   removal_delete_everything_confirm:
     "本当にすべて削除しますか？ログインしたまま、端末のデータとクラウドのバックアップがすべて消えます。",
+  // The device tab's API address
+  device_api_refused:
+    "https:// のアドレスを使ってください（暗号化なしの http:// はこのマシンのみ）。",
+  device_api_cleared: "API の上書きを消去しました",
+  device_api_changed: "API アドレスを変更しました",
+  device_prod_connected: "本番サーバーに接続しました！",
+  device_origin_detected: "サーバーのアドレスを検出しました！",
+  device_origin_failed: "オリジンを自動検出できませんでした。",
+  device_reset_prod: "本番のエンドポイントに戻しました",
+  device_identity_synced: "{device} 用に ID を同期しました",
+  device_apply: "アドレスを適用",
 };

@@ -1227,4 +1227,14 @@ export const zh: TextTable = {
   removal_deleting_everything: "正在删除全部...",
   removal_delete_everything_confirm:
     "确定要删除全部吗？这将清除所有本地数据和云端备份，但会保留你的登录状态。",
+  // The device tab's API address
+  device_api_refused: "请使用 https:// 地址（普通 http:// 仅限本机）。",
+  device_api_cleared: "已清除 API 覆盖",
+  device_api_changed: "API 地址已更改",
+  device_prod_connected: "已连接到生产服务器！",
+  device_origin_detected: "已检测到服务器地址！",
+  device_origin_failed: "无法自动检测来源。",
+  device_reset_prod: "已重置为生产端点",
+  device_identity_synced: "已为 {device} 同步身份",
+  device_apply: "应用地址",
 };
