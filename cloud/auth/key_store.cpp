@@ -59,20 +59,28 @@ KeyStore::KeyStore(std::filesystem::path directory, KeyStoreSettings settings)
   rebuild_key_set();
 }
 
-void KeyStore::load() {
-  for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+std::vector<StoredKey> read_key_files(const std::filesystem::path& directory) {
+  std::vector<StoredKey> keys;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, missing)) {
     if (entry.path().extension() != ".pem") continue;
     const auto kid = entry.path().stem().string();
     const auto active = active_from_kid(kid);
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();
-    auto key = core::RsaPrivateKey::from_pem(text.str());
-    if (!active || !key) continue;  // not ours, or damaged: never sign with it
-    keys_.push_back({kid, Clock::time_point(std::chrono::seconds(*active)), *key});
+    if (!active || !core::RsaPrivateKey::from_pem(text.str())) continue;  // not ours, or damaged
+    keys.push_back({kid, *active, text.str()});
   }
-  std::sort(keys_.begin(), keys_.end(),
-            [](const Entry& a, const Entry& b) { return a.active_from < b.active_from; });
+  std::sort(keys.begin(), keys.end(),
+            [](const StoredKey& a, const StoredKey& b) { return a.active_from < b.active_from; });
+  return keys;
+}
+
+void KeyStore::load() {
+  for (const auto& stored : read_key_files(directory_))
+    keys_.push_back({stored.kid, Clock::time_point(std::chrono::seconds(stored.active_from)),
+                     *core::RsaPrivateKey::from_pem(stored.pem)});
 }
 
 KeyStore::Entry KeyStore::make_key(Clock::time_point active_from) const {

@@ -8,6 +8,7 @@
 // token it signed has expired, so rotating never signs anyone out.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,17 @@ struct KeyStoreSettings {
   // How long a retired key stays published: the longest token lifetime plus leeway.
   std::chrono::seconds keep_after_retirement{3600 + 300};
 };
+
+// A signing key as kept: its id, when it starts signing (unix seconds) and
+// the private key in PEM.
+struct StoredKey {
+  std::string kid;
+  std::int64_t active_from = 0;
+  std::string pem;
+};
+// The keys of one machine's key folder, oldest first (files that are not
+// keys of ours, or damaged, are left out); nothing is written.
+std::vector<StoredKey> read_key_files(const std::filesystem::path& directory);
 
 class KeyStore {
  public:

@@ -8,6 +8,7 @@
 #include "cloud/documents/commit_plan.hpp"
 #include "cloud/documents/indexed_shapes.hpp"
 #include "cloud/errors.hpp"
+#include "cloud/storage/postgres/pg_arrays.hpp"
 #include "cloud/storage/postgres/pg_database.hpp"
 
 namespace glimmet::cloud::documents {
@@ -17,8 +18,12 @@ using storage::Access;
 using storage::Blob;
 using storage::Value;
 using storage::Values;
+using storage::postgres::bigint_array;
+using storage::postgres::hex_bytes;
+using storage::postgres::nullable_array;
 using storage::postgres::PgConnection;
 using storage::postgres::PgResult;
+using storage::postgres::text_array;
 namespace asio = net::asio;
 
 // Commits kept in the log for instances catching up after a lost connection.
@@ -26,61 +31,6 @@ constexpr std::int64_t kLoggedCommits = 10'000;
 
 bool is_conversation(std::string_view path) {
   return path.starts_with("chats/") && path.find('/', 6) == std::string_view::npos;
-}
-
-// Array literals for unnest(): '{"a","b",NULL}'.
-void append_element(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  out.push_back('"');
-}
-
-std::string text_array(const std::vector<std::string>& items) {
-  std::string out = "{";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) out.push_back(',');
-    append_element(out, items[i]);
-  }
-  out.push_back('}');
-  return out;
-}
-
-std::string nullable_array(const std::vector<std::optional<std::string>>& items) {
-  std::string out = "{";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) out.push_back(',');
-    if (items[i])
-      append_element(out, *items[i]);
-    else
-      out.append("NULL");
-  }
-  out.push_back('}');
-  return out;
-}
-
-std::string bigint_array(const std::vector<std::int64_t>& items) {
-  std::string out = "{";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) out.push_back(',');
-    out.append(std::to_string(items[i]));
-  }
-  out.push_back('}');
-  return out;
-}
-
-// bytea elements in their hex input form.
-std::optional<std::string> hex_bytes(const std::optional<std::string>& bytes) {
-  if (!bytes) return std::nullopt;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\\x";
-  for (const unsigned char c : *bytes) {
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
 }
 
 // The documents of one transaction, read ahead; what was not read ahead is
@@ -315,85 +265,99 @@ net::awaitable<std::vector<Snapshot>> run_query(PgConnection& db, PgSource& sour
   co_return evaluate(query, rows);
 }
 
-// The composite index rows of a written document.
-struct KeyRows {
-  std::vector<std::string> shapes, paths;
-  std::vector<std::optional<std::string>> eqs, ords;
-};
-
-void add_keys(KeyRows& keys, const PlannedRow& planned) {
-  for (const auto& shape : indexed_shapes()) {
-    if (shape.collection != planned.parent) continue;
-    const auto& data = planned.row.document.data;
-    auto eq = shape_key(shape, data);
-    if (!eq) continue;
-    const auto* order = find_field(data, shape.order);
-    keys.shapes.emplace_back(shape.index);
-    keys.paths.push_back(planned.path);
-    keys.eqs.push_back(hex_bytes(*eq));
-    keys.ords.push_back(
-        hex_bytes(order ? std::optional<std::string>(order_key(*order)) : std::nullopt));
-  }
-}
-
-bool indexed_collection(const std::string& collection) {
+bool indexed_collection(std::string_view collection) {
   return std::any_of(indexed_shapes().begin(), indexed_shapes().end(),
                      [&](const IndexedShape& s) { return s.collection == collection; });
 }
 
+// Written documents and their composite index rows, as whole arrays.
+class WrittenRows {
+ public:
+  void add(const StoredDocumentRow& row, const json& data) {
+    paths_.push_back(row.path);
+    parents_.push_back(row.parent);
+    texts_.push_back(row.text);
+    created_.push_back(row.create_time);
+    updated_.push_back(row.update_time);
+    versions_.push_back(row.version);
+    creators_.push_back(row.creator);
+    if (!indexed_collection(row.parent)) return;
+    indexed_.push_back(row.path);
+    for (const auto& shape : indexed_shapes()) {
+      if (shape.collection != row.parent) continue;
+      auto eq = shape_key(shape, data);
+      if (!eq) continue;
+      const auto* order = find_field(data, shape.order);
+      key_shapes_.emplace_back(shape.index);
+      key_paths_.push_back(row.path);
+      key_eqs_.push_back(hex_bytes(*eq));
+      key_ords_.push_back(
+          hex_bytes(order ? std::optional<std::string>(order_key(*order)) : std::nullopt));
+    }
+  }
+
+  net::awaitable<void> write(PgConnection& db) const {
+    if (!paths_.empty()) {
+      auto writing = db.query(
+          "INSERT INTO documents(path, parent, data, create_time, update_time, version, creator) "
+          "SELECT * FROM unnest(?1::text[], ?2::text[], ?3::text[], ?4::bigint[], ?5::bigint[], "
+          "?6::bigint[], ?7::text[]) ON CONFLICT (path) DO UPDATE SET data = excluded.data, "
+          "update_time = excluded.update_time, version = excluded.version",
+          {text_array(paths_), text_array(parents_), text_array(texts_), bigint_array(created_),
+           bigint_array(updated_), bigint_array(versions_), nullable_array(creators_)});
+      co_await std::move(writing);
+    }
+    if (!indexed_.empty()) {
+      auto clearing = db.query("DELETE FROM document_keys WHERE path = ANY(?1::text[])",
+                               {text_array(indexed_)});
+      co_await std::move(clearing);
+    }
+    if (!key_paths_.empty()) {
+      auto keying = db.query(
+          "INSERT INTO document_keys(shape, path, eq, ord) "
+          "SELECT * FROM unnest(?1::text[], ?2::text[], ?3::bytea[], ?4::bytea[])",
+          {text_array(key_shapes_), text_array(key_paths_), nullable_array(key_eqs_),
+           nullable_array(key_ords_)});
+      co_await std::move(keying);
+    }
+  }
+
+ private:
+  std::vector<std::string> paths_, parents_, texts_, indexed_, key_shapes_, key_paths_;
+  std::vector<std::int64_t> created_, updated_, versions_;
+  std::vector<std::optional<std::string>> creators_, key_eqs_, key_ords_;
+};
+
 net::awaitable<void> write_plan(PgConnection& db, const CommitPlan& plan, std::int64_t version) {
-  std::vector<std::string> removed, paths, parents, texts, indexed;
-  std::vector<std::int64_t> created, updated, versions;
-  std::vector<std::optional<std::string>> creators;
-  KeyRows keys;
+  std::vector<std::string> removed;
+  WrittenRows written;
   for (const auto& planned : plan.rows) {
     if (planned.removed) {
       removed.push_back(planned.path);
       continue;
     }
-    paths.push_back(planned.path);
-    parents.push_back(planned.parent);
-    texts.push_back(planned.row.text);
-    created.push_back(planned.row.create_time);
-    updated.push_back(planned.row.update_time);
-    versions.push_back(version);
-    creators.push_back(planned.row.document.creator);
-    if (indexed_collection(planned.parent)) {
-      indexed.push_back(planned.path);
-      add_keys(keys, planned);
-    }
+    written.add({planned.path, planned.parent, planned.row.text, planned.row.document.creator,
+                 planned.row.create_time, planned.row.update_time, version},
+                planned.row.document.data);
   }
   if (!removed.empty()) {
     auto deleting =
         db.query("DELETE FROM documents WHERE path = ANY(?1::text[])", {text_array(removed)});
     co_await std::move(deleting);
   }
-  if (!paths.empty()) {
-    auto writing = db.query(
-        "INSERT INTO documents(path, parent, data, create_time, update_time, version, creator) "
-        "SELECT * FROM unnest(?1::text[], ?2::text[], ?3::text[], ?4::bigint[], ?5::bigint[], "
-        "?6::bigint[], ?7::text[]) ON CONFLICT (path) DO UPDATE SET data = excluded.data, "
-        "update_time = excluded.update_time, version = excluded.version",
-        {text_array(paths), text_array(parents), text_array(texts), bigint_array(created),
-         bigint_array(updated), bigint_array(versions), nullable_array(creators)});
-    co_await std::move(writing);
-  }
-  if (!indexed.empty()) {
-    auto clearing =
-        db.query("DELETE FROM document_keys WHERE path = ANY(?1::text[])", {text_array(indexed)});
-    co_await std::move(clearing);
-  }
-  if (!keys.paths.empty()) {
-    auto keying = db.query(
-        "INSERT INTO document_keys(shape, path, eq, ord) "
-        "SELECT * FROM unnest(?1::text[], ?2::text[], ?3::bytea[], ?4::bytea[])",
-        {text_array(keys.shapes), text_array(keys.paths), nullable_array(keys.eqs),
-         nullable_array(keys.ords)});
-    co_await std::move(keying);
-  }
+  auto writing = written.write(db);
+  co_await std::move(writing);
 }
 
 }  // namespace
+
+net::awaitable<void> write_documents(PgConnection& db, std::vector<StoredDocumentRow> rows_in) {
+  const auto rows = std::move(rows_in);
+  WrittenRows written;
+  for (const auto& row : rows) written.add(row, json::parse(row.text));
+  auto writing = written.write(db);
+  co_await std::move(writing);
+}
 
 PgDocuments::PgDocuments(storage::postgres::PgDatabase& database) : database_(database) {}
 

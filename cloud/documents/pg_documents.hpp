@@ -7,13 +7,37 @@
 // writes it with a few statements over whole arrays, logs what it touched
 // and announces its version on the database's channel.
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "cloud/documents/document_backend.hpp"
 
 namespace glimmet::cloud::storage::postgres {
+class PgConnection;
 class PgDatabase;
-}
+}  // namespace glimmet::cloud::storage::postgres
 
 namespace glimmet::cloud::documents {
+
+// One stored document: its JSON text, who created it, its times (nanoseconds
+// since the epoch) and the commit that last wrote it.
+struct StoredDocumentRow {
+  std::string path;
+  std::string parent;
+  std::string text;
+  std::optional<std::string> creator;
+  std::int64_t create_time = 0;
+  std::int64_t update_time = 0;
+  std::int64_t version = 0;
+};
+
+// Writes documents as they stand (their own times and versions) with their
+// composite index rows, in the caller's transaction: a copy from another
+// database.
+net::awaitable<void> write_documents(storage::postgres::PgConnection& db,
+                                     std::vector<StoredDocumentRow> rows);
 
 class PgDocuments : public DocumentBackend {
  public:

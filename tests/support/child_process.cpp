@@ -89,4 +89,15 @@ void ChildProcess::stop(int signal) {
   if (drainer_.joinable()) drainer_.join();
 }
 
+int ChildProcess::wait_exit() {
+  int status = 0;
+  if (pid_ > 0) {
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+  if (drainer_.joinable()) drainer_.join();
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
 }  // namespace glimmet::testing

@@ -43,6 +43,9 @@ class ChildProcess {
   std::string output() const;
   // Sends `signal` and waits for the child to end (SIGKILL: a crash).
   void stop(int signal);
+  // Waits for the child to end by itself; its exit code (128 + the signal
+  // that ended it).
+  int wait_exit();
   bool running() const { return pid_ > 0; }
 
  private:
