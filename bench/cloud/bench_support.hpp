@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -104,6 +105,16 @@ inline json chat_list_query(const std::string& uid, std::optional<int> limit = s
                 {"orderBy", {{{"field", "updatedAt"}, {"direction", "desc"}}}}};
   if (limit) query["limit"] = *limit;
   return query;
+}
+
+// A service that hundreds of guests sign in to within seconds, on the
+// PostgreSQL database `url` ("": SQLite).
+inline std::function<void(cloud::CloudConfig&)> many_guests(const std::string& url) {
+  return [url](cloud::CloudConfig& c) {
+    c.database_url = url;
+    c.guests_per_address_per_minute = 0;
+    c.guests_per_minute = 0;
+  };
 }
 
 inline void print_row(const std::string& name, const std::string& cloud, const std::string& raw) {

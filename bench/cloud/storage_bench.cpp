@@ -16,6 +16,7 @@
 #include <future>
 #include <list>
 
+#include "bench/cloud/bench_cluster.hpp"
 #include "bench/cloud/bench_support.hpp"
 #include "cloud/tests/test_database.hpp"
 
@@ -23,28 +24,6 @@ using namespace glimmet;
 using namespace glimmet::bench;
 
 namespace {
-
-// A durable cluster of the run's own.
-class Cluster {
- public:
-  Cluster() { script("start", " durable"); }
-  ~Cluster() { script("stop", ""); }
-  // A schema of its own for one configuration.
-  std::string database() {
-    ::setenv("CLOUD_TEST_POSTGRES", folder_.path().c_str(), 1);
-    schemas_.emplace_back("glimmet-bench-schema");
-    return cloud::testing::database_url_for(schemas_.back().path());
-  }
-
- private:
-  void script(const char* command, const char* extra) const {
-    const auto line = std::string(GLIMMET_SOURCE_DIR) + "/tests/support/postgres-cluster " +
-                      command + " '" + folder_.path().string() + "'" + extra;
-    if (std::system(line.c_str()) != 0) throw std::runtime_error("postgres-cluster failed");
-  }
-  cloud::testing::TempFolder folder_{"glimmet-bench-cluster"};
-  std::list<cloud::testing::TempFolder> schemas_;
-};
 
 struct Figures {
   double single_rate = 0, single_p50 = 0, single_p99 = 0;
@@ -124,29 +103,21 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_NOFILE, &limit);
   spdlog::set_level(spdlog::level::warn);
 
-  // Hundreds of guests sign in within seconds here.
-  const auto settings = [](const std::string& url) {
-    return [url](cloud::CloudConfig& c) {
-      c.database_url = url;
-      c.guests_per_address_per_minute = 0;
-      c.guests_per_minute = 0;
-    };
-  };
   Figures sqlite, postgres, two;
   {
-    cloud::testing::CloudHarness one(settings(""));
+    cloud::testing::CloudHarness one(many_guests(""));
     sqlite = measure({&one}, rounds);
   }
   Cluster cluster;
   {
     const auto url = cluster.database();
-    cloud::testing::CloudHarness one(settings(url));
+    cloud::testing::CloudHarness one(many_guests(url));
     postgres = measure({&one}, rounds);
   }
   {
     const auto url = cluster.database();
-    cloud::testing::CloudHarness a(settings(url));
-    cloud::testing::CloudHarness b(settings(url));
+    cloud::testing::CloudHarness a(many_guests(url));
+    cloud::testing::CloudHarness b(many_guests(url));
     two = measure({&a, &b}, rounds);
   }
 
