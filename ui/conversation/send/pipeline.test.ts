@@ -246,6 +246,14 @@ describe("send pipeline", { timeout: 30_000 }, () => {
     w.routes.calls.slice(1).forEach((call) => call.answer("too late"));
     await sending;
     expect(shown(w).some((m) => m.content === "too late")).toBe(false);
+    // Flash's reply is written in the background once it shows.
+    await eventually(
+      () =>
+        w.lines.some(
+          (l) => l.startsWith("SEND STEP 16.1 END") && l.endsWith("(flash)"),
+        ),
+      "flash's reply stored",
+    );
     const records = await storedMessages(w.client, chatId);
     const ai = records.filter((r) => r["role"] === "ai");
     expect(ai.filter((r) => r["status"] === "loading")).toHaveLength(9);
