@@ -140,10 +140,14 @@ awaitable<bool> write_pieces(beast::tcp_stream& stream, const FakeResponse& repl
   bool finished = true;
   for (const auto& piece : reply.pieces) {
     if (piece.gate) piece.gate->on_open(stream.get_executor(), [watch] { watch->wake.cancel(); });
-    while (!watch->gone && (piece.delay.count() > 0 || (piece.gate && !piece.gate->is_open()))) {
-      watch->wake.expires_after(piece.gate ? std::chrono::hours(1) : piece.delay);
+    // The piece's delay first, then its gate, if it has one.
+    if (!watch->gone && piece.delay.count() > 0) {
+      watch->wake.expires_after(piece.delay);
       co_await watch->wake.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-      if (!piece.gate) break;
+    }
+    while (!watch->gone && piece.gate && !piece.gate->is_open()) {
+      watch->wake.expires_after(std::chrono::hours(1));
+      co_await watch->wake.async_wait(asio::redirect_error(asio::use_awaitable, ec));
     }
     if (watch->gone) {
       finished = false;

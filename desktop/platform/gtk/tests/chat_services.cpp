@@ -36,16 +36,32 @@ ChatServices::ChatServices(const std::string& static_dir,
     : fakes_({"chat-user", "--providers"}),
       server_(server_settings(fakes_, static_dir, more_settings)) {}
 
-void ChatServices::stream_reply(const std::string& fake, const std::vector<std::string>& texts,
-                                int delay_ms) const {
-  const auto control = fakes_.settings().at("FAKES_CONTROL_URL");  // http://127.0.0.1:<port>
-  const auto port = static_cast<unsigned short>(std::stoi(control.substr(control.rfind(':') + 1)));
+namespace {
+
+// Posts to the fakes' control endpoint; throws unless it answers 200.
+void control(const glimmet::testing::FakesProcess& fakes, const std::string& target,
+             const std::string& body) {
+  const auto url = fakes.settings().at("FAKES_CONTROL_URL");  // http://127.0.0.1:<port>
+  const auto port = static_cast<unsigned short>(std::stoi(url.substr(url.rfind(':') + 1)));
   glimmet::testing::Request request;
   request.method = "POST";
-  request.target = "/script/" + fake;
-  request.body = nlohmann::json{{"stream", {{"texts", texts}, {"delayMs", delay_ms}}}}.dump();
+  request.target = target;
+  request.body = body;
   if (glimmet::testing::http_request(port, request).status != 200)
-    throw std::runtime_error("the " + fake + " fake refused its script");
+    throw std::runtime_error("the fakes refused " + target);
+}
+
+}  // namespace
+
+void ChatServices::stream_reply(const std::string& fake, const std::vector<std::string>& texts,
+                                int delay_ms, bool hold_last) const {
+  control(fakes_, "/script/" + fake,
+          nlohmann::json{{"stream", {{"texts", texts}, {"delayMs", delay_ms}, {"hold", hold_last}}}}
+              .dump());
+}
+
+void ChatServices::release(const std::string& fake) const {
+  control(fakes_, "/release/" + fake, "");
 }
 
 }  // namespace glimmet::platform::gtk::testing

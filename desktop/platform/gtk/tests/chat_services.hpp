@@ -22,9 +22,12 @@ class ChatServices {
   std::string origin() const { return server_.origin(); }
   std::string server_output() const { return server_.output(); }
   // Queues a streamed reply on one provider fake ("gemini", "openai", ...):
-  // `texts` one event each, `delay_ms` apart.
-  void stream_reply(const std::string& fake, const std::vector<std::string>& texts,
-                    int delay_ms) const;
+  // `texts` one event each, `delay_ms` apart; with `hold_last` the last
+  // one waits until `release(fake)`.
+  void stream_reply(const std::string& fake, const std::vector<std::string>& texts, int delay_ms,
+                    bool hold_last = false) const;
+  // Lets every held stream of `fake` send its last event.
+  void release(const std::string& fake) const;
   // The API service goes away (its data kept) and comes back on the same address.
   void halt_server() { server_.halt(); }
   void restart_server() { server_.again(); }

@@ -84,9 +84,11 @@ const std::string kWatchStreams = R"JS(
   return true;
 )JS";
 
-// The personas whose cards showed part of their reply, in order.
+// The personas whose cards showed part of their reply, in order, once all
+// ten have.
 const std::string kStreamedSeen = R"JS(
-  return {seen: Object.keys(window.streamedSeen ?? {}).sort().join()};
+  const seen = Object.keys(window.streamedSeen ?? {}).sort();
+  return seen.length < 10 ? null : {seen: seen.join()};
 )JS";
 
 // Each persona's provider fake streams its reply, a word at a time, in its
@@ -186,11 +188,15 @@ TEST(DesktopChat, SignsUpChatsWithTenPersonasAndStartsANewChatFromTheMenu) {
                   !!input && !input.disabled &&
                   !!document.querySelector('[data-area]')?.textContent.includes('Welcome Ada');
               )JS"));
-  for (const auto& [fake, texts] : kStreams) services.stream_reply(fake, texts, 300);
+  // Each reply's last piece waits until every card has shown the pieces
+  // before it, however slowly the page draws.
+  for (const auto& [fake, texts] : kStreams) services.stream_reply(fake, texts, 300, true);
   script.step("cards watched", watching.until(script, kWatchStreams));
   script.step("prompt sent", sent.until(script, send_once(kPrompt)));
+  script.step("each reply shown as it was written", streamed.until(script, kStreamedSeen), [&] {
+    for (const auto& [fake, texts] : kStreams) services.release(fake);
+  });
   script.step("ten reply cards filled", replies.until(script, kSettledTurn));
-  script.step("each reply shown as it was written", streamed.until(script, kStreamedSeen));
   script.step("chat drawn", chat_drawn.until(script, kPageDrawn));
   script.step("chat in the window", after_polls(3), [&] {
     chat_shot_saved =
