@@ -169,6 +169,12 @@ net::awaitable<PgDatabase::Lease> PgDatabase::acquire() {
       try {
         auto opening = PgConnection::open(executor(), url_);
         connection = co_await std::move(opening);
+        // Each statement is planned for its own values. A plan kept from when
+        // a table was small (a scan of a few pages) would otherwise stay until
+        // the table is next analysed, and every commit would read the whole
+        // table to find its documents.
+        auto tuning = connection->execute("SET plan_cache_mode = force_custom_plan");
+        co_await std::move(tuning);
       } catch (...) {
         failure = std::current_exception();
       }
