@@ -5,6 +5,7 @@
  */
 import { lazy, type ComponentType, type LazyExoticComponent } from "react";
 import type { CardBodyProps } from "./cardBodyProps.ts";
+import type { TextKey } from "../foundation/i18n/translate.ts";
 import type { CardType } from "./catalogue/types.ts";
 
 export type { CardBodyProps };
@@ -24,11 +25,11 @@ export const CARD_BODIES: Readonly<Partial<Record<CardType, CardBody>>> = {
 
 /**
  * What a card says while its body's chunk loads: the card's own loading
- * text, so the person sees it at once, not after the chunk arrives.
+ * text (a table key), so the person sees it at once, not after the chunk arrives.
  */
-export const CARD_LOADING: Readonly<Partial<Record<CardType, string>>> = {
-  Weather: "Pinging Weather Uplink...",
-  Music: "Syncing music metadata...",
-  Movies: "Decrypting Cinema Database...",
-  Sports: "Syncing Arena Uplink...",
+export const CARD_LOADING: Readonly<Partial<Record<CardType, TextKey>>> = {
+  Weather: "tool_loading_weather",
+  Music: "tool_loading_music",
+  Movies: "tool_loading_movies",
+  Sports: "tool_loading_sports",
 };

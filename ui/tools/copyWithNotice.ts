@@ -3,7 +3,12 @@
  * answered: the success notice when it took the text, the failure's own
  * message when it did not.
  */
-import { notices, type NoticeInput } from "../foundation/notices/notices.ts";
+import type { TextKey } from "../foundation/i18n/translate.ts";
+import {
+  localText,
+  notices,
+  type NoticeInput,
+} from "../foundation/notices/notices.ts";
 import { writeClipboardText } from "../foundation/platform/clipboard.ts";
 
 export interface CopyDeps {
@@ -13,24 +18,23 @@ export interface CopyDeps {
 
 export async function copyWithNotice(
   text: string,
-  success: string,
+  success: TextKey,
   deps: CopyDeps = {},
 ): Promise<boolean> {
   const write = deps.write ?? ((t: string) => writeClipboardText(t));
   const notify = deps.notify ?? ((n: NoticeInput) => void notices.show(n));
   try {
     await write(text);
-    notify({ kind: "success", text: success });
+    notify({ kind: "success", ...localText(success) });
     return true;
   } catch (error) {
     console.error("Clipboard write failed:", error);
-    notify({
-      kind: "error",
-      text:
-        error instanceof Error && error.message
-          ? error.message
-          : "Could not copy to the clipboard.",
-    });
+    // The clipboard's own message is shown as it came.
+    notify(
+      error instanceof Error && error.message
+        ? { kind: "error", text: error.message }
+        : { kind: "error", ...localText("tool_copy_failed") },
+    );
     return false;
   }
 }

@@ -8,7 +8,8 @@ import {
   within,
 } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import { notices } from "../foundation/notices/notices.ts";
+import { loadLanguage } from "../foundation/i18n/translate.ts";
+import { noticeText, notices } from "../foundation/notices/notices.ts";
 import { ConversationMessages } from "../conversation/view/ConversationMessages.tsx";
 import type { ShownMessage } from "../conversation/view/viewTypes.ts";
 import type { CardEntry, Catalogue } from "./catalogue/types.ts";
@@ -58,12 +59,14 @@ function Conversation(props: {
   options?: ToolCardsOptions;
   typing?: boolean;
   onAskArmy?: (prompt: string) => void;
+  language?: string;
 }) {
-  const cards = useToolCards("en", props.options);
+  const language = props.language ?? "en";
+  const cards = useToolCards(language, props.options);
   return (
     <ConversationMessages
       messages={props.messages}
-      language="en"
+      language={language}
       administrator={false}
       typing={props.typing ?? false}
       onRetry={() => undefined}
@@ -90,6 +93,32 @@ describe("card turns in the conversation", () => {
     ).toBeTruthy();
     expect(document.body.textContent).not.toContain("[SMART_CARD]");
     expect(document.querySelectorAll("[data-reply-card]")).toHaveLength(0);
+  });
+
+  it("speaks the chosen language on its frame, body and notices", async () => {
+    await loadLanguage("ja");
+    const write = vi.fn(() => Promise.resolve());
+    vi.stubGlobal("navigator", {
+      ...navigator,
+      clipboard: { writeText: write },
+    });
+    render(
+      <Conversation messages={[user("calc 2+2*3"), marker()]} language="ja" />,
+    );
+    const panel = screen.getByRole("region", { name: "Glimmet 数学ソルバー" });
+    expect(await within(panel).findByText("計算結果", {}, LOADED)).toBeTruthy();
+    fireEvent.click(
+      within(panel).getByRole("button", { name: "途中式を表示" }),
+    );
+    expect(within(panel).getByRole("region", { name: "途中式" })).toBeTruthy();
+    fireEvent.click(
+      within(panel).getByRole("button", { name: "結果をコピー" }),
+    );
+    await waitFor(() =>
+      expect(notices.list().map((n) => noticeText(n, "ja"))).toEqual([
+        "計算結果をクリップボードにコピーしました！",
+      ]),
+    );
   });
 
   it("opens a prompt to the army and back, keeping marker-only turns on their card", async () => {

@@ -1,4 +1,5 @@
 import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { translator } from "../../foundation/i18n/translate.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import { copyWithNotice } from "../copyWithNotice.ts";
 import { solve } from "./solve.ts";
@@ -6,7 +7,8 @@ import { solve } from "./solve.ts";
 const COPIED_MS = 2_000;
 
 /** The calculator's body: the expression read, its result and the worked steps. */
-export default function CalculatorCard({ prompt }: CardBodyProps) {
+export default function CalculatorCard({ prompt, language }: CardBodyProps) {
+  const t = translator(language);
   const solution = useMemo(() => solve(prompt), [prompt]);
   const [stepsOpen, setStepsOpen] = useState(false);
   const [copied, setCopied] = useState(false);
@@ -20,10 +22,7 @@ export default function CalculatorCard({ prompt }: CardBodyProps) {
   );
 
   const copy = async () => {
-    const done = await copyWithNotice(
-      solution.result,
-      "Copied mathematical result to clipboard!",
-    );
+    const done = await copyWithNotice(solution.result, "tool_calc_copied");
     if (!done) return;
     setCopied(true);
     if (timer.current) clearTimeout(timer.current);
@@ -34,7 +33,7 @@ export default function CalculatorCard({ prompt }: CardBodyProps) {
     <div className="space-y-3" data-solver-mode={solution.mode}>
       <div>
         <p className="text-xs font-semibold tracking-wide text-slate-500 uppercase dark:text-slate-400">
-          Mathematical Input
+          {t("tool_calc_input")}
         </p>
         <p className="font-mono text-lg break-words" data-calc-expression>
           {solution.expression}
@@ -42,7 +41,7 @@ export default function CalculatorCard({ prompt }: CardBodyProps) {
       </div>
       <div>
         <p className="text-xs font-semibold tracking-wide text-slate-500 uppercase dark:text-slate-400">
-          Resolved Result
+          {t("tool_calc_result")}
         </p>
         <p
           className="font-mono text-2xl font-bold break-words text-indigo-700 dark:text-indigo-300"
@@ -56,7 +55,7 @@ export default function CalculatorCard({ prompt }: CardBodyProps) {
       </div>
       <div className="flex flex-wrap gap-2">
         <button type="button" className="btn-secondary" onClick={copy}>
-          {copied ? "Copied!" : "Copy Result"}
+          {copied ? t("tool_copied") : t("tool_calc_copy")}
         </button>
         <button
           type="button"
@@ -65,16 +64,16 @@ export default function CalculatorCard({ prompt }: CardBodyProps) {
           aria-controls={stepsId}
           onClick={() => setStepsOpen((open) => !open)}
         >
-          {stepsOpen ? "Hide Steps" : "Show Steps"}
+          {stepsOpen ? t("tool_calc_hide_steps") : t("tool_calc_show_steps")}
         </button>
       </div>
       {stepsOpen ? (
         <section
           id={stepsId}
-          aria-label="Mathematical Steps"
+          aria-label={t("tool_calc_steps")}
           className="rounded-xl bg-slate-100 p-3 dark:bg-slate-800"
         >
-          <h4 className="mb-2 text-sm font-bold">Mathematical Steps</h4>
+          <h4 className="mb-2 text-sm font-bold">{t("tool_calc_steps")}</h4>
           <ol className="space-y-1 font-mono text-sm whitespace-pre-wrap">
             {solution.steps.map((step, at) => (
               <li key={at}>

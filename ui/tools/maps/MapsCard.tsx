@@ -217,7 +217,7 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
           onClick={() =>
             void copyWithNotice(
               state.destinationName,
-              "Destination address copied!",
+              "tool_maps_address_copied",
             )
           }
         >

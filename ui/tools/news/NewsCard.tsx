@@ -1,4 +1,5 @@
 import { useId, useState } from "react";
+import { fill, translator } from "../../foundation/i18n/translate.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import { copyWithNotice } from "../copyWithNotice.ts";
 import { webAddress } from "../media/links.ts";
@@ -8,6 +9,7 @@ import type { Article } from "./newsRanking.ts";
 import { lookUpNewsHere, newsMemo } from "./newsWindow.ts";
 
 const MORE_COUNT = 5;
+type Translate = ReturnType<typeof translator>;
 
 function Headline({ article }: { article: Article }) {
   const href = webAddress(article.link);
@@ -25,7 +27,7 @@ function Headline({ article }: { article: Article }) {
   );
 }
 
-function Byline({ article }: { article: Article }) {
+function Byline({ article, t }: { article: Article; t: Translate }) {
   return (
     <p className="flex items-center gap-2 text-xs text-slate-500 dark:text-slate-400">
       <Picture
@@ -34,18 +36,22 @@ function Byline({ article }: { article: Article }) {
         className="h-4 w-4 rounded-sm"
         fallback={null}
       />
-      <span>{article.source || "Unknown source"}</span>
+      <span>{article.source || t("tool_news_unknown_source")}</span>
       {article.time ? <span>· {article.time}</span> : null}
     </p>
   );
 }
 
-const summary = (a: Article) =>
+const summary = (a: Article, t: Translate) =>
   a.description ||
-  `This report from ${a.source || "the newsroom"} covers: "${a.title}". Read the full coverage to get the latest insights, background analysis, and real-time updates as the story unfolds.`;
+  fill(t("tool_news_summary"), {
+    source: a.source || t("tool_news_newsroom"),
+    title: a.title,
+  });
 
 /** The news card: the topic's headlines from the news feed, best first. */
-export default function NewsCard({ prompt }: CardBodyProps) {
+export default function NewsCard({ prompt, language }: CardBodyProps) {
+  const t = translator(language);
   const result = useLookup(newsMemo, prompt, () => lookUpNewsHere(prompt));
   const [open, setOpen] = useState(false);
   const moreId = useId();
@@ -54,7 +60,7 @@ export default function NewsCard({ prompt }: CardBodyProps) {
     return (
       <div
         role="status"
-        aria-label="Loading headlines"
+        aria-label={t("tool_news_loading")}
         className="space-y-2"
         data-news-loading
       >
@@ -67,11 +73,8 @@ export default function NewsCard({ prompt }: CardBodyProps) {
   if (!first)
     return (
       <div className="space-y-1" data-news-offline>
-        <p className="font-bold">News Dispatch Offline</p>
-        <p className="text-sm">
-          No live articles are currently available for this query. Please check
-          your internet connection or try searching for another topic.
-        </p>
+        <p className="font-bold">{t("tool_news_offline")}</p>
+        <p className="text-sm">{t("tool_news_offline_text")}</p>
       </div>
     );
   const more = rest.slice(0, MORE_COUNT);
@@ -80,13 +83,13 @@ export default function NewsCard({ prompt }: CardBodyProps) {
       <h4 className="text-lg font-bold">{result.topic.title}</h4>
       <article className="space-y-1 rounded-xl bg-slate-100 p-3 dark:bg-slate-800">
         <div className="flex items-center justify-between gap-2">
-          <Byline article={first} />
+          <Byline article={first} t={t} />
           <span className="rounded-full bg-red-100 px-2 py-0.5 text-xs font-bold text-red-800 dark:bg-red-950 dark:text-red-200">
-            Live Feed
+            {t("tool_news_live")}
           </span>
         </div>
         <Headline article={first} />
-        <p className="text-sm">{summary(first)}</p>
+        <p className="text-sm">{summary(first, t)}</p>
       </article>
       <div className="flex flex-wrap gap-2">
         {more.length > 0 ? (
@@ -97,16 +100,16 @@ export default function NewsCard({ prompt }: CardBodyProps) {
             aria-controls={moreId}
             onClick={() => setOpen((o) => !o)}
           >
-            {open ? "Collapse Story" : "Full Coverage"}
+            {open ? t("tool_news_collapse") : t("tool_news_full")}
           </button>
         ) : null}
         <button
           type="button"
           className="btn-secondary"
-          title="Share article"
-          aria-label="Share article"
+          title={t("tool_news_share")}
+          aria-label={t("tool_news_share")}
           onClick={() =>
-            void copyWithNotice(first.link, "Article link copied!")
+            void copyWithNotice(first.link, "tool_news_link_copied")
           }
         >
           🔗
@@ -114,11 +117,11 @@ export default function NewsCard({ prompt }: CardBodyProps) {
       </div>
       {open ? (
         <section id={moreId} className="space-y-2">
-          <h5 className="text-sm font-semibold">More Live Coverage</h5>
+          <h5 className="text-sm font-semibold">{t("tool_news_more")}</h5>
           <ul className="space-y-2">
             {more.map((a, i) => (
               <li key={`${a.link}-${i}`} className="space-y-0.5">
-                <Byline article={a} />
+                <Byline article={a} t={t} />
                 <Headline article={a} />
               </li>
             ))}

@@ -1,5 +1,5 @@
 import { Suspense, useId, useState } from "react";
-import { translate } from "../../foundation/i18n/translate.ts";
+import { translator } from "../../foundation/i18n/translate.ts";
 import { CARD_BODIES, CARD_LOADING } from "../cardBodies.ts";
 import {
   RESOLVER,
@@ -31,8 +31,7 @@ export function CardPanel(props: CardPanelProps) {
   const [targetCategory, setTargetCategory] = useState<string>();
   const [allowed, setAllowed] = useState<readonly string[] | null>(null);
   const titleId = useId();
-  const t = (key: "smart_card_actions" | "btn_change_card" | "btn_ask_army") =>
-    translate(key, props.language);
+  const t = translator(props.language);
 
   const frame = PANEL_FRAMES[shown];
   const resolverOptions = props.candidates.filter(
@@ -55,10 +54,10 @@ export function CardPanel(props: CardPanelProps) {
         </span>
         <div className="min-w-0 flex-1">
           <h3 id={titleId} className="font-bold">
-            {frame.title}
+            {t(frame.title)}
           </h3>
           <p className="text-xs text-slate-500 dark:text-slate-400">
-            {frame.subtitle}
+            {t(frame.subtitle)}
           </p>
         </div>
         <span className="rounded-full bg-indigo-100 px-2 py-0.5 text-xs font-bold text-indigo-800 dark:bg-indigo-950 dark:text-indigo-200">
@@ -70,6 +69,7 @@ export function CardPanel(props: CardPanelProps) {
         <ResolverList
           prompt={props.prompt}
           options={resolverOptions}
+          language={props.language}
           onChoose={(candidate) => {
             setShown(candidate.cardType);
             setTargetCategory(candidate.targetCategory);
@@ -79,7 +79,7 @@ export function CardPanel(props: CardPanelProps) {
         <Suspense
           fallback={
             <p role="status" className="text-sm text-slate-500">
-              {CARD_LOADING[shown as CardType] ?? "Loading card…"}
+              {t(CARD_LOADING[shown as CardType] ?? "tool_loading_card")}
             </p>
           }
         >
@@ -116,7 +116,7 @@ export function CardPanel(props: CardPanelProps) {
             type="button"
             className="btn-primary"
             disabled={props.busy}
-            title={props.busy ? "Wait for the current answer first" : undefined}
+            title={props.busy ? t("tool_wait_answer") : undefined}
             onClick={props.onAskArmy}
           >
             {t("btn_ask_army")}

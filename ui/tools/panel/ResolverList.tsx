@@ -1,20 +1,28 @@
+import { fill, translator } from "../../foundation/i18n/translate.ts";
 import type { Candidate } from "../catalogue/types.ts";
 import { splitResolverLabel } from "./panelFrames.ts";
 
 export interface ResolverListProps {
   prompt: string;
   options: readonly Candidate[];
+  language: string;
   onChoose: (candidate: Candidate) => void;
 }
 
 /** The resolver's body: one button per card the prompt may mean. */
-export function ResolverList({ prompt, options, onChoose }: ResolverListProps) {
+export function ResolverList({
+  prompt,
+  options,
+  language,
+  onChoose,
+}: ResolverListProps) {
+  const t = translator(language);
   return (
     <div className="space-y-2">
-      <p className="font-bold">Ambiguity Arbitrated</p>
+      <p className="font-bold">{t("tool_resolver_heading")}</p>
       <p className="text-sm break-words">"{prompt}"</p>
       <p className="text-sm text-slate-600 dark:text-slate-300">
-        Select your intended destination category:
+        {t("tool_resolver_pick")}
       </p>
       <ul className="space-y-2">
         {options.map((candidate) => {
@@ -34,7 +42,10 @@ export function ResolverList({ prompt, options, onChoose }: ResolverListProps) {
                     {text}
                   </span>
                   <span className="block text-xs text-slate-500 dark:text-slate-400">
-                    Resolve to {candidate.name} · {candidate.matchingReason}
+                    {fill(t("tool_resolver_to"), {
+                      name: candidate.name,
+                      reason: candidate.matchingReason,
+                    })}
                   </span>
                 </span>
               </button>

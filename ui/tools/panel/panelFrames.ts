@@ -1,57 +1,58 @@
-/** The card panel's frame for each panel type: icon, title and subtitle. */
+/** The card panel's frame for each panel type: icon, title and subtitle (table keys). */
+import type { TextKey } from "../../foundation/i18n/translate.ts";
 import type { PanelType } from "../catalogue/types.ts";
 
 export interface PanelFrame {
   readonly icon: string;
-  readonly title: string;
-  readonly subtitle: string;
+  readonly title: TextKey;
+  readonly subtitle: TextKey;
 }
 
 export const PANEL_FRAMES: Readonly<Record<PanelType, PanelFrame>> = {
   IntentResolver: {
     icon: "🧭",
-    title: "Intent Resolver",
-    subtitle: "Smart Card Arbitration",
+    title: "tool_frame_resolver_title",
+    subtitle: "tool_frame_resolver_subtitle",
   },
   Calculator: {
     icon: "🧮",
-    title: "Glimmet Math Solver",
-    subtitle: "Algebra Core Engine",
+    title: "tool_frame_calculator_title",
+    subtitle: "tool_frame_calculator_subtitle",
   },
   Weather: {
     icon: "🌤️",
-    title: "Dynamic Radar Feed",
-    subtitle: "Atmospheric Forecast",
+    title: "tool_frame_weather_title",
+    subtitle: "tool_frame_weather_subtitle",
   },
   Time: {
     icon: "⏰",
-    title: "World Chronometer",
-    subtitle: "Real-time Timezone Matrix",
+    title: "tool_frame_time_title",
+    subtitle: "tool_frame_time_subtitle",
   },
   News: {
     icon: "📰",
-    title: "Universal Dispatch",
-    subtitle: "Wire Agency Headlines",
+    title: "tool_frame_news_title",
+    subtitle: "tool_frame_news_subtitle",
   },
   Music: {
     icon: "🎵",
-    title: "Sonic Transceiver",
-    subtitle: "Embedded Sound Node",
+    title: "tool_frame_music_title",
+    subtitle: "tool_frame_music_subtitle",
   },
   Sports: {
     icon: "🏆",
-    title: "Match Tracker Unit",
-    subtitle: "Swarm Arena Dashboard",
+    title: "tool_frame_sports_title",
+    subtitle: "tool_frame_sports_subtitle",
   },
   Maps: {
     icon: "🗺️",
-    title: "GeoLocation Uplink",
-    subtitle: "Navigation Gateway",
+    title: "tool_frame_maps_title",
+    subtitle: "tool_frame_maps_subtitle",
   },
   Movies: {
     icon: "🎬",
-    title: "Swarm Cineplex",
-    subtitle: "Screening Manifest",
+    title: "tool_frame_movies_title",
+    subtitle: "tool_frame_movies_subtitle",
   },
 };
 

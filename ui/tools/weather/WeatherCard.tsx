@@ -1,4 +1,9 @@
 import { useId, useState, type FormEvent } from "react";
+import {
+  fill,
+  translator,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import { weatherCondition } from "./conditions.ts";
 import type { WeatherRecord } from "./forecast.ts";
@@ -8,21 +13,27 @@ import { windowWeather } from "./weatherService.ts";
 
 const TABS = ["current", "hourly", "weekly"] as const;
 type Tab = (typeof TABS)[number];
+type Translate = ReturnType<typeof translator>;
+const TAB_LABELS: Readonly<Record<Tab, TextKey>> = {
+  current: "tool_weather_tab_current",
+  hourly: "tool_weather_tab_hourly",
+  weekly: "tool_weather_tab_weekly",
+};
 
-function ageText(ms: number): string {
+function ageText(ms: number, t: Translate): string {
   const minutes = Math.round(ms / 60_000);
   return minutes < 1
-    ? "Cached data from moments ago"
-    : `Cached data from ${minutes} min ago`;
+    ? t("tool_weather_cached_now")
+    : fill(t("tool_weather_cached_minutes"), { minutes });
 }
 
-function Current({ record }: { record: WeatherRecord }) {
+function Current({ record, t }: { record: WeatherRecord; t: Translate }) {
   const icon = weatherCondition(record.conditionCode).icon;
   const stats: ReadonlyArray<readonly [string, string]> = [
-    ["Humidity", `${record.humidity}%`],
-    ["Wind", `${record.windSpeed} km/h`],
-    ["Feels Like", `${record.feelsLike}°C`],
-    ["Rain Chance", `${record.chanceOfRain}%`],
+    [t("tool_weather_humidity"), `${record.humidity}%`],
+    [t("tool_weather_wind"), `${record.windSpeed} km/h`],
+    [t("tool_weather_feels_like"), `${record.feelsLike}°C`],
+    [t("tool_weather_rain_chance"), `${record.chanceOfRain}%`],
   ];
   return (
     <div className="space-y-3" data-weather-current>
@@ -52,8 +63,8 @@ function Current({ record }: { record: WeatherRecord }) {
       </dl>
       <p className="text-sm italic">"{record.conditionPhrase}"</p>
       <p className="flex gap-4 text-sm">
-        <span>Sunrise: {record.sunrise}</span>
-        <span>Sunset: {record.sunset}</span>
+        <span>{fill(t("tool_weather_sunrise"), { time: record.sunrise })}</span>
+        <span>{fill(t("tool_weather_sunset"), { time: record.sunset })}</span>
       </p>
     </div>
   );
@@ -93,7 +104,8 @@ function Weekly({ record }: { record: WeatherRecord }) {
 }
 
 /** The weather card: the prompt's place (or the device position) and its forecast. */
-export default function WeatherCard({ prompt }: CardBodyProps) {
+export default function WeatherCard({ prompt, language }: CardBodyProps) {
+  const t = translator(language);
   const [first] = useState(() => {
     const place = weatherPlace(prompt);
     return { place, usePosition: place === null };
@@ -115,13 +127,13 @@ export default function WeatherCard({ prompt }: CardBodyProps) {
     <div className="space-y-3" data-weather-card aria-busy={loading}>
       <div className="flex items-center justify-between gap-2">
         <h4 className="text-lg font-bold" data-weather-place>
-          {record?.city ?? "Detecting Location..."}
+          {record?.city ?? t("tool_weather_detecting")}
         </h4>
         <button
           type="button"
           className="btn-secondary"
-          title="Use current location"
-          aria-label="Use current location"
+          title={t("tool_weather_use_location")}
+          aria-label={t("tool_weather_use_location")}
           onClick={here}
         >
           📍
@@ -131,19 +143,19 @@ export default function WeatherCard({ prompt }: CardBodyProps) {
         <input
           type="search"
           className="text-field min-w-0 flex-1"
-          aria-label="Search city"
-          placeholder="Search city (e.g. Tokyo, Paris)..."
+          aria-label={t("tool_weather_search_city")}
+          placeholder={t("tool_weather_search_placeholder")}
           value={search}
           onChange={(event) => setSearch(event.target.value)}
         />
         <button type="submit" className="btn-secondary">
-          Search
+          {t("tool_search")}
         </button>
       </form>
 
       {loading ? (
         <p role="status" className="text-sm text-slate-500">
-          Pinging Weather Uplink...
+          {t("tool_loading_weather")}
         </p>
       ) : null}
 
@@ -152,10 +164,10 @@ export default function WeatherCard({ prompt }: CardBodyProps) {
           role="alert"
           className="space-y-2 rounded-xl border border-red-300 bg-red-50 p-3 text-sm text-red-800 dark:border-red-800 dark:bg-red-950 dark:text-red-200"
         >
-          <p className="font-bold">Weather Uplink Offline</p>
+          <p className="font-bold">{t("tool_weather_offline")}</p>
           <p>{error}</p>
           <button type="button" className="btn-primary" onClick={here}>
-            Retry Connection
+            {t("tool_weather_retry")}
           </button>
         </div>
       ) : null}
@@ -172,10 +184,14 @@ export default function WeatherCard({ prompt }: CardBodyProps) {
               className="text-xs text-amber-700 dark:text-amber-300"
               data-weather-stale
             >
-              {ageText(state.staleMs)}
+              {ageText(state.staleMs, t)}
             </p>
           ) : null}
-          <div role="tablist" aria-label="Forecast" className="flex gap-1">
+          <div
+            role="tablist"
+            aria-label={t("tool_weather_forecast")}
+            className="flex gap-1"
+          >
             {TABS.map((id) => (
               <button
                 key={id}
@@ -187,7 +203,7 @@ export default function WeatherCard({ prompt }: CardBodyProps) {
                 className="tab-button capitalize"
                 onClick={() => setTab(id)}
               >
-                {id}
+                {t(TAB_LABELS[id])}
               </button>
             ))}
           </div>
@@ -196,7 +212,7 @@ export default function WeatherCard({ prompt }: CardBodyProps) {
             id={`${tabsId}-panel`}
             aria-labelledby={`${tabsId}-${tab}`}
           >
-            {tab === "current" ? <Current record={record} /> : null}
+            {tab === "current" ? <Current record={record} t={t} /> : null}
             {tab === "hourly" ? <Hourly record={record} /> : null}
             {tab === "weekly" ? <Weekly record={record} /> : null}
           </div>
@@ -206,7 +222,7 @@ export default function WeatherCard({ prompt }: CardBodyProps) {
             disabled={loading}
             onClick={() => void refresh()}
           >
-            Refresh Data
+            {t("tool_weather_refresh")}
           </button>
         </>
       ) : null}

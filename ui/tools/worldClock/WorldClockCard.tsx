@@ -1,4 +1,5 @@
 import { useId, useMemo, useState } from "react";
+import { translator } from "../../foundation/i18n/translate.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import type { CityRow } from "./cities.ts";
 import { findCity } from "./cityMatch.ts";
@@ -28,7 +29,14 @@ function Box({ box, testId }: { box: ZoneBox; testId: string }) {
 }
 
 /** The two boxes and the difference line: the only part that changes each second. */
-function LiveClock({ city }: { city: CityRow | null }) {
+function LiveClock({
+  city,
+  language,
+}: {
+  city: CityRow | null;
+  language: string;
+}) {
+  const t = translator(language);
   const view = clockView(city, new Date(useSecond()));
   return (
     <>
@@ -38,7 +46,7 @@ function LiveClock({ city }: { city: CityRow | null }) {
       </div>
       {view.difference ? (
         <p className="text-sm" data-clock-difference>
-          <span className="font-semibold">Time difference:</span>
+          <span className="font-semibold">{t("tool_clock_difference")}</span>
           {view.difference}
         </p>
       ) : null}
@@ -46,11 +54,20 @@ function LiveClock({ city }: { city: CityRow | null }) {
   );
 }
 
-function Comparisons({ city, id }: { city: CityRow | null; id: string }) {
+function Comparisons({
+  city,
+  id,
+  language,
+}: {
+  city: CityRow | null;
+  id: string;
+  language: string;
+}) {
+  const t = translator(language);
   const now = new Date(useSecond());
   return (
-    <section id={id} aria-label="Cross-Zone Comparisons">
-      <h4 className="mb-1 text-sm font-bold">Cross-Zone Comparisons</h4>
+    <section id={id} aria-label={t("tool_clock_comparisons")}>
+      <h4 className="mb-1 text-sm font-bold">{t("tool_clock_comparisons")}</h4>
       <ul className="space-y-1 text-sm">
         {comparisonRows(city).map((zone) => (
           <li key={zone.name} className="flex justify-between gap-2">
@@ -68,14 +85,15 @@ function Comparisons({ city, id }: { city: CityRow | null; id: string }) {
 }
 
 /** The world clock: local time beside the asked city's (or UTC), redrawn every second. */
-export default function WorldClockCard({ prompt }: CardBodyProps) {
+export default function WorldClockCard({ prompt, language }: CardBodyProps) {
+  const t = translator(language);
   const city = useMemo(() => findCity(prompt), [prompt]);
   const [comparing, setComparing] = useState(false);
   const listId = useId();
 
   return (
     <div className="space-y-3">
-      <LiveClock city={city} />
+      <LiveClock city={city} language={language} />
       <button
         type="button"
         className="btn-secondary"
@@ -83,9 +101,11 @@ export default function WorldClockCard({ prompt }: CardBodyProps) {
         aria-controls={listId}
         onClick={() => setComparing((open) => !open)}
       >
-        {comparing ? "Hide Comparisons" : "Compare World Zones"}
+        {comparing ? t("tool_clock_hide") : t("tool_clock_compare")}
       </button>
-      {comparing ? <Comparisons city={city} id={listId} /> : null}
+      {comparing ? (
+        <Comparisons city={city} id={listId} language={language} />
+      ) : null}
     </div>
   );
 }
