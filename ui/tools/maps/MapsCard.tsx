@@ -1,5 +1,10 @@
 import { useState, type KeyboardEvent } from "react";
-import { notices } from "../../foundation/notices/notices.ts";
+import {
+  fill,
+  translator,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
+import { localText, notices } from "../../foundation/notices/notices.ts";
 import { openExternalUrl } from "../../foundation/platform/runtime.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import { copyWithNotice } from "../copyWithNotice.ts";
@@ -16,17 +21,27 @@ import {
 import { PlaceList } from "./PlaceList.tsx";
 import { useMapsCard } from "./useMapsCard.ts";
 
-function MapArea({ state, dark }: { state: MapsState; dark: boolean }) {
+type Translate = (key: TextKey) => string;
+
+function MapArea({
+  state,
+  dark,
+  t,
+}: {
+  state: MapsState;
+  dark: boolean;
+  t: Translate;
+}) {
   if (state.routing > 0 || state.discovering > 0)
     return (
       <p role="status" className="p-6 text-center text-sm text-slate-500">
-        Syncing satellite telemetry...
+        {t("tool_maps_syncing")}
       </p>
     );
   if (state.routeError && !state.destination)
     return (
       <div role="alert" className="p-6 text-center text-sm">
-        <p className="font-bold">Route Uplink Offline</p>
+        <p className="font-bold">{t("tool_maps_offline")}</p>
         <p>{state.routeError}</p>
       </div>
     );
@@ -34,7 +49,7 @@ function MapArea({ state, dark }: { state: MapsState; dark: boolean }) {
   return (
     <div className="relative">
       <iframe
-        title={`Map of ${state.destinationName}`}
+        title={fill(t("tool_maps_map_of"), { place: state.destinationName })}
         src={embedUrl(state.destination)}
         loading="lazy"
         className={`h-56 w-full rounded-xl border-0 ${dark ? "invert hue-rotate-180" : ""}`}
@@ -46,16 +61,26 @@ function MapArea({ state, dark }: { state: MapsState; dark: boolean }) {
   );
 }
 
-function routeLine(state: MapsState): string {
-  if (state.routing > 0) return "Calculating optimal route...";
+function routeLine(state: MapsState, language: string): string {
+  const t = translator(language);
+  if (state.routing > 0) return t("tool_maps_calculating");
   if (state.routeError) return state.routeError;
   if (!state.destination) return "";
   const start = state.originName.split(",")[0] ?? "";
-  return `${distanceText(state.distance)} (${durationText(state.duration)}) • Start: ${start}`;
+  return fill(t("tool_maps_route_line"), {
+    distance: distanceText(state.distance),
+    duration: durationText(state.duration, language),
+    start,
+  });
 }
 
 /** The maps card: a route to one destination, or places of a kind nearby. */
-export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
+export default function MapsCard({
+  prompt,
+  language,
+  targetCategory,
+}: CardBodyProps) {
+  const t = translator(language);
   const [request] = useState(() => mapsRequest(prompt, targetCategory));
   const { state, controller } = useMapsCard(request);
   const dark =
@@ -79,11 +104,14 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
       () =>
         notices.show({
           kind: "success",
-          text: "Launching Google Maps directions!",
+          ...localText("tool_maps_launching"),
         }),
       (error: unknown) => {
         console.error("Failed to open Google Maps:", error);
-        notices.show({ kind: "error", text: "Unable to open Google Maps." });
+        notices.show({
+          kind: "error",
+          ...localText("tool_maps_open_failed"),
+        });
       },
     );
   };
@@ -92,23 +120,23 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
     <div className="space-y-3" data-maps-card={state.mode}>
       <div className="grid gap-2 sm:grid-cols-2">
         <label className="text-sm">
-          <span className="font-semibold">From</span>
+          <span className="font-semibold">{t("tool_maps_from")}</span>
           <input
             className="text-field"
-            placeholder="Current Location"
+            placeholder={t("tool_maps_current_location")}
             value={state.from}
             onChange={(event) => controller.setFrom(event.target.value)}
             onKeyDown={fromKey}
           />
         </label>
         <label className="text-sm">
-          <span className="font-semibold">To</span>
+          <span className="font-semibold">{t("tool_maps_to")}</span>
           <input
             className="text-field"
             placeholder={
               state.mode === "discovery"
-                ? "Selected nearby place..."
-                : "Search destination..."
+                ? t("tool_maps_selected_place")
+                : t("tool_maps_search_destination")
             }
             value={state.to}
             onChange={(event) => controller.setTo(event.target.value)}
@@ -128,9 +156,13 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
             )
           }
         >
-          Calculate Route
+          {t("tool_maps_calculate")}
         </button>
-        <div role="group" aria-label="Travel mode" className="flex gap-1">
+        <div
+          role="group"
+          aria-label={t("tool_maps_travel_mode")}
+          className="flex gap-1"
+        >
           {TRAVEL_MODES.map(([mode, label]) => (
             <button
               key={mode}
@@ -139,17 +171,17 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
               aria-pressed={state.travelMode === mode}
               onClick={() => controller.setTravelMode(mode)}
             >
-              {label}
+              {t(label)}
             </button>
           ))}
         </div>
       </div>
 
       {state.mode === "discovery" ? (
-        <section aria-label="Nearby places" className="space-y-2">
+        <section aria-label={t("tool_maps_nearby")} className="space-y-2">
           <div className="flex items-center justify-between gap-2">
             <p className="text-sm font-semibold">
-              Nearby places for: {state.category}
+              {fill(t("tool_maps_nearby_for"), { category: state.category })}
             </p>
             <button
               type="button"
@@ -157,12 +189,12 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
               disabled={state.discovering > 0}
               onClick={() => void controller.discover()}
             >
-              Refresh
+              {t("tool_maps_refresh")}
             </button>
           </div>
           {state.discovering > 0 ? (
             <p role="status" className="text-sm text-slate-500">
-              Scanning local vicinity...
+              {t("tool_maps_scanning")}
             </p>
           ) : state.discoveryError ? (
             <p role="alert" className="text-sm text-red-700 dark:text-red-300">
@@ -172,9 +204,7 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
           {state.places.length === 0 &&
           state.discovering === 0 &&
           !state.discoveryError ? (
-            <p className="text-sm">
-              No places found in the immediate vicinity.
-            </p>
+            <p className="text-sm">{t("tool_maps_no_places")}</p>
           ) : (
             <PlaceList
               places={state.places}
@@ -185,16 +215,16 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
         </section>
       ) : null}
 
-      <MapArea state={state} dark={dark} />
+      <MapArea state={state} dark={dark} t={t} />
 
       <div
         className="rounded-xl bg-slate-100 p-3 text-sm dark:bg-slate-800"
         data-route-line
       >
         <p className="font-semibold">
-          Uplink Navigation Path ({modeLabel(state.travelMode)})
+          {fill(t("tool_maps_path"), { mode: t(modeLabel(state.travelMode)) })}
         </p>
-        <p aria-live="polite">{routeLine(state)}</p>
+        <p aria-live="polite">{routeLine(state, language)}</p>
       </div>
 
       <div className="flex flex-wrap gap-2">
@@ -204,7 +234,7 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
           disabled={loading || !state.destination}
           onClick={launch}
         >
-          Launch Navigation
+          {t("tool_maps_launch")}
         </button>
         <button
           type="button"
@@ -221,7 +251,7 @@ export default function MapsCard({ prompt, targetCategory }: CardBodyProps) {
             )
           }
         >
-          Copy Address
+          {t("tool_maps_copy_address")}
         </button>
       </div>
     </div>

@@ -1,16 +1,22 @@
 /** Texts and addresses the maps card shows and opens. */
+import {
+  fill,
+  translate,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import { deploymentSettings } from "../../foundation/settings/deployment.ts";
 
 export type TravelMode = "driving" | "bicycle" | "foot";
 
-export const TRAVEL_MODES: ReadonlyArray<readonly [TravelMode, string]> = [
-  ["driving", "Driving"],
-  ["bicycle", "Cycling"],
-  ["foot", "Walking"],
+/** Each travel mode and its label's table key. */
+export const TRAVEL_MODES: ReadonlyArray<readonly [TravelMode, TextKey]> = [
+  ["driving", "tool_maps_mode_driving"],
+  ["bicycle", "tool_maps_mode_cycling"],
+  ["foot", "tool_maps_mode_walking"],
 ];
 
-export const modeLabel = (mode: TravelMode): string =>
-  TRAVEL_MODES.find(([m]) => m === mode)?.[1] ?? "Driving";
+export const modeLabel = (mode: TravelMode): TextKey =>
+  TRAVEL_MODES.find(([m]) => m === mode)?.[1] ?? "tool_maps_mode_driving";
 
 export function distanceText(metres: number): string {
   return metres < 100
@@ -18,11 +24,16 @@ export function distanceText(metres: number): string {
     : `${(metres / 1000).toFixed(1)} km`;
 }
 
-export function durationText(seconds: number): string {
+export function durationText(seconds: number, language = "en"): string {
   const minutes = Math.round(seconds / 60);
-  if (minutes < 1) return "Under 1 min";
-  if (minutes < 60) return `${minutes} mins`;
-  return `${Math.floor(minutes / 60)}h ${minutes % 60}m`;
+  const text = (key: TextKey, values: Record<string, number> = {}) =>
+    fill(translate(key, language), values);
+  if (minutes < 1) return text("tool_maps_under_minute");
+  if (minutes < 60) return text("tool_maps_minutes", { minutes });
+  return text("tool_maps_hours", {
+    hours: Math.floor(minutes / 60),
+    minutes: minutes % 60,
+  });
 }
 
 /** The embeddable OpenStreetMap view around the destination, with its marker. */

@@ -4,7 +4,11 @@
  * TheSportsDB stores its links) is opened as https; an address that already
  * has a scheme keeps it, and any scheme but http(s) is refused.
  */
-import { notices } from "../../foundation/notices/notices.ts";
+import {
+  localText,
+  notices,
+  type NoticeText,
+} from "../../foundation/notices/notices.ts";
 import { openExternalUrl } from "../../foundation/platform/runtime.ts";
 
 const SCHEME = /^[a-z][a-z0-9+.-]*:(?!\d)/i;
@@ -31,13 +35,13 @@ export function webAddress(text: string | null | undefined): string | null {
 
 export interface LinkNotices {
   /** Shown once the address was handed to the browser or the host. */
-  readonly success?: string;
-  readonly failure: string;
+  readonly success?: NoticeText;
+  readonly failure: NoticeText;
 }
 
 export interface OpenDeps {
   readonly open?: (url: string) => Promise<void>;
-  readonly notify?: (kind: "success" | "error", text: string) => void;
+  readonly notify?: (kind: "success" | "error", text: NoticeText) => void;
 }
 
 /** Opens a web address with the card's notices; false when it could not. */
@@ -48,7 +52,9 @@ export async function openWebAddress(
 ): Promise<boolean> {
   const open = deps.open ?? openExternalUrl;
   const notify =
-    deps.notify ?? ((kind, text) => void notices.show({ kind, text }));
+    deps.notify ??
+    ((kind, text) =>
+      void notices.show({ kind, ...localText(text.key, text.values) }));
   const url = webAddress(address);
   if (url === null) {
     notify("error", texts.failure);

@@ -1,4 +1,9 @@
 import type { ReactNode } from "react";
+import {
+  fill,
+  translator,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import { openWebAddress } from "../media/links.ts";
 import { Picture } from "../media/Picture.tsx";
@@ -7,30 +12,36 @@ import { useMovieCard, type ListView } from "./useMovieCard.ts";
 
 const FILM_LINKS = [
   {
-    label: "▶ Watch Trailer",
+    label: "tool_movie_trailer",
     field: "trailerUrl",
-    success: "Redirecting to YouTube Trailer Search",
-    failure: "Unable to open YouTube.",
+    success: "tool_movie_to_trailer",
+    failure: "tool_movie_youtube_failed",
   },
   {
-    label: "🌐 IMDb",
+    label: "tool_movie_imdb",
     field: "imdbUrl",
-    success: "Redirecting to IMDb profile",
-    failure: "Unable to open IMDb.",
+    success: "tool_movie_to_imdb",
+    failure: "tool_movie_imdb_failed",
   },
   {
-    label: "🎞 TMDb",
+    label: "tool_movie_tmdb",
     field: "tmdbUrl",
-    success: "Redirecting to TMDb directory",
-    failure: "Unable to open TMDb.",
+    success: "tool_movie_to_tmdb",
+    failure: "tool_movie_tmdb_failed",
   },
   {
-    label: "🍅 Tomatoes",
+    label: "tool_movie_tomatoes",
     field: "rtUrl",
-    success: "Redirecting to Rotten Tomatoes",
-    failure: "Unable to open Rotten Tomatoes.",
+    success: "tool_movie_to_tomatoes",
+    failure: "tool_movie_tomatoes_failed",
   },
-] as const;
+] as const satisfies readonly {
+  label: TextKey;
+  field: string;
+  success: TextKey;
+  failure: TextKey;
+}[];
+type Translate = (key: TextKey) => string;
 
 const joined = (items: readonly string[], separator: string) =>
   items.length > 0 ? items.join(separator) : NA;
@@ -39,16 +50,18 @@ function Poster({
   src,
   title,
   large,
+  t,
 }: {
   src: string;
   title: string;
   large?: boolean;
+  t: Translate;
 }) {
   const size = large ? "h-44 w-32" : "h-24 w-16";
   return (
     <Picture
       sources={[src]}
-      alt={`${title} poster`}
+      alt={fill(t("tool_movie_poster"), { title })}
       className={`${size} shrink-0 rounded-lg object-cover`}
       fallback={
         <div
@@ -74,9 +87,11 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
 function Film({
   movie,
   onSimilar,
+  t,
 }: {
   movie: Movie;
   onSimilar: (title: string) => void;
+  t: Translate;
 }) {
   if (movie.notFound)
     return (
@@ -84,17 +99,15 @@ function Film({
         <p aria-hidden="true" className="text-4xl">
           🎬
         </p>
-        <p className="font-bold">Movie not found</p>
-        <p className="text-sm">
-          We couldn't find a movie matching your search.
-        </p>
-        <p className="text-sm">Try another movie title.</p>
+        <p className="font-bold">{t("tool_movie_not_found")}</p>
+        <p className="text-sm">{t("tool_movie_not_found_text")}</p>
+        <p className="text-sm">{t("tool_movie_try_another")}</p>
       </div>
     );
   return (
     <article className="space-y-3" data-movie-film={movie.title}>
       <div className="flex gap-3">
-        <Poster src={movie.poster} title={movie.title} large />
+        <Poster src={movie.poster} title={movie.title} large t={t} />
         <div className="min-w-0 space-y-1">
           <h4 className="text-lg font-bold">{movie.title}</h4>
           <p className="text-sm font-semibold">⭐ {movie.rating}</p>
@@ -108,40 +121,46 @@ function Film({
       </div>
       <dl className="grid grid-cols-2 gap-2 text-sm">
         <div>
-          <dt className="font-semibold">🎥 Director</dt>
+          <dt className="font-semibold">{t("tool_movie_director")}</dt>
           <dd>{movie.director}</dd>
         </div>
         <div>
-          <dt className="font-semibold">🌍 Language</dt>
+          <dt className="font-semibold">{t("tool_movie_language")}</dt>
           <dd>{movie.language}</dd>
         </div>
       </dl>
-      <Section title="👥 Main Cast">{joined(movie.cast, " • ")}</Section>
-      <Section title="📖 Plot Summary">
+      <Section title={t("tool_movie_cast")}>
+        {joined(movie.cast, " • ")}
+      </Section>
+      <Section title={t("tool_movie_plot")}>
         <p className="whitespace-pre-line">{movie.plot}</p>
       </Section>
-      <Section title="📊 Cinematic Ledger">
+      <Section title={t("tool_movie_ledger")}>
         <dl className="grid grid-cols-2 gap-2" data-movie-ledger>
           <div>
-            <dt className="text-xs text-slate-500">💰 Budget</dt>
+            <dt className="text-xs text-slate-500">{t("tool_movie_budget")}</dt>
             <dd>{movie.budget}</dd>
           </div>
           <div>
-            <dt className="text-xs text-slate-500">💵 Box Office</dt>
+            <dt className="text-xs text-slate-500">
+              {t("tool_movie_box_office")}
+            </dt>
             <dd>{movie.boxOffice}</dd>
           </div>
           <div>
-            <dt className="text-xs text-slate-500">🎮 Streaming</dt>
+            <dt className="text-xs text-slate-500">
+              {t("tool_movie_streaming")}
+            </dt>
             <dd>{joined(movie.streaming, ", ")}</dd>
           </div>
           <div>
-            <dt className="text-xs text-slate-500">🏆 Key Awards</dt>
+            <dt className="text-xs text-slate-500">{t("tool_movie_awards")}</dt>
             <dd>{movie.awards}</dd>
           </div>
         </dl>
       </Section>
       {movie.similar.length > 0 ? (
-        <Section title="🎞 Similar Recommend Nodes">
+        <Section title={t("tool_movie_similar")}>
           <ul className="flex flex-wrap gap-2">
             {movie.similar.map((title) => (
               <li key={title}>
@@ -165,12 +184,12 @@ function Film({
             className="btn-secondary"
             onClick={() =>
               void openWebAddress(movie[link.field], {
-                success: link.success,
-                failure: link.failure,
+                success: { key: link.success },
+                failure: { key: link.failure },
               })
             }
           >
-            {link.label}
+            {t(link.label)}
           </button>
         ))}
       </div>
@@ -181,9 +200,11 @@ function Film({
 function FilmList({
   films,
   onChoose,
+  t,
 }: {
   films: readonly ListFilm[];
   onChoose: (film: ListFilm) => void;
+  t: Translate;
 }) {
   return (
     <ul className="space-y-2" data-movie-list>
@@ -194,7 +215,7 @@ function FilmList({
             className="flex w-full gap-3 rounded-xl p-2 text-left hover:bg-slate-100 dark:hover:bg-slate-800"
             onClick={() => onChoose(film)}
           >
-            <Poster src={film.poster} title={film.title} />
+            <Poster src={film.poster} title={film.title} t={t} />
             <span className="min-w-0 space-y-0.5">
               <span className="block font-semibold">{film.title}</span>
               <span className="block text-xs">
@@ -215,29 +236,38 @@ function FilmList({
 function List({
   view,
   onChoose,
+  t,
 }: {
   view: ListView;
   onChoose: (film: ListFilm) => void;
+  t: Translate;
 }) {
   const [heading, bio, listTitle, films] =
     view.kind === "franchise"
       ? [
-          `🛡️ Studio & Franchise Portfolio: ${view.franchise.name}`,
+          fill(t("tool_movie_franchise"), { name: view.franchise.name }),
           view.franchise.bio,
-          "🎬 Franchise Showcase Releases",
+          t("tool_movie_franchise_films"),
           view.franchise.films,
         ]
       : view.kind === "person"
         ? [
-            `👤 ${view.person.type === "director" ? "Director Hub" : "Actor Spotlight"}: ${view.person.name}`,
+            fill(
+              t(
+                view.person.type === "director"
+                  ? "tool_movie_director_hub"
+                  : "tool_movie_actor_spotlight",
+              ),
+              { name: view.person.name },
+            ),
             view.person.bio,
-            "🎬 Acclaimed Filmography Node",
+            t("tool_movie_filmography"),
             view.person.films,
           ]
         : [
-            `🎭 Genre Node Directory: ${view.genre.name}`,
+            fill(t("tool_movie_genre"), { name: view.genre.name }),
             "",
-            "🎬 Top Genre Selections",
+            t("tool_movie_genre_films"),
             view.genre.films,
           ];
   return (
@@ -245,13 +275,14 @@ function List({
       <h4 className="text-lg font-bold">{heading}</h4>
       {bio ? <p className="text-sm">{bio}</p> : null}
       <h5 className="text-sm font-semibold">{listTitle}</h5>
-      <FilmList films={films} onChoose={onChoose} />
+      <FilmList films={films} onChoose={onChoose} t={t} />
     </div>
   );
 }
 
 /** The movie card: a film, or a franchise, film maker or genre with its films. */
-export default function MovieCard({ prompt }: CardBodyProps) {
+export default function MovieCard({ prompt, language }: CardBodyProps) {
+  const t = translator(language);
   const { state, chooseFromList, chooseSimilar, back } = useMovieCard(prompt);
   const view = state.history[state.history.length - 1];
   return (
@@ -259,7 +290,7 @@ export default function MovieCard({ prompt }: CardBodyProps) {
       <div className="flex items-center gap-2">
         {state.history.length >= 2 ? (
           <button type="button" className="btn-secondary" onClick={back}>
-            ← Back
+            {t("tool_movie_back")}
           </button>
         ) : null}
         {view && !state.loading ? (
@@ -270,12 +301,12 @@ export default function MovieCard({ prompt }: CardBodyProps) {
       </div>
       {state.loading || !view ? (
         <p role="status" className="text-sm text-slate-500" data-movie-loading>
-          Decrypting Cinema Database...
+          {t("tool_loading_movies")}
         </p>
       ) : view.kind === "film" ? (
-        <Film movie={view.found.movie} onSimilar={chooseSimilar} />
+        <Film movie={view.found.movie} onSimilar={chooseSimilar} t={t} />
       ) : (
-        <List view={view} onChoose={chooseFromList} />
+        <List view={view} onChoose={chooseFromList} t={t} />
       )}
     </div>
   );

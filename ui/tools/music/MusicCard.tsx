@@ -6,6 +6,11 @@ import {
   type KeyboardEvent,
   type MouseEvent,
 } from "react";
+import {
+  fill,
+  translator,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import { openWebAddress, webAddress } from "../media/links.ts";
 import { siteSearch } from "../media/mediaSettings.ts";
@@ -44,11 +49,20 @@ const SERVICES = [
 }[];
 
 const PROBLEMS = {
-  unavailable: "Audio preview not available for this track.",
-  refused: "Playback failed. Preview might be blocked or unavailable.",
-};
+  unavailable: "tool_music_no_preview",
+  refused: "tool_music_playback_failed",
+} as const satisfies Record<string, TextKey>;
+type Translate = (key: TextKey) => string;
 
-function Player({ owner, track }: { owner: string; track: Track }) {
+function Player({
+  owner,
+  track,
+  t,
+}: {
+  owner: string;
+  track: Track;
+  t: Translate;
+}) {
   const state = useSyncExternalStore(
     previewPlayer.subscribe,
     previewPlayer.get,
@@ -79,20 +93,20 @@ function Player({ owner, track }: { owner: string; track: Track }) {
         <button
           type="button"
           className="btn-primary"
-          aria-label={playing ? "Pause preview" : "Play preview"}
+          aria-label={playing ? t("tool_music_pause") : t("tool_music_play")}
           onClick={toggle}
         >
           {playing ? "⏸" : "▶"}
         </button>
         <span className="text-sm" data-music-status>
-          {playing ? "Streaming preview..." : "Preview paused"}
+          {playing ? t("tool_music_streaming") : t("tool_music_paused")}
         </span>
       </div>
       <div className="flex items-center gap-2 text-xs tabular-nums">
         <div
           role="slider"
           tabIndex={0}
-          aria-label="Preview position"
+          aria-label={t("tool_music_position")}
           aria-valuemin={0}
           aria-valuemax={30}
           aria-valuenow={Math.round(progress * 30)}
@@ -109,7 +123,7 @@ function Player({ owner, track }: { owner: string; track: Track }) {
       </div>
       {mine && state.problem ? (
         <p role="alert" className="text-sm text-red-700 dark:text-red-300">
-          {PROBLEMS[state.problem]}
+          {t(PROBLEMS[state.problem])}
         </p>
       ) : null}
     </div>
@@ -117,7 +131,8 @@ function Player({ owner, track }: { owner: string; track: Track }) {
 }
 
 /** The music card: the prompt's track with its preview, and more like it. */
-export default function MusicCard({ prompt }: CardBodyProps) {
+export default function MusicCard({ prompt, language }: CardBodyProps) {
+  const t = translator(language);
   const result = useLookup(musicMemo, prompt, () => lookUpMusicHere(prompt));
   const [index, setIndex] = useState(0);
   const owner = useId();
@@ -126,25 +141,24 @@ export default function MusicCard({ prompt }: CardBodyProps) {
   if (!result)
     return (
       <p role="status" className="text-sm text-slate-500" data-music-loading>
-        Syncing music metadata...
+        {t("tool_loading_music")}
       </p>
     );
   const track = result.tracks[index];
   if (!track)
     return (
       <p className="text-sm" data-music-none>
-        No music results found. Please check your spelling or search another
-        title.
+        {t("tool_music_none")}
       </p>
     );
-  const title = track.trackName || "Unknown Song";
-  const artist = track.artistName || "Unknown Artist";
+  const title = track.trackName || t("tool_music_unknown_song");
+  const artist = track.artistName || t("tool_music_unknown_artist");
   const text =
     track.trackName || track.artistName
       ? `${track.trackName} ${track.artistName}`.trim()
       : prompt;
   const others = result.tracks
-    .map((t, i) => ({ t, i }))
+    .map((other, i) => ({ other, i }))
     .filter(({ i }) => i !== index)
     .slice(0, 4);
   const choose = (i: number) => {
@@ -156,14 +170,14 @@ export default function MusicCard({ prompt }: CardBodyProps) {
     <div className="space-y-3" data-music-card>
       <p className="flex flex-wrap items-center gap-2 text-xs">
         <span className="rounded-full bg-indigo-100 px-2 py-0.5 font-bold text-indigo-800 dark:bg-indigo-950 dark:text-indigo-200">
-          {result.label} detected
+          {fill(t("tool_music_detected"), { label: result.label })}
         </span>
-        <span>Query: "{result.query}"</span>
+        <span>{fill(t("tool_music_query"), { query: result.query })}</span>
       </p>
       <div className="flex gap-3">
         <Picture
           sources={[largeArtwork(track), track.artworkUrl100]}
-          alt={`${title} artwork`}
+          alt={fill(t("tool_music_artwork"), { title })}
           className="h-28 w-28 shrink-0 rounded-xl object-cover"
           fallback={
             <div
@@ -179,15 +193,21 @@ export default function MusicCard({ prompt }: CardBodyProps) {
             {title}
           </h4>
           <p>{artist}</p>
-          <p>Album: {track.collectionName || "Single"}</p>
+          <p>
+            {fill(t("tool_music_album"), {
+              album: track.collectionName || t("tool_music_single"),
+            })}
+          </p>
           <p className="flex flex-wrap gap-3">
-            <span>📅 {track.releaseDate.slice(0, 4) || "Unknown"}</span>
-            <span>🏷️ {track.primaryGenreName || "Genre"}</span>
+            <span>
+              📅 {track.releaseDate.slice(0, 4) || t("tool_music_unknown")}
+            </span>
+            <span>🏷️ {track.primaryGenreName || t("tool_music_genre")}</span>
             <span>⏱️ {duration(track.trackTimeMillis)}</span>
           </p>
         </div>
       </div>
-      <Player key={index} owner={owner} track={track} />
+      <Player key={index} owner={owner} track={track} t={t} />
       <div className="flex flex-wrap gap-2">
         {SERVICES.map((service) => (
           <button
@@ -196,8 +216,11 @@ export default function MusicCard({ prompt }: CardBodyProps) {
             className="btn-secondary"
             onClick={() =>
               void openWebAddress(service.address(text, track), {
-                success: `Opening ${service.service} for "${text}"`,
-                failure: "Unable to open that music service.",
+                success: {
+                  key: "tool_music_opening",
+                  values: { service: service.service, text },
+                },
+                failure: { key: "tool_music_open_failed" },
               })
             }
           >
@@ -209,27 +232,27 @@ export default function MusicCard({ prompt }: CardBodyProps) {
         <section className="space-y-2">
           <h5 className="text-sm font-semibold">
             {result.intent === "artist"
-              ? "Top songs by the artist"
-              : "Similar & Recommended Songs"}
+              ? t("tool_music_top_songs")
+              : t("tool_music_similar")}
           </h5>
-          <p className="text-xs text-slate-500">Interactive Playlists</p>
+          <p className="text-xs text-slate-500">{t("tool_music_playlists")}</p>
           <ul className="space-y-1">
-            {others.map(({ t, i }) => (
-              <li key={`${t.trackId ?? "track"}-${i}`}>
+            {others.map(({ other, i }) => (
+              <li key={`${other.trackId ?? "track"}-${i}`}>
                 <button
                   type="button"
                   className="flex w-full items-center gap-2 rounded-lg p-1 text-left text-sm hover:bg-slate-100 dark:hover:bg-slate-800"
                   onClick={() => choose(i)}
                 >
                   <Picture
-                    sources={[t.artworkUrl60]}
+                    sources={[other.artworkUrl60]}
                     alt=""
                     className="h-8 w-8 rounded"
                     fallback={<span aria-hidden="true">🎵</span>}
                   />
                   <span>
-                    {t.trackName || "Unknown Song"} ·{" "}
-                    {t.artistName || "Unknown Artist"}
+                    {other.trackName || t("tool_music_unknown_song")} ·{" "}
+                    {other.artistName || t("tool_music_unknown_artist")}
                   </span>
                 </button>
               </li>

@@ -1,4 +1,9 @@
 import type { ReactNode } from "react";
+import {
+  fill,
+  translator,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import { openWebAddress } from "../media/links.ts";
 import { Picture } from "../media/Picture.tsx";
@@ -9,13 +14,14 @@ import {
   athleteEmoji,
   groupedNumber,
   initials,
-  NOT_FOUND_TEXT,
   sportEmoji,
 } from "./sportsText.ts";
 import { sportsMemo, sportsSearch } from "./sportsWindow.ts";
 
+type Translate = (key: TextKey) => string;
+
 const open = (address: string) =>
-  void openWebAddress(address, { failure: "Unable to open that link." });
+  void openWebAddress(address, { failure: { key: "tool_sports_open_failed" } });
 
 function Tile({ emoji, text }: { emoji: string; text: string }) {
   return (
@@ -29,11 +35,19 @@ function Tile({ emoji, text }: { emoji: string; text: string }) {
   );
 }
 
-function Fact({ label, children }: { label: string; children: ReactNode }) {
+function Fact({
+  label,
+  children,
+  t,
+}: {
+  label: string;
+  children: ReactNode;
+  t: Translate;
+}) {
   return (
     <div className="rounded-lg bg-slate-100 p-2 dark:bg-slate-800">
       <dt className="text-xs text-slate-500 dark:text-slate-400">{label}</dt>
-      <dd className="font-semibold">{children || "N/A"}</dd>
+      <dd className="font-semibold">{children || t("tool_sports_na")}</dd>
     </div>
   );
 }
@@ -61,14 +75,22 @@ function Overview({ title, text }: { title: string; text: string }) {
   );
 }
 
-function TeamView({ team, locale }: { team: Team; locale: string }) {
+function TeamView({
+  team,
+  locale,
+  t,
+}: {
+  team: Team;
+  locale: string;
+  t: Translate;
+}) {
   const shortName = team.strTeamShort || team.strTeam;
   return (
     <div className="space-y-3" data-sports-team>
       <div className="flex items-center gap-3">
         <Picture
           sources={[team.strTeamBadge, team.strTeamLogo, team.strTeamBanner]}
-          alt={`${team.strTeam} badge`}
+          alt={fill(t("tool_sports_badge"), { name: team.strTeam })}
           className="h-20 w-20 shrink-0 object-contain"
           fallback={
             <Tile
@@ -79,7 +101,7 @@ function TeamView({ team, locale }: { team: Team; locale: string }) {
         />
         <div>
           <p className="text-xs font-semibold uppercase text-slate-500">
-            {team.strSport} Team
+            {fill(t("tool_sports_team"), { sport: team.strSport })}
           </p>
           <h4 className="text-lg font-bold">
             {team.strTeam}
@@ -89,30 +111,41 @@ function TeamView({ team, locale }: { team: Team; locale: string }) {
         </div>
       </div>
       <dl className="grid grid-cols-2 gap-2 text-sm">
-        <Fact label="Founded">{team.intFormedYear}</Fact>
-        <Fact label="Country">{team.strCountry}</Fact>
-        <Fact label="Stadium Venue">
+        <Fact label={t("tool_sports_founded")} t={t}>
+          {team.intFormedYear}
+        </Fact>
+        <Fact label={t("tool_sports_country")} t={t}>
+          {team.strCountry}
+        </Fact>
+        <Fact label={t("tool_sports_stadium_venue")} t={t}>
           {[team.strStadium, team.strStadiumLocation]
             .filter(Boolean)
             .join(", ")}
           {team.intStadiumCapacity ? (
             <span className="block text-xs font-normal">
-              Capacity: {groupedNumber(team.intStadiumCapacity, locale)}{" "}
-              spectators
+              {fill(t("tool_sports_capacity"), {
+                count: groupedNumber(team.intStadiumCapacity, locale),
+              })}
             </span>
           ) : null}
         </Fact>
       </dl>
-      <Overview title="Overview" text={team.strDescriptionEN} />
+      <Overview
+        title={t("tool_sports_overview")}
+        text={team.strDescriptionEN}
+      />
       <div className="flex flex-wrap gap-2">
-        <LinkButton label="Website" address={team.strWebsite} />
+        <LinkButton
+          label={t("tool_sports_website")}
+          address={team.strWebsite}
+        />
         <LinkButton label="YouTube" address={team.strYoutube} />
       </div>
     </div>
   );
 }
 
-function PlayerView({ player }: { player: Player }) {
+function PlayerView({ player, t }: { player: Player; t: Translate }) {
   return (
     <div className="space-y-3" data-sports-player>
       <div className="flex items-center gap-3">
@@ -129,7 +162,7 @@ function PlayerView({ player }: { player: Player }) {
         />
         <div>
           <p className="text-xs font-semibold uppercase text-slate-500">
-            {player.strSport} Athlete
+            {fill(t("tool_sports_athlete"), { sport: player.strSport })}
           </p>
           <p className="text-sm">{player.strPosition}</p>
           <h4 className="text-lg font-bold">{player.strPlayer}</h4>
@@ -137,25 +170,40 @@ function PlayerView({ player }: { player: Player }) {
         </div>
       </div>
       <dl className="grid grid-cols-2 gap-2 text-sm">
-        <Fact label="Nationality">{player.strNationality}</Fact>
-        <Fact label="Date of Birth">{player.dateBorn}</Fact>
-        <Fact label="Physical Profile">
-          <span className="block">Height: {player.strHeight || "N/A"}</span>
-          <span className="block">Weight: {player.strWeight || "N/A"}</span>
+        <Fact label={t("tool_sports_nationality")} t={t}>
+          {player.strNationality}
+        </Fact>
+        <Fact label={t("tool_sports_date_of_birth")} t={t}>
+          {player.dateBorn}
+        </Fact>
+        <Fact label={t("tool_sports_physical_profile")} t={t}>
+          <span className="block">
+            {fill(t("tool_sports_height"), {
+              height: player.strHeight || t("tool_sports_na"),
+            })}
+          </span>
+          <span className="block">
+            {fill(t("tool_sports_weight"), {
+              weight: player.strWeight || t("tool_sports_na"),
+            })}
+          </span>
         </Fact>
       </dl>
-      <Overview title="Biography" text={player.strDescriptionEN} />
+      <Overview
+        title={t("tool_sports_biography")}
+        text={player.strDescriptionEN}
+      />
     </div>
   );
 }
 
-function LeagueView({ league }: { league: League }) {
+function LeagueView({ league, t }: { league: League; t: Translate }) {
   return (
     <div className="space-y-3" data-sports-league>
       <div className="flex items-center gap-3">
         <Picture
           sources={[league.strBadge, league.strLogo, league.strBanner]}
-          alt={`${league.strLeague} badge`}
+          alt={fill(t("tool_sports_badge"), { name: league.strLeague })}
           className="h-20 w-20 shrink-0 object-contain"
           fallback={
             <Tile
@@ -166,7 +214,7 @@ function LeagueView({ league }: { league: League }) {
         />
         <div>
           <p className="text-xs font-semibold uppercase text-slate-500">
-            {league.strSport} League
+            {fill(t("tool_sports_league"), { sport: league.strSport })}
           </p>
           <h4 className="text-lg font-bold">
             {league.strLeague}
@@ -176,16 +224,26 @@ function LeagueView({ league }: { league: League }) {
         </div>
       </div>
       <dl className="grid grid-cols-2 gap-2 text-sm">
-        <Fact label="Founded">{league.intFormedYear}</Fact>
-        <Fact label="Current Season">{league.strCurrentSeason}</Fact>
+        <Fact label={t("tool_sports_founded")} t={t}>
+          {league.intFormedYear}
+        </Fact>
+        <Fact label={t("tool_sports_current_season")} t={t}>
+          {league.strCurrentSeason}
+        </Fact>
       </dl>
-      <Overview title="Overview" text={league.strDescriptionEN} />
-      <LinkButton label="Official Website" address={league.strWebsite} />
+      <Overview
+        title={t("tool_sports_overview")}
+        text={league.strDescriptionEN}
+      />
+      <LinkButton
+        label={t("tool_sports_official_website")}
+        address={league.strWebsite}
+      />
     </div>
   );
 }
 
-function MatchView({ match }: { match: Match }) {
+function MatchView({ match, t }: { match: Match; t: Translate }) {
   const scored = match.intHomeScore !== null && match.intAwayScore !== null;
   const live = match.strStatus === "Live";
   return (
@@ -193,7 +251,7 @@ function MatchView({ match }: { match: Match }) {
       <p className="text-center text-sm font-semibold">{match.strLeague}</p>
       <div className="grid grid-cols-3 items-center gap-2 text-center">
         <div>
-          <span aria-label="Home">🏟</span>
+          <span aria-label={t("tool_sports_home")}>🏟</span>
           <p className="font-bold">{match.strHomeTeam}</p>
         </div>
         <div>
@@ -203,7 +261,7 @@ function MatchView({ match }: { match: Match }) {
                 {match.intHomeScore} - {match.intAwayScore}
               </p>
               <p className={live ? "animate-pulse text-red-600" : ""}>
-                {live ? "Live" : "Full Time"}
+                {live ? t("tool_sports_live") : t("tool_sports_full_time")}
               </p>
             </>
           ) : (
@@ -214,28 +272,39 @@ function MatchView({ match }: { match: Match }) {
           )}
         </div>
         <div>
-          <span aria-label="Away">✈</span>
+          <span aria-label={t("tool_sports_away")}>✈</span>
           <p className="font-bold">{match.strAwayTeam}</p>
         </div>
       </div>
       <p className="text-sm">
-        Match Date: {match.dateEvent || "TBA"} @ {match.strTime || "TBA"}
+        {fill(t("tool_sports_match_date"), {
+          date: match.dateEvent || t("tool_sports_tba"),
+          time: match.strTime || t("tool_sports_tba"),
+        })}
       </p>
-      <p className="text-sm">Venue: {match.strVenue || "TBA"}</p>
-      <LinkButton label="Watch Highlights" address={match.strVideo} />
+      <p className="text-sm">
+        {fill(t("tool_sports_venue"), {
+          venue: match.strVenue || t("tool_sports_tba"),
+        })}
+      </p>
+      <LinkButton
+        label={t("tool_sports_highlights")}
+        address={match.strVideo}
+      />
     </div>
   );
 }
 
 /** The sports card: the team, player, league or match the prompt names. */
 export default function SportsCard({ prompt, language }: CardBodyProps) {
+  const t = translator(language);
   const result = useLookup(sportsMemo, prompt, (attempt) =>
     lookUpSports(prompt, { search: sportsSearch, attempt }),
   );
   if (!result)
     return (
       <p role="status" className="text-sm text-slate-500" data-sports-loading>
-        Syncing Arena Uplink...
+        {t("tool_loading_sports")}
       </p>
     );
   if (result.type === "not_found")
@@ -244,21 +313,27 @@ export default function SportsCard({ prompt, language }: CardBodyProps) {
         <p aria-hidden="true" className="text-4xl">
           🚫
         </p>
-        <p className="font-bold">Sports Item Not Found</p>
-        <p className="text-sm">{NOT_FOUND_TEXT}</p>
+        <p className="font-bold">{t("tool_sports_not_found")}</p>
+        <p className="text-sm">{t("tool_sports_not_found_text")}</p>
       </div>
     );
   return (
     <div className="space-y-3" data-sports-result={result.type}>
       <p className="text-xs font-semibold text-indigo-700 dark:text-indigo-300">
-        Resolved: {result.label}
+        {fill(t("tool_sports_resolved"), { label: result.label })}
       </p>
       {result.type === "team" ? (
-        <TeamView team={result.team} locale={language} />
+        <TeamView team={result.team} locale={language} t={t} />
       ) : null}
-      {result.type === "player" ? <PlayerView player={result.player} /> : null}
-      {result.type === "league" ? <LeagueView league={result.league} /> : null}
-      {result.type === "match" ? <MatchView match={result.match} /> : null}
+      {result.type === "player" ? (
+        <PlayerView player={result.player} t={t} />
+      ) : null}
+      {result.type === "league" ? (
+        <LeagueView league={result.league} t={t} />
+      ) : null}
+      {result.type === "match" ? (
+        <MatchView match={result.match} t={t} />
+      ) : null}
     </div>
   );
 }

@@ -30,6 +30,3 @@ export function groupedNumber(text: string, locale?: string): string {
     ? value.toLocaleString(locale)
     : text;
 }
-
-export const NOT_FOUND_TEXT =
-  'We couldn\'t resolve this query to a valid sports team, player, league, or match. Try searching for teams like "Arsenal", players like "Oren Halvik", or leagues like "Premier League".';
