@@ -2,7 +2,8 @@
 // and its cloud, with a UI built for a deployment that names two
 // administrators: the diagnostics tab (the lab feed, its log and the
 // diagnostic run), and the language chooser, after which the workspace, the
-// identity card and the sign-in screen speak the chosen language.
+// identity card, a tool card, a companion and the sign-in screen speak the
+// chosen language.
 import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
@@ -93,7 +94,7 @@ test("an administrator runs the diagnostics and sees the failing provider", asyn
   }
 });
 
-test("an administrator switches to Japanese and the workspace, the identity card and the sign-in screen follow", async () => {
+test("an administrator switches to Japanese and the workspace, the identity card, a tool card, a companion and the sign-in screen follow", async () => {
   const { page, close } = await signedUpAdministrator("Kana", ADMIN_JA);
   try {
     await page.getByRole("button", { name: "Settings" }).click();
@@ -114,6 +115,34 @@ test("an administrator switches to Japanese and the workspace, the identity card
     await card.getByText(/^\d+ 歳$/).waitFor();
     await card.getByRole("button", { name: "IDカードを閉じる" }).click();
     await card.waitFor({ state: "detached" });
+
+    // A companion (the sanctuary shows while no conversation is open): the
+    // adoption button, the companion's label and its hover card.
+    await page.getByRole("button", { name: "カオスモード" }).click();
+    await page
+      .getByRole("heading", { name: "Glimmet サンクチュアリ" })
+      .waitFor();
+    await page.getByLabel("ペットの名前").fill("Mochi");
+    const adoptCat = page.locator('[data-adopt="cat"]');
+    assert.match(await adoptCat.innerText(), /ネコ/);
+    await adoptCat.click();
+    const mochi = page.locator("[data-companion]").first();
+    const body = mochi.getByRole("button", { name: "ネコのMochi" });
+    await body.focus();
+    await mochi.getByRole("button", { name: "なでる", exact: true }).waitFor();
+    await page.getByRole("region", { name: "相棒たち" }).waitFor();
+    await page.getByRole("button", { name: "ホーム" }).click();
+
+    // A tool card: its frame and its body.
+    const field = page.getByRole("textbox", { name: "メッセージ" });
+    await field.waitFor();
+    await field.fill("calc 2+2*3");
+    await field.press("Enter");
+    const sum = page.locator('[data-smart-card="Calculator"]').last();
+    await sum.getByRole("heading", { name: "Glimmet 数学ソルバー" }).waitFor();
+    await sum.getByText("計算結果").waitFor();
+    await sum.getByRole("button", { name: "途中式を表示" }).click();
+    await sum.getByRole("region", { name: "途中式" }).waitFor();
 
     await page.getByRole("button", { name: "設定" }).click();
     await page

@@ -1,6 +1,7 @@
 import "./companion.css";
 import { useCallback, useEffect } from "react";
 import type { AccountStore } from "../../account/index.ts";
+import { translate } from "../../foundation/i18n/translate.ts";
 import { DiscoveryDialog } from "../badges/view/DiscoveryDialog.tsx";
 import type { Discoveries } from "../badges/discoveries.ts";
 import type { CompanionSession } from "../companionSession.ts";
@@ -37,12 +38,17 @@ export function CompanionLayer(props: CompanionLayerProps) {
   const leave = useCallback((id: string) => session.leave(id), [session]);
   return (
     <>
-      <div className="gc-layer" aria-label="Companions" role="region">
+      <div
+        className="gc-layer"
+        aria-label={translate("companion_layer", props.language)}
+        role="region"
+      >
         {companions.map((companion) => (
           <CompanionSprite
             key={companion.id}
             companion={companion}
             revolt={revolt.active}
+            language={props.language}
             onLeave={leave}
           />
         ))}

@@ -7,7 +7,9 @@ import {
   type KeyboardEvent,
   type PointerEvent,
 } from "react";
+import { fill, translator } from "../../foundation/i18n/translate.ts";
 import type { CompanionController } from "../companionController.ts";
+import { speciesName } from "../speciesNames.ts";
 import { hearts, loveBarPercent, loveLevelOf } from "./drawing.ts";
 import { Glide, bounce, type Point } from "./motion.ts";
 
@@ -27,6 +29,7 @@ const place = ({ x, y }: Point, dx = 0, dy = 0) =>
 interface Props {
   readonly companion: CompanionController;
   readonly revolt: boolean;
+  readonly language: string;
   readonly onLeave: (id: string) => void;
 }
 
@@ -45,6 +48,7 @@ interface Gesture {
 export const CompanionSprite = memo(function CompanionSprite({
   companion,
   revolt,
+  language,
   onLeave,
 }: Props) {
   // Re-drawn when the look changes; a move only moves the element.
@@ -144,7 +148,10 @@ export const CompanionSprite = memo(function CompanionSprite({
       <button
         type="button"
         className="gc-body"
-        aria-label={`${companion.name} the ${species.key}`}
+        aria-label={fill(translator(language)("companion_sprite_label"), {
+          name: companion.name,
+          species: speciesName(species.key, language),
+        })}
         aria-describedby={`gc-card-${companion.id}`}
         data-bare={species.unbound && !angry}
         data-angry={angry}
@@ -172,6 +179,7 @@ export const CompanionSprite = memo(function CompanionSprite({
         companion={companion}
         name={companion.name}
         love={view.love}
+        language={language}
         onLeave={onLeave}
       />
     </div>
@@ -219,9 +227,11 @@ const Card = memo(function Card(props: {
   companion: CompanionController;
   name: string;
   love: number;
+  language: string;
   onLeave: (id: string) => void;
 }) {
   const { companion, love } = props;
+  const t = translator(props.language);
   const percent = loveBarPercent(love);
   return (
     <div className="gc-card" id={`gc-card-${companion.id}`}>
@@ -232,37 +242,35 @@ const Card = memo(function Card(props: {
       <div
         className="gc-love-bar my-1"
         role="meter"
-        aria-label="Love"
+        aria-label={t("companion_love")}
         aria-valuemin={0}
         aria-valuemax={100}
         aria-valuenow={percent}
       >
         <span style={{ width: `${percent}%` }} />
       </div>
-      <p>
-        Lv. {loveLevelOf(love)} | {love} XP
-      </p>
+      <p>{fill(t("companion_level"), { level: loveLevelOf(love), love })}</p>
       <div className="mt-1 flex gap-1">
         <button
           type="button"
           className="rounded bg-pink-600 px-2 py-0.5"
           onClick={() => companion.pet()}
         >
-          Pet
+          {t("companion_pet")}
         </button>
         <button
           type="button"
           className="rounded bg-amber-600 px-2 py-0.5"
           onClick={() => companion.feed()}
         >
-          Feed
+          {t("companion_feed")}
         </button>
         <button
           type="button"
           className="rounded bg-slate-600 px-2 py-0.5"
           onClick={() => props.onLeave(companion.id)}
         >
-          Leave
+          {t("companion_leave")}
         </button>
       </div>
     </div>

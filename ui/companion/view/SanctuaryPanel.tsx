@@ -3,6 +3,7 @@ import { fill, translator } from "../../foundation/i18n/translate.ts";
 import type { CompanionSession } from "../companionSession.ts";
 import { MAX_COMPANIONS } from "../petRecord.ts";
 import { SPECIES, type SpeciesKey } from "../species.ts";
+import { speciesName } from "../speciesNames.ts";
 import { useCompanions } from "./hooks.ts";
 
 /** "Glimmet Sanctuary": adopt companions, and apologise during the revolt. */
@@ -83,7 +84,9 @@ export function SanctuaryPanel(props: {
                 <span aria-hidden="true" className="text-2xl">
                   {species.icon}
                 </span>
-                <span className="text-xs">{species.key}</span>
+                <span className="text-xs">
+                  {speciesName(species.key, props.language)}
+                </span>
               </button>
             ))}
             <button

@@ -1568,6 +1568,28 @@ export const en = {
   tool_sports_not_found_text:
     'We couldn\'t resolve this query to a valid sports team, player, league, or match. Try searching for teams like "Arsenal", players like "Oren Halvik", or leagues like "Premier League".',
   tool_sports_resolved: "Resolved: {label}",
+  // The companions on the workspace and their species
+  companion_layer: "Companions",
+  companion_sprite_label: "{name} the {species}",
+  companion_love: "Love",
+  companion_level: "Lv. {level} | {love} XP",
+  companion_pet: "Pet",
+  companion_feed: "Feed",
+  companion_leave: "Leave",
+  companion_species_cat: "cat",
+  companion_species_dog: "dog",
+  companion_species_bug: "bug",
+  companion_species_bird: "bird",
+  companion_species_snail: "snail",
+  companion_species_fish: "fish",
+  companion_species_mouse: "mouse",
+  companion_species_ant: "ant",
+  companion_species_worm: "worm",
+  companion_species_ghost: "ghost",
+  companion_species_rabbit: "rabbit",
+  companion_species_royal_turtle: "royal turtle",
+  companion_species_panda: "panda",
+  companion_species_squirrel: "squirrel",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */
