@@ -467,7 +467,7 @@ export function App({
     case "shared":
       body = (
         <Suspense fallback={null}>
-          <PublicScreen path={pathState} />
+          <PublicScreen path={pathState} language={language} />
         </Suspense>
       );
       break;

@@ -1,4 +1,6 @@
 import { useEffect, useState } from "react";
+import { translator } from "../../foundation/i18n/translate.ts";
+import { useLanguageTable } from "../../foundation/i18n/useLanguageTable.ts";
 import { pickLoreNote, type LoreNote } from "./loreNotes.ts";
 import {
   badgeLabel,
@@ -10,6 +12,8 @@ import {
 } from "./publicDocuments.ts";
 import { makerSite } from "./publicSettings.ts";
 
+type Translate = ReturnType<typeof translator>;
+
 type Load =
   | { readonly state: "loading" }
   | { readonly state: "missing" }
@@ -20,10 +24,15 @@ export function PublicProfileScreen(props: {
   handle: string | null;
   /** "/app" for a signed-in member, else "/home-guest". */
   appLink: string;
+  /** The language chosen on this device; English when none. */
+  language?: string;
   read?: ReadDocument;
   pickNote?: () => LoreNote;
 }) {
   const read = props.read ?? readPublicDocument;
+  const language = props.language ?? "en";
+  useLanguageTable(language);
+  const t = translator(language);
   const [note] = useState(() => (props.pickNote ?? pickLoreNote)());
   const [load, setLoad] = useState<Load>(() =>
     props.handle ? { state: "loading" } : { state: "missing" },
@@ -66,10 +75,10 @@ export function PublicProfileScreen(props: {
           The Glimmet Den
         </a>
         <a className="btn-primary" href={props.appLink}>
-          Open App
+          {t("public_open_app")}
         </a>
       </header>
-      <nav aria-label="Breadcrumb" className="text-sm">
+      <nav aria-label={t("public_breadcrumb")} className="text-sm">
         <ol className="flex gap-2">
           <li>
             <a href={makerSite.url}>{makerSite.name}</a> /
@@ -77,24 +86,26 @@ export function PublicProfileScreen(props: {
           <li>
             <a href="/">The Glimmet Den</a> /
           </li>
-          <li aria-current="page">User</li>
+          <li aria-current="page">{t("public_user")}</li>
         </ol>
       </nav>
       <main>
         {load.state === "loading" ? (
-          <p role="status">Loading public profile</p>
+          <p role="status">{t("public_profile_loading")}</p>
         ) : null}
         {load.state === "missing" ? (
           <section className="card space-y-2 text-center">
-            <h1 className="text-xl font-semibold">Profile not found</h1>
-            <p>This Glimmet Den public identity does not exist.</p>
+            <h1 className="text-xl font-semibold">
+              {t("public_profile_missing")}
+            </h1>
+            <p>{t("public_profile_missing_text")}</p>
             <a className="btn-secondary inline-block" href="/">
-              Return Home
+              {t("public_return_home")}
             </a>
           </section>
         ) : null}
         {load.state === "found" ? (
-          <ProfileCard profile={load.profile} note={note} />
+          <ProfileCard profile={load.profile} note={note} t={t} />
         ) : null}
       </main>
     </div>
@@ -104,9 +115,11 @@ export function PublicProfileScreen(props: {
 function ProfileCard({
   profile,
   note,
+  t,
 }: {
   profile: PublicProfile;
   note: LoreNote;
+  t: Translate;
 }) {
   return (
     <section className="card space-y-4">
@@ -128,20 +141,22 @@ function ProfileCard({
         )}
         <div>
           <p className="text-xs tracking-wide text-slate-500 uppercase">
-            Glimmet Den Public Identity
+            {t("public_identity")}
           </p>
           <h1 className="text-2xl font-bold">{profile.displayName}</h1>
-          <p className="text-xs text-slate-500">Entity Protocol Name</p>
+          <p className="text-xs text-slate-500">{t("public_entity_name")}</p>
         </div>
       </div>
       {profile.swarmIndex !== null ? (
         <div className="rounded-lg border border-indigo-300 p-3">
-          <p className="text-xs tracking-wide uppercase">Glimmet Swarm Index</p>
+          <p className="text-xs tracking-wide uppercase">
+            {t("public_swarm_index")}
+          </p>
           <p className="text-xl font-bold">#{profile.swarmIndex}</p>
         </div>
       ) : null}
       <div>
-        <h2 className="font-semibold">Public Badges</h2>
+        <h2 className="font-semibold">{t("public_badges")}</h2>
         {profile.badges.length ? (
           <ul className="flex flex-wrap gap-2">
             {profile.badges.map((id) => (
@@ -154,14 +169,14 @@ function ProfileCard({
             ))}
           </ul>
         ) : (
-          <p>No public badges unlocked yet.</p>
+          <p>{t("public_no_badges")}</p>
         )}
       </div>
       <aside
-        aria-label="Glimmet Den Lore™"
+        aria-label={t("public_lore")}
         className="rounded-lg bg-slate-100 p-3 dark:bg-slate-800"
       >
-        <h2 className="font-semibold">Glimmet Den Lore™</h2>
+        <h2 className="font-semibold">{t("public_lore")}</h2>
         <p data-lore-id={note.id}>{note.text}</p>
       </aside>
     </section>

@@ -26,7 +26,10 @@ function useMemberSignedIn(): boolean {
   return member;
 }
 
-export default function PublicScreen(props: { path: string }) {
+export default function PublicScreen(props: {
+  path: string;
+  language: string;
+}) {
   const route = publicRoute(props.path);
   const member = useMemberSignedIn();
   useEffect(() => {
@@ -35,11 +38,14 @@ export default function PublicScreen(props: { path: string }) {
     document.documentElement.style.colorScheme = dark ? "dark" : "light";
   }, []);
   if (route?.kind === "shared")
-    return <SharedChatScreen shareId={route.shareId} />;
+    return (
+      <SharedChatScreen shareId={route.shareId} language={props.language} />
+    );
   return (
     <PublicProfileScreen
       handle={route?.kind === "profile" ? route.handle : null}
       appLink={member ? "/app" : "/home-guest"}
+      language={props.language}
     />
   );
 }

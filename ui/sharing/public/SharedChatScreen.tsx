@@ -1,5 +1,7 @@
 import { useEffect, useState } from "react";
 import { MarkdownText } from "../../conversation/view/MarkdownText.tsx";
+import { translator } from "../../foundation/i18n/translate.ts";
+import { useLanguageTable } from "../../foundation/i18n/useLanguageTable.ts";
 import {
   readPublicDocument,
   sharedBox,
@@ -15,9 +17,14 @@ type Load =
 /** "/shared/<id>": the read-only copy of a conversation. */
 export function SharedChatScreen(props: {
   shareId: string | null;
+  /** The language chosen on this device; English when none. */
+  language?: string;
   read?: ReadDocument;
 }) {
   const read = props.read ?? readPublicDocument;
+  const language = props.language ?? "en";
+  useLanguageTable(language);
+  const t = translator(language);
   const [load, setLoad] = useState<Load>(() =>
     props.shareId ? { state: "loading" } : { state: "missing" },
   );
@@ -53,7 +60,7 @@ export function SharedChatScreen(props: {
       <header className="space-y-1 text-center">
         <h1 className="text-2xl font-bold">🪲 The Glimmet Den</h1>
         <p className="text-sm text-slate-500 dark:text-slate-400">
-          Public Read-Only Box
+          {t("public_box_read_only")}
         </p>
       </header>
       {load.state === "loading" ? (
@@ -62,19 +69,19 @@ export function SharedChatScreen(props: {
             aria-hidden="true"
             className="inline-block h-4 w-4 animate-spin rounded-full border-2 border-indigo-500 border-t-transparent"
           />
-          Opening shared Box...
+          {t("public_box_opening")}
         </p>
       ) : null}
       {load.state === "missing" ? (
         <section className="card space-y-2 text-center">
-          <h2 className="text-xl font-semibold">Box not found 📦</h2>
-          <p>This shared Box doesn't exist or is no longer available.</p>
+          <h2 className="text-xl font-semibold">{t("public_box_missing")}</h2>
+          <p>{t("public_box_missing_text")}</p>
         </section>
       ) : null}
       {load.state === "found" ? (
         <>
           <h2 className="text-xl font-semibold">{load.box.title}</h2>
-          <ol className="space-y-3" aria-label="Shared messages">
+          <ol className="space-y-3" aria-label={t("public_box_messages")}>
             {load.box.cards.map((card, index) => (
               <li key={index} className="card space-y-1">
                 <p className="text-xs font-semibold tracking-wide text-indigo-600 uppercase dark:text-indigo-300">
@@ -85,7 +92,7 @@ export function SharedChatScreen(props: {
             ))}
           </ol>
           <p className="text-center text-sm text-slate-500 dark:text-slate-400">
-            🔒 Shared Box • Read Only
+            {t("public_box_footer")}
           </p>
         </>
       ) : null}

@@ -2,9 +2,10 @@
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { Toasts } from "../../foundation/notices/Toasts.tsx";
+import { LOCAL_KEYS, readKey } from "../../foundation/storage/localKeys.ts";
 import PublicScreen from "./PublicScreen.tsx";
 
-function PublicPages() {
+function PublicPages({ language }: { language: string }) {
   const [path, setPath] = useState(() => window.location.pathname);
   useEffect(() => {
     const onPop = () => setPath(window.location.pathname);
@@ -13,16 +14,19 @@ function PublicPages() {
   }, []);
   return (
     <>
-      <PublicScreen path={path} />
-      <Toasts />
+      <PublicScreen path={path} language={language} />
+      <Toasts language={language} />
     </>
   );
 }
 
 export function startPublicPages(container: HTMLElement): void {
+  // The language the person chose in the app, on this device.
+  const language = readKey(LOCAL_KEYS.language);
+  document.documentElement.lang = language;
   createRoot(container).render(
     <StrictMode>
-      <PublicPages />
+      <PublicPages language={language} />
     </StrictMode>,
   );
 }

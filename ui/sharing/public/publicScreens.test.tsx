@@ -84,6 +84,28 @@ describe("addresses that name no document", () => {
     expect(reads).toEqual([]);
   });
 
+  test("read in the language chosen on the device", async () => {
+    const read = async () => null;
+    render(<SharedChatScreen shareId={null} language="fr" read={read} />);
+    expect(
+      await screen.findByRole("heading", { name: "Box introuvable 📦" }),
+    ).toBeTruthy();
+    expect(screen.getByText("Box publique en lecture seule")).toBeTruthy();
+    cleanup();
+    render(
+      <PublicProfileScreen
+        handle={null}
+        appLink="/home-guest"
+        language="de"
+        read={read}
+      />,
+    );
+    expect(
+      await screen.findByRole("heading", { name: "Profil nicht gefunden" }),
+    ).toBeTruthy();
+    expect(screen.getByRole("link", { name: "App öffnen" })).toBeTruthy();
+  });
+
   test("a failed read ends in not found, never a spinner", async () => {
     const read = () => Promise.reject(new Error("offline"));
     const errors = console.error;

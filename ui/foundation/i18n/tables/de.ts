@@ -1560,4 +1560,26 @@ export const de: TextTable = {
   companion_species_royal_turtle: "Königsschildkröte",
   companion_species_panda: "Panda",
   companion_species_squirrel: "Eichhörnchen",
+  // The public profile and shared Box pages
+  public_open_app: "App öffnen",
+  public_breadcrumb: "Brotkrumen",
+  public_user: "Nutzer",
+  public_profile_loading: "Öffentliches Profil wird geladen",
+  public_profile_missing: "Profil nicht gefunden",
+  public_profile_missing_text:
+    "Diese öffentliche Glimmet-Den-Identität gibt es nicht.",
+  public_return_home: "Zur Startseite",
+  public_identity: "Öffentliche Glimmet-Den-Identität",
+  public_entity_name: "Name der Entität",
+  public_swarm_index: "Glimmet-Swarm-Index",
+  public_badges: "Öffentliche Abzeichen",
+  public_no_badges: "Noch keine öffentlichen Abzeichen freigeschaltet.",
+  public_lore: "Glimmet-Den-Legenden™",
+  public_box_read_only: "Öffentliche Box (nur lesen)",
+  public_box_opening: "Geteilte Box wird geöffnet...",
+  public_box_missing: "Box nicht gefunden 📦",
+  public_box_missing_text:
+    "Diese geteilte Box gibt es nicht oder sie ist nicht mehr verfügbar.",
+  public_box_messages: "Geteilte Nachrichten",
+  public_box_footer: "🔒 Geteilte Box • Nur lesen",
 };

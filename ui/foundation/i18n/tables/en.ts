@@ -1590,6 +1590,28 @@ export const en = {
   companion_species_royal_turtle: "royal turtle",
   companion_species_panda: "panda",
   companion_species_squirrel: "squirrel",
+  // The public profile and shared Box pages
+  public_open_app: "Open App",
+  public_breadcrumb: "Breadcrumb",
+  public_user: "User",
+  public_profile_loading: "Loading public profile",
+  public_profile_missing: "Profile not found",
+  public_profile_missing_text:
+    "This Glimmet Den public identity does not exist.",
+  public_return_home: "Return Home",
+  public_identity: "Glimmet Den Public Identity",
+  public_entity_name: "Entity Protocol Name",
+  public_swarm_index: "Glimmet Swarm Index",
+  public_badges: "Public Badges",
+  public_no_badges: "No public badges unlocked yet.",
+  public_lore: "Glimmet Den Lore™",
+  public_box_read_only: "Public Read-Only Box",
+  public_box_opening: "Opening shared Box...",
+  public_box_missing: "Box not found 📦",
+  public_box_missing_text:
+    "This shared Box doesn't exist or is no longer available.",
+  public_box_messages: "Shared messages",
+  public_box_footer: "🔒 Shared Box • Read Only",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

@@ -1565,4 +1565,26 @@ export const es: TextTable = {
   companion_species_royal_turtle: "tortuga real",
   companion_species_panda: "panda",
   companion_species_squirrel: "ardilla",
+  // The public profile and shared Box pages
+  public_open_app: "Abrir la app",
+  public_breadcrumb: "Ruta de navegación",
+  public_user: "Usuario",
+  public_profile_loading: "Cargando perfil público",
+  public_profile_missing: "Perfil no encontrado",
+  public_profile_missing_text:
+    "Esta identidad pública de Glimmet Den no existe.",
+  public_return_home: "Volver al inicio",
+  public_identity: "Identidad pública de Glimmet Den",
+  public_entity_name: "Nombre de entidad",
+  public_swarm_index: "Índice Glimmet Swarm",
+  public_badges: "Insignias públicas",
+  public_no_badges: "Aún no hay insignias públicas desbloqueadas.",
+  public_lore: "Leyendas de Glimmet Den™",
+  public_box_read_only: "Caja pública de solo lectura",
+  public_box_opening: "Abriendo la Caja compartida...",
+  public_box_missing: "Caja no encontrada 📦",
+  public_box_missing_text:
+    "Esta Caja compartida no existe o ya no está disponible.",
+  public_box_messages: "Mensajes compartidos",
+  public_box_footer: "🔒 Caja compartida • Solo lectura",
 };

@@ -1565,4 +1565,26 @@ export const fr: TextTable = {
   companion_species_royal_turtle: "tortue royale",
   companion_species_panda: "panda",
   companion_species_squirrel: "écureuil",
+  // The public profile and shared Box pages
+  public_open_app: "Ouvrir l'app",
+  public_breadcrumb: "Fil d'Ariane",
+  public_user: "Utilisateur",
+  public_profile_loading: "Chargement du profil public",
+  public_profile_missing: "Profil introuvable",
+  public_profile_missing_text:
+    "Cette identité publique Glimmet Den n'existe pas.",
+  public_return_home: "Retour à l'accueil",
+  public_identity: "Identité publique Glimmet Den",
+  public_entity_name: "Nom d'entité",
+  public_swarm_index: "Indice Glimmet Swarm",
+  public_badges: "Badges publics",
+  public_no_badges: "Aucun badge public débloqué pour l'instant.",
+  public_lore: "Légendes de Glimmet Den™",
+  public_box_read_only: "Box publique en lecture seule",
+  public_box_opening: "Ouverture de la Box partagée...",
+  public_box_missing: "Box introuvable 📦",
+  public_box_missing_text:
+    "Cette Box partagée n'existe pas ou n'est plus disponible.",
+  public_box_messages: "Messages partagés",
+  public_box_footer: "🔒 Box partagée • Lecture seule",
 };
