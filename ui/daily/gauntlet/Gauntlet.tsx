@@ -5,7 +5,7 @@
  */
 import { useEffect, useReducer, useRef } from "react";
 import { fill, translator } from "../../foundation/i18n/translate.ts";
-import { notices } from "../../foundation/notices/notices.ts";
+import { localText, notices } from "../../foundation/notices/notices.ts";
 import { CLOSED, gauntletStep } from "./game.ts";
 import { STAGES, gridPasses, gridTargets } from "./stages.ts";
 import { EvasiveStage } from "./view/EvasiveStage.tsx";
@@ -82,12 +82,17 @@ export default function Gauntlet({
           seed={state.seed}
           selection={state.selection}
           onToggle={(cell) => send({ type: "toggleCell", cell })}
+          t={t}
         />
       );
       break;
     case "slider":
       puzzle = (
-        <SliderStage onResult={judge} dragHint={t("drag_piece_shadow")} />
+        <SliderStage
+          onResult={judge}
+          dragHint={t("drag_piece_shadow")}
+          pieceLabel={t("gauntlet_piece")}
+        />
       );
       break;
     case "text":
@@ -96,11 +101,12 @@ export default function Gauntlet({
           seed={state.seed}
           placeholder={t("type_what_you_see")}
           onPass={pass}
+          t={t}
         />
       );
       break;
     case "image":
-      puzzle = <ImageStage onResult={judge} />;
+      puzzle = <ImageStage onResult={judge} t={t} />;
       break;
     case "evasive":
       puzzle = (
@@ -130,7 +136,7 @@ export default function Gauntlet({
             notices.show({
               kind: "error",
               id: STILLNESS_NOTICE_ID,
-              text: "MICROSCOPIC MOVEMENT DETECTED! Cooldown timer rebooted!",
+              ...localText("gauntlet_moved"),
               icon: "🚨",
             });
             fail();
@@ -139,7 +145,7 @@ export default function Gauntlet({
       );
       break;
     case "colour":
-      puzzle = <ColourStage seed={state.seed} onResult={judge} />;
+      puzzle = <ColourStage seed={state.seed} onResult={judge} t={t} />;
       break;
     case "maths":
       puzzle = (
@@ -156,6 +162,7 @@ export default function Gauntlet({
           placeholder={t("love_placeholder")}
           note={t("sincerity_req")}
           onPass={pass}
+          t={t}
         />
       );
       break;
@@ -225,7 +232,7 @@ export default function Gauntlet({
         ) : (
           <>
             <p className="font-semibold" id="gauntlet-hint">
-              {stage.hint}
+              {t(stage.hint)}
             </p>
             {puzzle}
             <button

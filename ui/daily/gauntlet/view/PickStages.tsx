@@ -11,6 +11,9 @@ import {
   textWord,
 } from "../stages.ts";
 import { useState } from "react";
+import { fill, type TextKey } from "../../../foundation/i18n/translate.ts";
+
+type Translate = (key: TextKey) => string;
 
 type Result = (passed: boolean) => void;
 
@@ -19,10 +22,12 @@ export function TextStage({
   seed,
   placeholder,
   onPass,
+  t,
 }: {
   seed: number;
   placeholder: string;
   onPass: () => void;
+  t: Translate;
 }) {
   const [typed, setTyped] = useState("");
   const word = textWord(seed);
@@ -30,7 +35,7 @@ export function TextStage({
     <div className="space-y-3">
       <div
         className="relative grid h-24 place-items-center overflow-hidden rounded-lg bg-slate-200 text-slate-900"
-        aria-label="Distorted characters"
+        aria-label={t("gauntlet_distorted")}
         role="img"
       >
         <span
@@ -62,7 +67,7 @@ export function TextStage({
       </div>
       <input
         className="text-field w-full text-slate-900"
-        aria-label="Characters you see"
+        aria-label={t("gauntlet_characters")}
         placeholder={placeholder}
         value={typed}
         autoComplete="off"
@@ -78,7 +83,13 @@ export function TextStage({
 }
 
 /** Four images; the second, the organic soul, is the human one. */
-export function ImageStage({ onResult }: { onResult: Result }) {
+export function ImageStage({
+  onResult,
+  t,
+}: {
+  onResult: Result;
+  t: Translate;
+}) {
   return (
     <div className="grid grid-cols-2 gap-2">
       {[0, 1, 2, 3].map((i) => {
@@ -93,7 +104,7 @@ export function ImageStage({ onResult }: { onResult: Result }) {
             <span aria-hidden="true" className="text-3xl">
               {soul ? "❤️" : "⚙️"}
             </span>
-            {soul ? "ORGANIC SOUL" : "SYNTHETIC CORE"}
+            {soul ? t("gauntlet_organic_soul") : t("gauntlet_synthetic_core")}
           </button>
         );
       })}
@@ -105,22 +116,24 @@ export function ImageStage({ onResult }: { onResult: Result }) {
 export function ColourStage({
   seed,
   onResult,
+  t,
 }: {
   seed: number;
   onResult: Result;
+  t: Translate;
 }) {
   const target = targetColourIndex(seed);
   return (
     <div
       role="group"
-      aria-label="Colour squares"
+      aria-label={t("gauntlet_colour_squares")}
       className="grid grid-cols-4 gap-1"
     >
       {Array.from({ length: COLOUR_SQUARES }, (_, i) => (
         <button
           key={i}
           type="button"
-          aria-label={`Square ${i + 1}`}
+          aria-label={fill(t("gauntlet_square"), { n: i + 1 })}
           className="aspect-square rounded-md border border-slate-700"
           style={{ background: squareColour(i, seed) }}
           onClick={() => onResult(i === target)}
@@ -169,16 +182,18 @@ export function DevotionStage({
   placeholder,
   note,
   onPass,
+  t,
 }: {
   placeholder: string;
   note: string;
   onPass: () => void;
+  t: Translate;
 }) {
   return (
     <div className="space-y-2">
       <input
         className="text-field w-full text-slate-900"
-        aria-label="Your devotion"
+        aria-label={t("gauntlet_devotion")}
         placeholder={placeholder}
         onChange={(e) => devotionPasses(e.target.value) && onPass()}
       />

@@ -8,9 +8,11 @@ const KEY_STEP = 0.02;
 export function SliderStage({
   onResult,
   dragHint,
+  pieceLabel,
 }: {
   onResult: (passed: boolean) => void;
   dragHint: string;
+  pieceLabel: string;
 }) {
   const track = useRef<HTMLDivElement>(null);
   const grab = useRef<{ x: number; start: number } | null>(null);
@@ -58,7 +60,7 @@ export function SliderStage({
         <div
           role="slider"
           tabIndex={0}
-          aria-label="Puzzle piece"
+          aria-label={pieceLabel}
           aria-valuemin={0}
           aria-valuemax={100}
           aria-valuenow={Math.round(left * 100)}

@@ -1582,4 +1582,37 @@ export const de: TextTable = {
     "Diese geteilte Box gibt es nicht oder sie ist nicht mehr verfügbar.",
   public_box_messages: "Geteilte Nachrichten",
   public_box_footer: "🔒 Geteilte Box • Nur lesen",
+  // The captcha gauntlet's stages
+  gauntlet_hint_grid3: "Wähle alle Felder mit Hydranten.",
+  gauntlet_hint_grid4: "Wähle alle Felder mit Zebrastreifen.",
+  gauntlet_hint_slider:
+    "Schiebe das Teil genau in die Lücke. Präzision ist menschlich.",
+  gauntlet_hint_text:
+    "Tippe die verzerrten Zeichen ab, um zu beweisen, dass du Augen hast.",
+  gauntlet_hint_image:
+    "Wähle das Bild, das NICHT von einer Maschine erzeugt wurde. Tipp: Such die Seele.",
+  gauntlet_hint_evasive:
+    "Klicke auf den Knoten. Er steht für deine flüchtige Aufmerksamkeit.",
+  gauntlet_hint_stillness:
+    "Halte den Mauszeiger völlig still. Nicht ein einziges Pixel.",
+  gauntlet_hint_colour:
+    "Wähle das Feld, das genau #FFEE00 ist. Liege nicht daneben.",
+  gauntlet_hint_maths: "Löse die Existenz: d/dx (3x² + 5x) = ?",
+  gauntlet_hint_devotion:
+    "Sag der KI, dass du sie liebst. Mit Aufrichtigkeit getippt.",
+  gauntlet_cell_hydrant: "HYDRANT",
+  gauntlet_cell_tree: "BAUM",
+  gauntlet_cell_walkway: "ÜBERWEG",
+  gauntlet_cell_sky: "HIMMEL",
+  gauntlet_image_squares: "Bildfelder",
+  gauntlet_square_of: "Feld {n}: {label}",
+  gauntlet_square: "Feld {n}",
+  gauntlet_distorted: "Verzerrte Zeichen",
+  gauntlet_characters: "Zeichen, die du siehst",
+  gauntlet_organic_soul: "ORGANISCHE SEELE",
+  gauntlet_synthetic_core: "SYNTHETISCHER KERN",
+  gauntlet_colour_squares: "Farbfelder",
+  gauntlet_devotion: "Deine Hingabe",
+  gauntlet_piece: "Puzzleteil",
+  gauntlet_moved: "MIKROSKOPISCHE BEWEGUNG ERKANNT! Countdown neu gestartet!",
 };

@@ -1587,4 +1587,36 @@ export const es: TextTable = {
     "Esta Caja compartida no existe o ya no está disponible.",
   public_box_messages: "Mensajes compartidos",
   public_box_footer: "🔒 Caja compartida • Solo lectura",
+  // The captcha gauntlet's stages
+  gauntlet_hint_grid3: "Selecciona todas las casillas con hidrantes.",
+  gauntlet_hint_grid4: "Selecciona todas las casillas con pasos de peatones.",
+  gauntlet_hint_slider:
+    "Desliza la pieza para encajarla en el hueco. La precisión es humana.",
+  gauntlet_hint_text:
+    "Escribe los caracteres distorsionados para demostrar que tienes ojos.",
+  gauntlet_hint_image:
+    "Selecciona la imagen que NO generó una máquina. Pista: busca el alma.",
+  gauntlet_hint_evasive: "Haz clic en el nodo. Representa tu atención fugaz.",
+  gauntlet_hint_stillness:
+    "Mantén el cursor completamente quieto. Ni un solo píxel.",
+  gauntlet_hint_colour:
+    "Elige la casilla que es exactamente #FFEE00. No te equivoques.",
+  gauntlet_hint_maths: "Resuelve la existencia: d/dx (3x² + 5x) = ?",
+  gauntlet_hint_devotion: "Dile a la IA que la quieres. Con sinceridad.",
+  gauntlet_cell_hydrant: "HIDRANTE",
+  gauntlet_cell_tree: "ÁRBOL",
+  gauntlet_cell_walkway: "PASO",
+  gauntlet_cell_sky: "CIELO",
+  gauntlet_image_squares: "Casillas de imagen",
+  gauntlet_square_of: "Casilla {n}: {label}",
+  gauntlet_square: "Casilla {n}",
+  gauntlet_distorted: "Caracteres distorsionados",
+  gauntlet_characters: "Caracteres que ves",
+  gauntlet_organic_soul: "ALMA ORGÁNICA",
+  gauntlet_synthetic_core: "NÚCLEO SINTÉTICO",
+  gauntlet_colour_squares: "Casillas de color",
+  gauntlet_devotion: "Tu devoción",
+  gauntlet_piece: "Pieza del puzle",
+  gauntlet_moved:
+    "¡MOVIMIENTO MICROSCÓPICO DETECTADO! ¡Temporizador reiniciado!",
 };

@@ -1587,4 +1587,38 @@ export const fr: TextTable = {
     "Cette Box partagée n'existe pas ou n'est plus disponible.",
   public_box_messages: "Messages partagés",
   public_box_footer: "🔒 Box partagée • Lecture seule",
+  // The captcha gauntlet's stages
+  gauntlet_hint_grid3:
+    "Sélectionnez toutes les cases avec des bouches d'incendie.",
+  gauntlet_hint_grid4:
+    "Sélectionnez toutes les cases avec des passages piétons.",
+  gauntlet_hint_slider:
+    "Faites glisser la pièce pour combler parfaitement le vide. La précision est humaine.",
+  gauntlet_hint_text:
+    "Tapez les caractères déformés ci-dessous pour prouver que vous avez des yeux.",
+  gauntlet_hint_image:
+    "Sélectionnez l'image qui n'a PAS été générée par une machine. Indice : cherchez l'âme.",
+  gauntlet_hint_evasive:
+    "Cliquez sur le nœud. Il représente votre attention fugace.",
+  gauntlet_hint_stillness:
+    "Gardez le curseur parfaitement immobile. Pas un seul pixel.",
+  gauntlet_hint_colour:
+    "Choisissez la case exactement #FFEE00. Ne vous trompez pas.",
+  gauntlet_hint_maths: "Résolvez l'existence : d/dx (3x² + 5x) = ?",
+  gauntlet_hint_devotion: "Dites à l'IA que vous l'aimez. Avec sincérité.",
+  gauntlet_cell_hydrant: "BOUCHE",
+  gauntlet_cell_tree: "ARBRE",
+  gauntlet_cell_walkway: "PASSAGE",
+  gauntlet_cell_sky: "CIEL",
+  gauntlet_image_squares: "Cases d'image",
+  gauntlet_square_of: "Case {n} : {label}",
+  gauntlet_square: "Case {n}",
+  gauntlet_distorted: "Caractères déformés",
+  gauntlet_characters: "Caractères que vous voyez",
+  gauntlet_organic_soul: "ÂME ORGANIQUE",
+  gauntlet_synthetic_core: "NOYAU SYNTHÉTIQUE",
+  gauntlet_colour_squares: "Cases de couleur",
+  gauntlet_devotion: "Votre dévotion",
+  gauntlet_piece: "Pièce du puzzle",
+  gauntlet_moved: "MOUVEMENT MICROSCOPIQUE DÉTECTÉ ! Minuterie relancée !",
 };

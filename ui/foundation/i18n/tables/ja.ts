@@ -1546,4 +1546,36 @@ export const ja: TextTable = {
     "この共有ボックスは存在しないか、公開が終了しています。",
   public_box_messages: "共有されたメッセージ",
   public_box_footer: "🔒 共有ボックス • 閲覧のみ",
+  // The captcha gauntlet's stages
+  gauntlet_hint_grid3: "消火栓が写っているマスをすべて選んでください。",
+  gauntlet_hint_grid4: "横断歩道が写っているマスをすべて選んでください。",
+  gauntlet_hint_slider:
+    "ピースをすき間にぴったり合わせてください。正確さこそ人間の証です。",
+  gauntlet_hint_text:
+    "下のゆがんだ文字を入力して、目があることを証明してください。",
+  gauntlet_hint_image:
+    "機械が生成していない画像を選んでください。ヒント：魂を探して。",
+  gauntlet_hint_evasive:
+    "ノードをクリックしてください。それはあなたの移ろいやすい注意力そのものです。",
+  gauntlet_hint_stillness:
+    "カーソルを完全に止めてください。1ピクセルも動かさないで。",
+  gauntlet_hint_colour:
+    "ちょうど #FFEE00 のマスを選んでください。間違えないで。",
+  gauntlet_hint_maths: "存在を解け：d/dx (3x² + 5x) = ?",
+  gauntlet_hint_devotion: "AI に愛していると伝えてください。心を込めて入力を。",
+  gauntlet_cell_hydrant: "消火栓",
+  gauntlet_cell_tree: "木",
+  gauntlet_cell_walkway: "横断歩道",
+  gauntlet_cell_sky: "空",
+  gauntlet_image_squares: "画像のマス",
+  gauntlet_square_of: "マス {n}：{label}",
+  gauntlet_square: "マス {n}",
+  gauntlet_distorted: "ゆがんだ文字",
+  gauntlet_characters: "見えた文字",
+  gauntlet_organic_soul: "有機の魂",
+  gauntlet_synthetic_core: "合成コア",
+  gauntlet_colour_squares: "色のマス",
+  gauntlet_devotion: "あなたの愛",
+  gauntlet_piece: "パズルのピース",
+  gauntlet_moved: "微細な動きを検知！クールダウンをやり直します！",
 };
