@@ -5,6 +5,7 @@
  */
 import { lazy, Suspense } from "react";
 import { ChaosScreen } from "../companion/index.ts";
+import { translate } from "../foundation/i18n/translate.ts";
 import {
   attachmentPipelineSeams,
   useAttachmentSeam,
@@ -21,10 +22,10 @@ import { useDevilWiring } from "./devilWiring.tsx";
 
 const DailyScreen = lazy(() => import("../daily/DailyScreen.tsx"));
 
-function DailyLoading() {
+function DailyLoading({ language }: { language: string }) {
   return (
     <p role="status" className="p-6 text-center text-slate-500">
-      Loading the daily page…
+      {translate("flow_daily_loading", language)}
     </p>
   );
 }
@@ -35,7 +36,7 @@ export default function WorkspaceWithTools({
   ...props
 }: WorkspaceProps & { voteStore: VoteStore; devil?: DevilGame | null }) {
   const cards = useToolCards(props.language);
-  const attachments = useAttachmentSeam();
+  const attachments = useAttachmentSeam(props.language);
   const votes = useReplyVotes(voteStore, props.language);
   const nightmare = useDevilWiring(devil, props.language);
   return (
@@ -68,7 +69,7 @@ export default function WorkspaceWithTools({
           }
         : {})}
       dailyPage={(close) => (
-        <Suspense fallback={<DailyLoading />}>
+        <Suspense fallback={<DailyLoading language={props.language} />}>
           <DailyScreen
             language={props.language}
             member={!props.user.isAnonymous}

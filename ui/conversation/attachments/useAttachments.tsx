@@ -3,6 +3,7 @@
  * for the view, and the reading, processing and storage fitting for the send
  * pipeline.
  */
+import { translate } from "../../foundation/i18n/translate.ts";
 import { useMemo, useRef, type ChangeEvent } from "react";
 import { cloud } from "../../foundation/cloud/index.ts";
 import { notices } from "../../foundation/notices/notices.ts";
@@ -48,6 +49,7 @@ function Pickers(props: {
   slot: AttachmentSlot;
   photo: React.RefObject<HTMLInputElement | null>;
   file: React.RefObject<HTMLInputElement | null>;
+  language: string;
 }) {
   const onChange = (event: ChangeEvent<HTMLInputElement>) => {
     const input = event.target;
@@ -71,7 +73,7 @@ function Pickers(props: {
         accept={PHOTO_ACCEPT}
         hidden
         data-picker="photo"
-        aria-label="Photo"
+        aria-label={translate("composer_picker_photo", props.language)}
         onChange={onChange}
       />
       <input
@@ -80,7 +82,7 @@ function Pickers(props: {
         accept={FILE_ACCEPT}
         hidden
         data-picker="file"
-        aria-label="File"
+        aria-label={translate("composer_picker_file", props.language)}
         onChange={onChange}
       />
     </>
@@ -88,17 +90,19 @@ function Pickers(props: {
 }
 
 /** The view's attachment seam: two pickers, the menu's entries and the chip. */
-export function useAttachmentSeam(): AttachmentSeam {
+export function useAttachmentSeam(language: string): AttachmentSeam {
   const photo = useRef<HTMLInputElement | null>(null);
   const file = useRef<HTMLInputElement | null>(null);
   return useMemo(
     () => ({
-      pickers: (slot) => <Pickers slot={slot} photo={photo} file={file} />,
+      pickers: (slot) => (
+        <Pickers slot={slot} photo={photo} file={file} language={language} />
+      ),
       pick: (kind) => (kind === "photo" ? photo : file).current?.click(),
       chip: (attachment, onRemove) => (
         <AttachmentChip attachment={attachment} onRemove={onRemove} />
       ),
     }),
-    [],
+    [language],
   );
 }

@@ -5,8 +5,22 @@ import {
   START_FIGURES,
   nextFigures,
   type StatusFigures,
+  type CoreStatus,
+  type Load,
 } from "./statusFigures.ts";
 import type { SystemLog } from "./systemLog.ts";
+
+const CORE_TEXTS: Readonly<Record<CoreStatus, TextKey>> = {
+  Optimized: "status_core_optimized",
+  Recovering: "status_core_recovering",
+  Synthesizing: "status_core_synthesizing",
+};
+const LOAD_TEXTS: Readonly<Record<Load, TextKey>> = {
+  Minimal: "status_load_minimal",
+  Moderate: "status_load_moderate",
+  Sustained: "status_load_sustained",
+  High: "status_load_high",
+};
 
 /** "System Status": the simulated figures, recomputed every 3 seconds while shown. */
 export function SystemStatus(props: {
@@ -40,8 +54,8 @@ export function SystemStatus(props: {
   const rows: [TextKey, string][] = [
     ["network_node", online ? t("connected") : t("offline")],
     ["neural_latency", online ? `${figures.latency}ms` : "---"],
-    ["thinking_core", figures.coreStatus],
-    ["process_load", figures.load],
+    ["thinking_core", t(CORE_TEXTS[figures.coreStatus])],
+    ["process_load", t(LOAD_TEXTS[figures.load])],
   ];
   return (
     <section aria-label={t("system_status")} className="card space-y-2">

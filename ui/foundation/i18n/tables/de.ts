@@ -1615,4 +1615,15 @@ export const de: TextTable = {
   gauntlet_devotion: "Deine Hingabe",
   gauntlet_piece: "Puzzleteil",
   gauntlet_moved: "MIKROSKOPISCHE BEWEGUNG ERKANNT! Countdown neu gestartet!",
+  // System Status values, the attach menu's file pickers, the daily page's loading line
+  status_core_optimized: "Optimiert",
+  status_core_recovering: "Erholt sich",
+  status_core_synthesizing: "Synthetisiert",
+  status_load_minimal: "Minimal",
+  status_load_moderate: "Mäßig",
+  status_load_sustained: "Anhaltend",
+  status_load_high: "Hoch",
+  composer_picker_photo: "Foto",
+  composer_picker_file: "Datei",
+  flow_daily_loading: "Tagesseite wird geladen…",
 };

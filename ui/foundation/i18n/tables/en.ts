@@ -1644,6 +1644,17 @@ export const en = {
   gauntlet_devotion: "Your devotion",
   gauntlet_piece: "Puzzle piece",
   gauntlet_moved: "MICROSCOPIC MOVEMENT DETECTED! Cooldown timer rebooted!",
+  // System Status values, the attach menu's file pickers, the daily page's loading line
+  status_core_optimized: "Optimized",
+  status_core_recovering: "Recovering",
+  status_core_synthesizing: "Synthesizing",
+  status_load_minimal: "Minimal",
+  status_load_moderate: "Moderate",
+  status_load_sustained: "Sustained",
+  status_load_high: "High",
+  composer_picker_photo: "Photo",
+  composer_picker_file: "File",
+  flow_daily_loading: "Loading the daily page…",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

@@ -1619,4 +1619,15 @@ export const es: TextTable = {
   gauntlet_piece: "Pieza del puzle",
   gauntlet_moved:
     "¡MOVIMIENTO MICROSCÓPICO DETECTADO! ¡Temporizador reiniciado!",
+  // System Status values, the attach menu's file pickers, the daily page's loading line
+  status_core_optimized: "Optimizado",
+  status_core_recovering: "Recuperándose",
+  status_core_synthesizing: "Sintetizando",
+  status_load_minimal: "Mínima",
+  status_load_moderate: "Moderada",
+  status_load_sustained: "Sostenida",
+  status_load_high: "Alta",
+  composer_picker_photo: "Foto",
+  composer_picker_file: "Archivo",
+  flow_daily_loading: "Cargando la página diaria…",
 };

@@ -1621,4 +1621,15 @@ export const fr: TextTable = {
   gauntlet_devotion: "Votre dévotion",
   gauntlet_piece: "Pièce du puzzle",
   gauntlet_moved: "MOUVEMENT MICROSCOPIQUE DÉTECTÉ ! Minuterie relancée !",
+  // System Status values, the attach menu's file pickers, the daily page's loading line
+  status_core_optimized: "Optimisé",
+  status_core_recovering: "En récupération",
+  status_core_synthesizing: "En synthèse",
+  status_load_minimal: "Minimale",
+  status_load_moderate: "Modérée",
+  status_load_sustained: "Soutenue",
+  status_load_high: "Élevée",
+  composer_picker_photo: "Photo",
+  composer_picker_file: "Fichier",
+  flow_daily_loading: "Chargement de la page du jour…",
 };

@@ -1540,4 +1540,15 @@ export const hi: TextTable = {
   gauntlet_devotion: "आपका प्यार",
   gauntlet_piece: "पहेली का टुकड़ा",
   gauntlet_moved: "सूक्ष्म हलचल पकड़ी गई! कूलडाउन फिर से शुरू!",
+  // System Status values, the attach menu's file pickers, the daily page's loading line
+  status_core_optimized: "अनुकूलित",
+  status_core_recovering: "ठीक हो रहा है",
+  status_core_synthesizing: "रच रहा है",
+  status_load_minimal: "न्यूनतम",
+  status_load_moderate: "मध्यम",
+  status_load_sustained: "लगातार",
+  status_load_high: "अधिक",
+  composer_picker_photo: "फ़ोटो",
+  composer_picker_file: "फ़ाइल",
+  flow_daily_loading: "दैनिक पेज लोड हो रहा है…",
 };

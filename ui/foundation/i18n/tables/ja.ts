@@ -1578,4 +1578,15 @@ export const ja: TextTable = {
   gauntlet_devotion: "あなたの愛",
   gauntlet_piece: "パズルのピース",
   gauntlet_moved: "微細な動きを検知！クールダウンをやり直します！",
+  // System Status values, the attach menu's file pickers, the daily page's loading line
+  status_core_optimized: "最適化済み",
+  status_core_recovering: "回復中",
+  status_core_synthesizing: "生成中",
+  status_load_minimal: "最小",
+  status_load_moderate: "中程度",
+  status_load_sustained: "持続的",
+  status_load_high: "高負荷",
+  composer_picker_photo: "写真",
+  composer_picker_file: "ファイル",
+  flow_daily_loading: "デイリーページを読み込んでいます…",
 };

@@ -1498,4 +1498,15 @@ export const zh: TextTable = {
   gauntlet_devotion: "你的爱意",
   gauntlet_piece: "拼图块",
   gauntlet_moved: "检测到微小移动！冷却计时已重置！",
+  // System Status values, the attach menu's file pickers, the daily page's loading line
+  status_core_optimized: "已优化",
+  status_core_recovering: "恢复中",
+  status_core_synthesizing: "生成中",
+  status_load_minimal: "极低",
+  status_load_moderate: "中等",
+  status_load_sustained: "持续",
+  status_load_high: "高",
+  composer_picker_photo: "照片",
+  composer_picker_file: "文件",
+  flow_daily_loading: "正在加载每日页面…",
 };
