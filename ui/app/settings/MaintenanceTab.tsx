@@ -213,6 +213,7 @@ export default function MaintenanceTab(props: MaintenanceProps) {
           onRun={props.runDiagnostics}
           uid={user?.uid ?? null}
           calendarCount={props.calendarCount()}
+          language={props.language}
         />
       ) : null}
       <section

@@ -140,6 +140,7 @@ export const ReplyCard = memo(function ReplyCard(props: ReplyCardProps) {
             <ReplyDiagnosticsPanel
               failure={shown.failure}
               copyText={writeClipboardText}
+              language={props.language}
             />
           ) : null}
         </>

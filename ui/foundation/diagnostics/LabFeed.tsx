@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { fill, translator } from "../i18n/translate.ts";
 import { MAX_LEVEL, type LogType, type SystemLog } from "./systemLog.ts";
 import { useSystemLog } from "./useSystemLog.ts";
 
@@ -15,13 +16,15 @@ export function LabFeed(props: {
   onRun: () => void;
   uid: string | null;
   calendarCount: number;
+  language: string;
 }) {
+  const t = translator(props.language);
   const { entries, problemLevel } = useSystemLog(props.log);
   const [overrideOpen, setOverrideOpen] = useState(false);
   return (
-    <section aria-label="Security & Lab Feed" className="card space-y-3">
+    <section aria-label={t("security_lab_feed")} className="card space-y-3">
       <h3 className="text-sm font-semibold tracking-wide uppercase">
-        Security &amp; Lab Feed
+        {t("security_lab_feed")}
       </h3>
       <div
         className="relative flex items-center gap-3"
@@ -31,7 +34,7 @@ export function LabFeed(props: {
       >
         <div
           role="meter"
-          aria-label="Problem level"
+          aria-label={t("lab_problem_level")}
           aria-valuemin={0}
           aria-valuemax={MAX_LEVEL}
           aria-valuenow={problemLevel}
@@ -44,20 +47,20 @@ export function LabFeed(props: {
             />
           ))}
         </div>
-        <span>Level {problemLevel}</span>
+        <span>{fill(t("lab_level"), { n: problemLevel })}</span>
         <button
           type="button"
           className="btn-secondary text-xs"
           aria-expanded={overrideOpen}
           onClick={() => setOverrideOpen(true)}
         >
-          Diagnostic Override
+          {t("diagnostic_override")}
         </button>
         {overrideOpen ? (
           <div
             className="flex gap-1"
             role="group"
-            aria-label="Diagnostic Override"
+            aria-label={t("diagnostic_override")}
           >
             {Array.from({ length: MAX_LEVEL + 1 }, (_, n) => (
               <button
@@ -84,18 +87,18 @@ export function LabFeed(props: {
           className="btn-secondary"
           onClick={() => props.log.clear()}
         >
-          Wipe Internal Feed
+          {t("wipe_feed")}
         </button>
         <button type="button" className="btn-primary" onClick={props.onRun}>
-          Run Diagnostics
+          {t("run_diagnostics")}
         </button>
       </div>
       <ol
-        aria-label="System log"
+        aria-label={t("lab_system_log")}
         className="max-h-64 overflow-y-auto rounded bg-slate-950 p-2 font-mono text-xs"
       >
         {entries.length === 0 ? (
-          <li className="text-slate-400">Lab signal is quiet...</li>
+          <li className="text-slate-400">{t("empty_log")}</li>
         ) : (
           entries.map((entry) => (
             <li key={entry.id} className={TYPE_CLASS[entry.type]}>

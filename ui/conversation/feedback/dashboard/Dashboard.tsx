@@ -1,7 +1,14 @@
 import { useEffect, useMemo, useState } from "react";
 import type { CloudDatabase } from "../../../foundation/cloud/index.ts";
-import { translator } from "../../../foundation/i18n/translate.ts";
-import type { NoticeInput } from "../../../foundation/notices/notices.ts";
+import {
+  fill,
+  translator,
+  type TextKey,
+} from "../../../foundation/i18n/translate.ts";
+import {
+  localText,
+  type NoticeInput,
+} from "../../../foundation/notices/notices.ts";
 import { PERSONAS, type PersonaKey } from "../../personas/personaTable.ts";
 import {
   aggregate,
@@ -12,11 +19,10 @@ import {
 } from "./aggregate.ts";
 import { SANDBOX_RECORDS } from "./sandboxRecords.ts";
 
-const DENIED =
-  "Permission Denied. Only authorized developers can access live feedback.";
+type Translate = (key: TextKey) => string;
 
-const nameOf = (persona: string) =>
-  PERSONAS[persona as PersonaKey]?.name ?? "this AI";
+const nameOf = (persona: string, t: Translate) =>
+  PERSONAS[persona as PersonaKey]?.name ?? t("dashboard_this_ai");
 
 /** Live feedback records while the page is open. */
 function useLiveVotes(
@@ -26,9 +32,11 @@ function useLiveVotes(
 ) {
   const [records, setRecords] = useState<VoteRecord[]>([]);
   const [error, setError] = useState<string | null>(null);
+  const [denied, setDenied] = useState(false);
   useEffect(() => {
     if (!live) return;
     setError(null);
+    setDenied(false);
     return db.onQuerySnapshot(
       {
         collection: "feedback",
@@ -46,23 +54,25 @@ function useLiveVotes(
           notify({
             kind: "error",
             id: "feedback-quota-toast",
-            text: "Database quota exceeded. Stopped streaming live feedback.",
+            ...localText("dashboard_quota"),
           });
-        setError(failure.message || DENIED);
+        // The service's own message is shown as it came.
+        setError(failure.message || null);
+        setDenied(true);
       },
     );
   }, [db, live, notify]);
-  return { records, error };
+  return { records, error, denied };
 }
 
-function RecordRow({ record }: { record: VoteRecord }) {
-  const name = nameOf(record.persona);
+function RecordRow({ record, t }: { record: VoteRecord; t: Translate }) {
+  const name = nameOf(record.persona, t);
   return (
     <li className="flex flex-wrap items-center gap-2 border-b border-slate-200 py-2 text-sm dark:border-slate-700">
       <span aria-hidden="true">
         {record.feedbackType === "good" ? "👍" : "👎"}
       </span>
-      <span className="font-semibold">Community Vote</span>
+      <span className="font-semibold">{t("dashboard_community_vote")}</span>
       <time
         className="text-xs text-slate-500"
         dateTime={new Date(record.time).toISOString()}
@@ -78,9 +88,14 @@ function RecordRow({ record }: { record: VoteRecord }) {
         </span>
       ) : null}
       <span className="w-full text-slate-600 dark:text-slate-300">
-        {record.feedbackType === "good"
-          ? `A user praised ${name}`
-          : `A user reported an issue with ${name}`}
+        {fill(
+          t(
+            record.feedbackType === "good"
+              ? "dashboard_praised"
+              : "dashboard_reported",
+          ),
+          { name },
+        )}
       </span>
     </li>
   );
@@ -110,7 +125,11 @@ export default function Dashboard(props: {
           </h4>
           <p className="text-sm text-slate-500">{t("system_telemetry_logs")}</p>
         </div>
-        <div role="group" aria-label="Source" className="flex gap-1">
+        <div
+          role="group"
+          aria-label={t("dashboard_source")}
+          className="flex gap-1"
+        >
           {(["live", "sandbox"] as const).map((id) => (
             <button
               key={id}
@@ -119,19 +138,19 @@ export default function Dashboard(props: {
               aria-pressed={source === id}
               onClick={() => setSource(id)}
             >
-              {id === "live" ? "Live DB" : "Sandbox"}
+              {id === "live" ? t("dashboard_live_db") : t("dashboard_sandbox")}
             </button>
           ))}
         </div>
       </header>
 
-      {source === "live" && live.error ? (
+      {source === "live" && live.denied ? (
         <div
           role="alert"
           className="space-y-2 rounded-xl border border-amber-300 bg-amber-50 p-3 text-sm dark:border-amber-800 dark:bg-amber-950"
         >
-          <p className="font-bold">Access restricted</p>
-          <p>{live.error}</p>
+          <p className="font-bold">{t("dashboard_restricted")}</p>
+          <p>{live.error ?? t("dashboard_denied")}</p>
           <button
             type="button"
             className="btn-primary"
@@ -142,12 +161,18 @@ export default function Dashboard(props: {
         </div>
       ) : null}
 
-      <dl className="grid grid-cols-2 gap-2 md:grid-cols-4" aria-label="Totals">
+      <dl
+        className="grid grid-cols-2 gap-2 md:grid-cols-4"
+        aria-label={t("dashboard_totals")}
+      >
         {[
           [t("total_responses"), String(figures.total)],
           [t("approval_rating"), `${figures.approval}%`],
           [t("likes_dislikes"), `${figures.good} / ${figures.bad}`],
-          [t("top_performer"), figures.top ? nameOf(figures.top) : "None"],
+          [
+            t("top_performer"),
+            figures.top ? nameOf(figures.top, t) : t("dashboard_none"),
+          ],
         ].map(([label, value]) => (
           <div
             key={label}
@@ -166,31 +191,41 @@ export default function Dashboard(props: {
             className="btn-secondary"
             onClick={() => setInspecting(null)}
           >
-            ← Back to Index
+            {t("dashboard_back")}
           </button>
-          <p className="font-semibold">Browsing logs: {nameOf(inspecting)}</p>
+          <p className="font-semibold">
+            {fill(t("dashboard_browsing"), { name: nameOf(inspecting, t) })}
+          </p>
           {records.some((r) => r.persona === inspecting) ? (
             <ul>
               {records
                 .filter((r) => r.persona === inspecting)
                 .map((r) => (
-                  <RecordRow key={r.id} record={r} />
+                  <RecordRow key={r.id} record={r} t={t} />
                 ))}
             </ul>
           ) : (
-            <p>No feedbacks for {nameOf(inspecting)}</p>
+            <p>
+              {fill(t("dashboard_no_feedback"), {
+                name: nameOf(inspecting, t),
+              })}
+            </p>
           )}
         </div>
       ) : (
         <>
-          <div role="group" aria-label="Tiles shown" className="flex gap-1">
+          <div
+            role="group"
+            aria-label={t("dashboard_tiles_shown")}
+            className="flex gap-1"
+          >
             <button
               type="button"
               className="tab-button"
               aria-pressed={!buffsOnly}
               onClick={() => setBuffsOnly(false)}
             >
-              All Releases
+              {t("dashboard_all_releases")}
             </button>
             <button
               type="button"
@@ -198,12 +233,12 @@ export default function Dashboard(props: {
               aria-pressed={buffsOnly}
               onClick={() => setBuffsOnly(true)}
             >
-              ▲ Buffs Only
+              {t("dashboard_buffs_only")}
             </button>
           </div>
           <ul
             className="grid grid-cols-1 gap-2 sm:grid-cols-2 lg:grid-cols-3"
-            aria-label="Personas"
+            aria-label={t("dashboard_personas")}
           >
             {tiles.map((p) => (
               <li key={p.persona}>
@@ -221,16 +256,18 @@ export default function Dashboard(props: {
                   </span>
                   <span
                     className="block text-amber-500"
-                    aria-label={`${p.stars.split("★").length - 1} of 5 stars`}
+                    aria-label={fill(t("dashboard_stars"), {
+                      n: p.stars.split("★").length - 1,
+                    })}
                   >
                     {p.stars}
                   </span>
                   <span className="block text-sm">
                     👍 {p.good} · 👎 {p.bad} · {p.approval}% ·{" "}
-                    {trendText(p.trend)}
+                    {trendText(p.trend, props.language)}
                   </span>
                   <span className="block text-xs text-slate-500">
-                    Click to inspect ({p.total})
+                    {fill(t("dashboard_inspect"), { n: p.total })}
                   </span>
                 </button>
               </li>
@@ -242,10 +279,10 @@ export default function Dashboard(props: {
       {figures.bad > 0 ? (
         <section aria-labelledby="defects-title" className="space-y-1">
           <h5 id="defects-title" className="font-semibold">
-            Critical Defect Breakdown
+            {t("dashboard_defects")}
           </h5>
           <p className="text-sm text-slate-500">
-            Distribution of the {figures.bad} negative feedback votes
+            {fill(t("dashboard_defects_text"), { n: figures.bad })}
           </p>
           <ul className="text-sm">
             {figures.reasons.map((r) => (
@@ -259,20 +296,19 @@ export default function Dashboard(props: {
 
       <section aria-labelledby="recent-title" className="space-y-1">
         <h5 id="recent-title" className="font-semibold">
-          Recent Activity Logs{" "}
+          {t("dashboard_recent")}{" "}
           <span className="text-xs text-slate-500">
-            {figures.recent.length} logs
+            {fill(t("dashboard_logs"), { n: figures.recent.length })}
           </span>
         </h5>
         {figures.recent.length === 0 ? (
           <p className="text-sm">
-            {t("telemetry_feedback_logs")} — Go cast some thumbs up 👍 and down
-            👎 on AI responses to populate live data here!
+            {t("telemetry_feedback_logs")} — {t("dashboard_empty")}
           </p>
         ) : (
           <ul>
             {figures.recent.map((r) => (
-              <RecordRow key={r.id} record={r} />
+              <RecordRow key={r.id} record={r} t={t} />
             ))}
           </ul>
         )}

@@ -4,6 +4,7 @@
  * `feedbackType` and a server time stamp instead of ISO text, and would
  * otherwise skew the counts and the "newest" list. One pass over the records.
  */
+import { fill, translate } from "../../../foundation/i18n/translate.ts";
 import { BAD_REASONS } from "../voteStore.ts";
 
 export const DASHBOARD_ORDER = [
@@ -56,10 +57,14 @@ export function starsFor(approval: number): string {
   return "★☆☆☆☆";
 }
 
-export function trendText(trend: number): string {
-  if (trend > 0) return `▲ +${trend}% BUFF`;
-  if (trend < 0) return `▼ ${trend}% NERF`;
-  return "■ STABLE";
+export function trendText(trend: number, language = "en"): string {
+  const key =
+    trend > 0
+      ? "dashboard_trend_buff"
+      : trend < 0
+        ? "dashboard_trend_nerf"
+        : "dashboard_trend_stable";
+  return fill(translate(key, language), { trend });
 }
 
 function timeOf(value: unknown): number {
