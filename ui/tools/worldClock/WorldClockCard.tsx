@@ -1,5 +1,5 @@
 import { useId, useMemo, useState } from "react";
-import { translator } from "../../foundation/i18n/translate.ts";
+import { translator, type TextKey } from "../../foundation/i18n/translate.ts";
 import type { CardBodyProps } from "../cardBodyProps.ts";
 import type { CityRow } from "./cities.ts";
 import { findCity } from "./cityMatch.ts";
@@ -7,7 +7,20 @@ import { clockView, comparisonRows, type ZoneBox } from "./clockView.ts";
 import { useSecond } from "./ticker.ts";
 import { clockTime } from "./zones.ts";
 
-function Box({ box, testId }: { box: ZoneBox; testId: string }) {
+const BADGES = {
+  Tomorrow: "tool_clock_tomorrow",
+  Yesterday: "tool_clock_yesterday",
+} as const satisfies Record<NonNullable<ZoneBox["badge"]>, TextKey>;
+
+function Box({
+  box,
+  testId,
+  t,
+}: {
+  box: ZoneBox;
+  testId: string;
+  t: (key: TextKey) => string;
+}) {
   return (
     <div
       className="min-w-0 flex-1 rounded-xl bg-slate-100 p-3 dark:bg-slate-800"
@@ -18,7 +31,7 @@ function Box({ box, testId }: { box: ZoneBox; testId: string }) {
         {box.label}
         {box.badge ? (
           <span className="ml-2 rounded-full bg-amber-200 px-2 py-0.5 text-[10px] font-bold text-amber-900">
-            {box.badge}
+            {t(BADGES[box.badge])}
           </span>
         ) : null}
       </p>
@@ -37,12 +50,12 @@ function LiveClock({
   language: string;
 }) {
   const t = translator(language);
-  const view = clockView(city, new Date(useSecond()));
+  const view = clockView(city, new Date(useSecond()), { language });
   return (
     <>
       <div className="flex flex-col gap-3 sm:flex-row">
-        <Box box={view.local} testId="local" />
-        <Box box={view.remote} testId="remote" />
+        <Box box={view.local} testId="local" t={t} />
+        <Box box={view.remote} testId="remote" t={t} />
       </div>
       {view.difference ? (
         <p className="text-sm" data-clock-difference>

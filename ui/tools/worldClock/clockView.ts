@@ -1,10 +1,15 @@
 /** Everything the world clock shows at one instant, as texts. */
+import {
+  fill,
+  translate,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import type { CityRow } from "./cities.ts";
 import {
   clockDate,
   clockTime,
   dayBadge,
-  differenceText,
+  hoursApart,
   localOffsetMinutes,
   zoneOffsetMinutes,
   type ErrorLog,
@@ -43,6 +48,37 @@ export interface ClockOptions {
   /** The device's zone for the local box; the device's own when absent. */
   readonly localZone?: string;
   readonly logError?: ErrorLog;
+  /** The language of the labels and the difference line; English when absent. */
+  readonly language?: string;
+}
+
+type Fill = (key: TextKey, values?: Record<string, string>) => string;
+
+const filler =
+  (language: string): Fill =>
+  (key, values = {}) =>
+    fill(translate(key, language), values);
+
+/** "Tokyo, Japan is 9 hours ahead of you." in `language`. */
+export function differenceLine(
+  city: string,
+  cityOffset: number,
+  localOffset: number,
+  language = "en",
+): string {
+  const text = filler(language);
+  if (cityOffset === localOffset) return text("tool_clock_same", { city });
+  const ahead = cityOffset > localOffset;
+  const hours = hoursApart(cityOffset, localOffset);
+  const key =
+    hours === "1"
+      ? ahead
+        ? "tool_clock_ahead_hour"
+        : "tool_clock_behind_hour"
+      : ahead
+        ? "tool_clock_ahead_hours"
+        : "tool_clock_behind_hours";
+  return text(key, { city, hours });
 }
 
 export function clockView(
@@ -51,8 +87,10 @@ export function clockView(
   options: ClockOptions = {},
 ): ClockView {
   const localOffset = options.localOffset ?? localOffsetMinutes(now);
+  const language = options.language ?? "en";
+  const text = filler(language);
   const local: ZoneBox = {
-    label: "Your Local Time 📍",
+    label: text("tool_clock_local"),
     time: clockTime(now, options.localZone),
     date: clockDate(now, options.localZone),
   };
@@ -60,7 +98,7 @@ export function clockView(
     return {
       local,
       remote: {
-        label: "Coordinated Universal Time (UTC)",
+        label: text("tool_clock_utc"),
         time: `${clockTime(now, "UTC")} UTC`,
         date: clockDate(now, "UTC"),
       },
@@ -77,7 +115,7 @@ export function clockView(
       date: clockDate(now, city.timeZone),
       ...(badge ? { badge } : {}),
     },
-    difference: ` ${city.name} is ${differenceText(offset, localOffset)}.`,
+    difference: ` ${differenceLine(city.name, offset, localOffset, language)}`,
   };
 }
 

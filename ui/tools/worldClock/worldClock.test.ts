@@ -1,9 +1,10 @@
 import { describe, expect, it, vi } from "vitest";
+import { loadLanguage } from "../../foundation/i18n/translate.ts";
 import { CITY_TIMES } from "./cities.ts";
 import { findCity } from "./cityMatch.ts";
-import { clockView, comparisonRows } from "./clockView.ts";
+import { clockView, comparisonRows, differenceLine } from "./clockView.ts";
 import { createTicker } from "./ticker.ts";
-import { differenceText, zoneOffsetMinutes } from "./zones.ts";
+import { zoneOffsetMinutes } from "./zones.ts";
 
 describe("finding the asked city", () => {
   it.each([
@@ -91,7 +92,7 @@ describe("zone offsets and the clock's texts", () => {
     [345, 0, "5.8 hours ahead of you"],
     [120, 120, "the same time as your local time"],
   ])("city %i, local %i: %s", (city, local, text) => {
-    expect(differenceText(city, local)).toBe(text);
+    expect(differenceLine("Oslo", city, local)).toBe(`Oslo is ${text}.`);
   });
 
   it("draws the local box, the city with its day badge and the difference", () => {
@@ -120,6 +121,45 @@ describe("zone offsets and the clock's texts", () => {
     expect(view.remote.badge).toBe("Yesterday");
     expect(view.difference).toBe(" Los Angeles, USA is 9 hours behind you.");
   });
+
+  it.each([
+    [
+      0,
+      "ja",
+      "あなたの現地時刻 📍",
+      " Tokyo, Japan はあなたより 9 時間進んでいます。",
+    ],
+    [
+      480,
+      "fr",
+      "Votre heure locale 📍",
+      " Tokyo, Japan a 1 heure d'avance sur vous.",
+    ],
+    [
+      540,
+      "de",
+      "Deine Ortszeit 📍",
+      " In Tokyo, Japan ist es genauso spät wie bei dir.",
+    ],
+    [
+      600,
+      "es",
+      "Tu hora local 📍",
+      " Tokyo, Japan va 1 hora por detrás de ti.",
+    ],
+  ])(
+    "local offset %i beside Tokyo: reads in %s",
+    async (localOffset, language, local, difference) => {
+      await loadLanguage(language);
+      const view = clockView(tokyo, now, {
+        localOffset,
+        localZone: "UTC",
+        language,
+      });
+      expect(view.local.label).toBe(local);
+      expect(view.difference).toBe(difference);
+    },
+  );
 
   it("shows UTC and no difference when no city was asked", () => {
     const view = clockView(null, now, { localOffset: 0, localZone: "UTC" });

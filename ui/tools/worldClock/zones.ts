@@ -130,20 +130,10 @@ export function dayBadge(
   return cityOffset > localOffset ? "Tomorrow" : "Yesterday";
 }
 
-/** "9 hours ahead of you", "1 hour behind you", "5.5 hours ahead of you". */
-export function differenceText(
-  cityOffset: number,
-  localOffset: number,
-): string {
-  if (cityOffset === localOffset) return "the same time as your local time";
+/** The hours between two offsets, to one decimal: "9", "5.5". */
+export function hoursApart(cityOffset: number, localOffset: number): string {
   const hours = Math.abs(cityOffset - localOffset) / 60;
-  const amount = Number.isInteger(hours)
+  return Number.isInteger(hours)
     ? String(hours)
     : String(Math.round(hours * 10) / 10);
-  return [
-    amount,
-    hours === 1 ? "hour" : "hours",
-    cityOffset > localOffset ? "ahead of" : "behind",
-    "you",
-  ].join(" ");
 }

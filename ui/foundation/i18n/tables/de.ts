@@ -1675,4 +1675,14 @@ export const de: TextTable = {
   dashboard_logs: "{n} Einträge",
   dashboard_empty:
     "Vergib 👍 und 👎 für KI-Antworten, dann erscheinen hier Live-Daten!",
+  // The world clock's boxes and difference line
+  tool_clock_local: "Deine Ortszeit 📍",
+  tool_clock_utc: "Koordinierte Weltzeit (UTC)",
+  tool_clock_tomorrow: "Morgen",
+  tool_clock_yesterday: "Gestern",
+  tool_clock_same: "In {city} ist es genauso spät wie bei dir.",
+  tool_clock_ahead_hour: "{city} ist dir 1 Stunde voraus.",
+  tool_clock_ahead_hours: "{city} ist dir {hours} Stunden voraus.",
+  tool_clock_behind_hour: "{city} liegt 1 Stunde hinter dir.",
+  tool_clock_behind_hours: "{city} liegt {hours} Stunden hinter dir.",
 };

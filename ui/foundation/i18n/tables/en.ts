@@ -1703,6 +1703,16 @@ export const en = {
   dashboard_logs: "{n} logs",
   dashboard_empty:
     "Go cast some thumbs up 👍 and down 👎 on AI responses to populate live data here!",
+  // The world clock's boxes and difference line
+  tool_clock_local: "Your Local Time 📍",
+  tool_clock_utc: "Coordinated Universal Time (UTC)",
+  tool_clock_tomorrow: "Tomorrow",
+  tool_clock_yesterday: "Yesterday",
+  tool_clock_same: "{city} is the same time as your local time.",
+  tool_clock_ahead_hour: "{city} is 1 hour ahead of you.",
+  tool_clock_ahead_hours: "{city} is {hours} hours ahead of you.",
+  tool_clock_behind_hour: "{city} is 1 hour behind you.",
+  tool_clock_behind_hours: "{city} is {hours} hours behind you.",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

@@ -1679,4 +1679,14 @@ export const es: TextTable = {
   dashboard_logs: "{n} registros",
   dashboard_empty:
     "¡Vota 👍 y 👎 en las respuestas de la IA para ver datos en directo aquí!",
+  // The world clock's boxes and difference line
+  tool_clock_local: "Tu hora local 📍",
+  tool_clock_utc: "Tiempo universal coordinado (UTC)",
+  tool_clock_tomorrow: "Mañana",
+  tool_clock_yesterday: "Ayer",
+  tool_clock_same: "{city} tiene la misma hora que tú.",
+  tool_clock_ahead_hour: "{city} va 1 hora por delante de ti.",
+  tool_clock_ahead_hours: "{city} va {hours} horas por delante de ti.",
+  tool_clock_behind_hour: "{city} va 1 hora por detrás de ti.",
+  tool_clock_behind_hours: "{city} va {hours} horas por detrás de ti.",
 };

@@ -1680,4 +1680,14 @@ export const fr: TextTable = {
   dashboard_logs: "{n} journaux",
   dashboard_empty:
     "Votez 👍 ou 👎 sur les réponses des IA pour voir des données en direct ici !",
+  // The world clock's boxes and difference line
+  tool_clock_local: "Votre heure locale 📍",
+  tool_clock_utc: "Temps universel coordonné (UTC)",
+  tool_clock_tomorrow: "Demain",
+  tool_clock_yesterday: "Hier",
+  tool_clock_same: "{city} est à la même heure que vous.",
+  tool_clock_ahead_hour: "{city} a 1 heure d'avance sur vous.",
+  tool_clock_ahead_hours: "{city} a {hours} heures d'avance sur vous.",
+  tool_clock_behind_hour: "{city} a 1 heure de retard sur vous.",
+  tool_clock_behind_hours: "{city} a {hours} heures de retard sur vous.",
 };

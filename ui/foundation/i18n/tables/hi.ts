@@ -1597,4 +1597,14 @@ export const hi: TextTable = {
   dashboard_recent: "हाल की गतिविधि के लॉग",
   dashboard_logs: "{n} लॉग",
   dashboard_empty: "AI के जवाबों पर 👍 और 👎 दें, यहाँ लाइव डेटा दिखने लगेगा!",
+  // The world clock's boxes and difference line
+  tool_clock_local: "आपका स्थानीय समय 📍",
+  tool_clock_utc: "समन्वित सार्वभौमिक समय (UTC)",
+  tool_clock_tomorrow: "अगले दिन",
+  tool_clock_yesterday: "पिछले दिन",
+  tool_clock_same: "{city} में वही समय है जो आपके यहाँ है।",
+  tool_clock_ahead_hour: "{city} आपसे 1 घंटा आगे है।",
+  tool_clock_ahead_hours: "{city} आपसे {hours} घंटे आगे है।",
+  tool_clock_behind_hour: "{city} आपसे 1 घंटा पीछे है।",
+  tool_clock_behind_hours: "{city} आपसे {hours} घंटे पीछे है।",
 };

@@ -1638,4 +1638,14 @@ export const ja: TextTable = {
   dashboard_logs: "{n} 件",
   dashboard_empty:
     "AI の回答に 👍 や 👎 をつけると、ここにライブデータが表示されます！",
+  // The world clock's boxes and difference line
+  tool_clock_local: "あなたの現地時刻 📍",
+  tool_clock_utc: "協定世界時（UTC）",
+  tool_clock_tomorrow: "翌日",
+  tool_clock_yesterday: "前日",
+  tool_clock_same: "{city} はあなたの現地時刻と同じです。",
+  tool_clock_ahead_hour: "{city} はあなたより 1 時間進んでいます。",
+  tool_clock_ahead_hours: "{city} はあなたより {hours} 時間進んでいます。",
+  tool_clock_behind_hour: "{city} はあなたより 1 時間遅れています。",
+  tool_clock_behind_hours: "{city} はあなたより {hours} 時間遅れています。",
 };

@@ -1555,4 +1555,14 @@ export const zh: TextTable = {
   dashboard_recent: "最近活动日志",
   dashboard_logs: "{n} 条日志",
   dashboard_empty: "去给 AI 的回答点 👍 或 👎，这里就会出现实时数据！",
+  // The world clock's boxes and difference line
+  tool_clock_local: "你的当地时间 📍",
+  tool_clock_utc: "协调世界时（UTC）",
+  tool_clock_tomorrow: "明天",
+  tool_clock_yesterday: "昨天",
+  tool_clock_same: "{city} 与你的当地时间相同。",
+  tool_clock_ahead_hour: "{city} 比你早 1 小时。",
+  tool_clock_ahead_hours: "{city} 比你早 {hours} 小时。",
+  tool_clock_behind_hour: "{city} 比你晚 1 小时。",
+  tool_clock_behind_hours: "{city} 比你晚 {hours} 小时。",
 };
