@@ -1,9 +1,14 @@
+import {
+  fill,
+  translator,
+  type TextKey,
+} from "../../foundation/i18n/translate.ts";
 import type { ChipAttachment } from "../view/seams.ts";
 
-const TYPE_LABELS: Readonly<Record<string, string>> = {
-  image: "IMAGE",
-  audio: "AUDIO",
-  document: "DOCUMENT",
+const TYPE_LABELS: Readonly<Record<string, TextKey>> = {
+  image: "composer_chip_image",
+  audio: "composer_chip_audio",
+  document: "composer_chip_document",
 };
 const PICTOGRAMS: Readonly<Record<string, string>> = {
   audio: "🎵",
@@ -11,10 +16,14 @@ const PICTOGRAMS: Readonly<Record<string, string>> = {
 };
 
 /** What the chip says about the file's processing, or null. */
-export function chipStatus(attachment: ChipAttachment): string | null {
-  if (attachment.processing) return "Processing...";
-  if (attachment.transcript) return "✓ Transcribed";
-  if (attachment.extractedText) return "✓ Text Extracted";
+export function chipStatus(
+  attachment: ChipAttachment,
+  language = "en",
+): string | null {
+  const t = translator(language);
+  if (attachment.processing) return t("composer_chip_processing");
+  if (attachment.transcript) return t("composer_chip_transcribed");
+  if (attachment.extractedText) return t("composer_chip_extracted");
   return null;
 }
 
@@ -22,15 +31,17 @@ export function chipStatus(attachment: ChipAttachment): string | null {
 export function AttachmentChip(props: {
   attachment: ChipAttachment;
   onRemove?: (() => void) | undefined;
+  language: string;
 }) {
   const { attachment } = props;
-  const label = TYPE_LABELS[attachment.type] ?? "FILE";
-  const status = chipStatus(attachment);
-  const name = attachment.name ?? "attachment";
+  const t = translator(props.language);
+  const label = t(TYPE_LABELS[attachment.type] ?? "composer_chip_file");
+  const status = chipStatus(attachment, props.language);
+  const name = attachment.name ?? t("composer_chip_unnamed");
   return (
     <div
       role="group"
-      aria-label={`Attachment ${name}`}
+      aria-label={fill(t("composer_chip_label"), { name })}
       data-attachment-chip={attachment.type}
       className="inline-flex max-w-xs items-center gap-2 rounded-xl border border-slate-200 bg-white px-2 py-1 text-xs text-slate-800 shadow-sm dark:border-slate-700 dark:bg-slate-900 dark:text-slate-100"
     >
@@ -64,7 +75,7 @@ export function AttachmentChip(props: {
       {props.onRemove ? (
         <button
           type="button"
-          aria-label={`Remove attachment ${name}`}
+          aria-label={fill(t("composer_chip_remove"), { name })}
           className="rounded-md px-1 hover:bg-slate-100 dark:hover:bg-slate-800"
           onClick={props.onRemove}
         >

@@ -100,7 +100,11 @@ export function useAttachmentSeam(language: string): AttachmentSeam {
       ),
       pick: (kind) => (kind === "photo" ? photo : file).current?.click(),
       chip: (attachment, onRemove) => (
-        <AttachmentChip attachment={attachment} onRemove={onRemove} />
+        <AttachmentChip
+          attachment={attachment}
+          onRemove={onRemove}
+          language={language}
+        />
       ),
     }),
     [language],

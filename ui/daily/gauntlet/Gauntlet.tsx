@@ -123,6 +123,8 @@ export default function Gauntlet({
             sequence: t("evasion_sequence"),
             chase: t("chase_node"),
             locked: t("signal_locked_green"),
+            node: t("gauntlet_node"),
+            clickNode: t("gauntlet_click_node"),
           }}
         />
       );

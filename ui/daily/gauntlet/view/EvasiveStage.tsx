@@ -20,6 +20,8 @@ export function EvasiveStage({
     sequence: string;
     chase: string;
     locked: string;
+    node: string;
+    clickNode: string;
   };
 }) {
   const area = useRef<HTMLDivElement>(null);
@@ -68,7 +70,7 @@ export function EvasiveStage({
             if (evasions + 1 === EVASIONS_NEEDED) onLocked();
           }}
         >
-          {calibrated ? "Click Node" : "Node"}
+          {calibrated ? texts.clickNode : texts.node}
         </button>
       </div>
       <p className="text-center text-xs">

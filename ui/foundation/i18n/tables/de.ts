@@ -1685,4 +1685,18 @@ export const de: TextTable = {
   tool_clock_ahead_hours: "{city} ist dir {hours} Stunden voraus.",
   tool_clock_behind_hour: "{city} liegt 1 Stunde hinter dir.",
   tool_clock_behind_hours: "{city} liegt {hours} Stunden hinter dir.",
+  // The attachment chip
+  composer_chip_image: "BILD",
+  composer_chip_audio: "AUDIO",
+  composer_chip_document: "DOKUMENT",
+  composer_chip_file: "DATEI",
+  composer_chip_processing: "Wird verarbeitet...",
+  composer_chip_transcribed: "✓ Transkribiert",
+  composer_chip_extracted: "✓ Text extrahiert",
+  composer_chip_unnamed: "Anhang",
+  composer_chip_label: "Anhang {name}",
+  composer_chip_remove: "Anhang {name} entfernen",
+  // The gauntlet's evasive node
+  gauntlet_node: "Knoten",
+  gauntlet_click_node: "Knoten klicken",
 };

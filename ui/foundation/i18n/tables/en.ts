@@ -1713,6 +1713,20 @@ export const en = {
   tool_clock_ahead_hours: "{city} is {hours} hours ahead of you.",
   tool_clock_behind_hour: "{city} is 1 hour behind you.",
   tool_clock_behind_hours: "{city} is {hours} hours behind you.",
+  // The attachment chip
+  composer_chip_image: "IMAGE",
+  composer_chip_audio: "AUDIO",
+  composer_chip_document: "DOCUMENT",
+  composer_chip_file: "FILE",
+  composer_chip_processing: "Processing...",
+  composer_chip_transcribed: "✓ Transcribed",
+  composer_chip_extracted: "✓ Text Extracted",
+  composer_chip_unnamed: "attachment",
+  composer_chip_label: "Attachment {name}",
+  composer_chip_remove: "Remove attachment {name}",
+  // The gauntlet's evasive node
+  gauntlet_node: "Node",
+  gauntlet_click_node: "Click Node",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

@@ -1689,4 +1689,18 @@ export const es: TextTable = {
   tool_clock_ahead_hours: "{city} va {hours} horas por delante de ti.",
   tool_clock_behind_hour: "{city} va 1 hora por detrás de ti.",
   tool_clock_behind_hours: "{city} va {hours} horas por detrás de ti.",
+  // The attachment chip
+  composer_chip_image: "IMAGEN",
+  composer_chip_audio: "AUDIO",
+  composer_chip_document: "DOCUMENTO",
+  composer_chip_file: "ARCHIVO",
+  composer_chip_processing: "Procesando...",
+  composer_chip_transcribed: "✓ Transcrito",
+  composer_chip_extracted: "✓ Texto extraído",
+  composer_chip_unnamed: "adjunto",
+  composer_chip_label: "Adjunto {name}",
+  composer_chip_remove: "Quitar adjunto {name}",
+  // The gauntlet's evasive node
+  gauntlet_node: "Nodo",
+  gauntlet_click_node: "Pulsa el nodo",
 };

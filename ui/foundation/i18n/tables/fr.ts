@@ -1690,4 +1690,18 @@ export const fr: TextTable = {
   tool_clock_ahead_hours: "{city} a {hours} heures d'avance sur vous.",
   tool_clock_behind_hour: "{city} a 1 heure de retard sur vous.",
   tool_clock_behind_hours: "{city} a {hours} heures de retard sur vous.",
+  // The attachment chip
+  composer_chip_image: "IMAGE",
+  composer_chip_audio: "AUDIO",
+  composer_chip_document: "DOCUMENT",
+  composer_chip_file: "FICHIER",
+  composer_chip_processing: "Traitement...",
+  composer_chip_transcribed: "✓ Transcrit",
+  composer_chip_extracted: "✓ Texte extrait",
+  composer_chip_unnamed: "pièce jointe",
+  composer_chip_label: "Pièce jointe {name}",
+  composer_chip_remove: "Retirer la pièce jointe {name}",
+  // The gauntlet's evasive node
+  gauntlet_node: "Nœud",
+  gauntlet_click_node: "Cliquer le nœud",
 };

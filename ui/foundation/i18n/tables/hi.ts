@@ -1607,4 +1607,18 @@ export const hi: TextTable = {
   tool_clock_ahead_hours: "{city} आपसे {hours} घंटे आगे है।",
   tool_clock_behind_hour: "{city} आपसे 1 घंटा पीछे है।",
   tool_clock_behind_hours: "{city} आपसे {hours} घंटे पीछे है।",
+  // The attachment chip
+  composer_chip_image: "चित्र",
+  composer_chip_audio: "ऑडियो",
+  composer_chip_document: "दस्तावेज़",
+  composer_chip_file: "फ़ाइल",
+  composer_chip_processing: "प्रोसेस हो रहा है...",
+  composer_chip_transcribed: "✓ लिखित रूप तैयार",
+  composer_chip_extracted: "✓ टेक्स्ट निकाला गया",
+  composer_chip_unnamed: "अटैचमेंट",
+  composer_chip_label: "अटैचमेंट {name}",
+  composer_chip_remove: "अटैचमेंट {name} हटाएँ",
+  // The gauntlet's evasive node
+  gauntlet_node: "नोड",
+  gauntlet_click_node: "नोड पर क्लिक करें",
 };

@@ -1648,4 +1648,18 @@ export const ja: TextTable = {
   tool_clock_ahead_hours: "{city} はあなたより {hours} 時間進んでいます。",
   tool_clock_behind_hour: "{city} はあなたより 1 時間遅れています。",
   tool_clock_behind_hours: "{city} はあなたより {hours} 時間遅れています。",
+  // The attachment chip
+  composer_chip_image: "画像",
+  composer_chip_audio: "音声",
+  composer_chip_document: "文書",
+  composer_chip_file: "ファイル",
+  composer_chip_processing: "処理中...",
+  composer_chip_transcribed: "✓ 文字起こし済み",
+  composer_chip_extracted: "✓ テキスト抽出済み",
+  composer_chip_unnamed: "添付ファイル",
+  composer_chip_label: "添付ファイル {name}",
+  composer_chip_remove: "添付ファイル {name} を削除",
+  // The gauntlet's evasive node
+  gauntlet_node: "ノード",
+  gauntlet_click_node: "ノードをクリック",
 };

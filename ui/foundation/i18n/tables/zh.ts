@@ -1565,4 +1565,18 @@ export const zh: TextTable = {
   tool_clock_ahead_hours: "{city} 比你早 {hours} 小时。",
   tool_clock_behind_hour: "{city} 比你晚 1 小时。",
   tool_clock_behind_hours: "{city} 比你晚 {hours} 小时。",
+  // The attachment chip
+  composer_chip_image: "图片",
+  composer_chip_audio: "音频",
+  composer_chip_document: "文档",
+  composer_chip_file: "文件",
+  composer_chip_processing: "处理中...",
+  composer_chip_transcribed: "✓ 已转写",
+  composer_chip_extracted: "✓ 已提取文本",
+  composer_chip_unnamed: "附件",
+  composer_chip_label: "附件 {name}",
+  composer_chip_remove: "移除附件 {name}",
+  // The gauntlet's evasive node
+  gauntlet_node: "节点",
+  gauntlet_click_node: "点击节点",
 };
