@@ -68,12 +68,23 @@ test("every persona's card shows its reply as it is written, then whole", async 
       characterData: true,
     });
   });
+  // Each reply's last piece waits until every card has shown part of its
+  // reply, however slowly the page draws.
   for (const persona of PERSONAS)
     await stream(FAKE[persona], {
       texts: ["**Streamed** for ", `${FAKE[persona]}, `, "then the rest"],
       delayMs: 150,
+      hold: true,
     });
   await sendPrompt(page, "Tell me a story as you write it");
+  await page.waitForFunction(
+    (personas) =>
+      personas.every((persona) =>
+        /<strong>Streamed<\/strong>/.test(window.streamedSeen[persona] ?? ""),
+      ),
+    PERSONAS,
+  );
+  for (const fake of new Set(Object.values(FAKE))) await release(fake);
 
   for (const persona of PERSONAS) {
     await card(persona)
