@@ -21,6 +21,7 @@ import {
   terms,
   passAgeGate,
   sendPrompt,
+  until,
 } from "./support/index.mjs";
 
 const SLOW = { timeout: 60_000 };
@@ -202,8 +203,14 @@ test("map route to louvre routes from the device position through the route serv
   assert.match(await card.textContent(), /Musée du Louvre/);
   await card.getByRole("button", { name: "Walking" }).click();
   await card.getByText("Uplink Navigation Path (Walking)").waitFor();
-  const routes = await placeRequests(services.places, "openrouteservice");
-  assert.ok(routes.some((r) => r.path === "/v2/directions/foot-walking"));
+  // The heading changes at the press; the walking route is asked for after it.
+  await until(
+    async () =>
+      (await placeRequests(services.places, "openrouteservice")).some(
+        (r) => r.path === "/v2/directions/foot-walking",
+      ),
+    "the walking route asked of the route service",
+  );
 });
 
 test("a reload redraws every card without asking any service again", async () => {

@@ -20,6 +20,7 @@ import {
   servicePerFile,
   startSite,
   terms,
+  until,
   workspace,
 } from "./support/index.mjs";
 
@@ -39,16 +40,6 @@ async function grokRequests() {
   return (await response.json()).map((r) =>
     typeof r.body === "string" ? JSON.parse(r.body) : r.body,
   );
-}
-
-/** Waits until `check` holds (the fakes and the cloud answer on their own time). */
-async function until(check, what, timeoutMs = 20_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > end) assert.fail(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
 }
 
 // What each settings tab shows a person; each must be on screen.

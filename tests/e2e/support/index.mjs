@@ -15,3 +15,4 @@ export * from "./media.mjs";
 export * from "./signIn.mjs";
 export * from "./perFile.mjs";
 export * from "./uiBuild.mjs";
+export * from "./until.mjs";
