@@ -177,7 +177,7 @@ function ProfileCard({
         className="rounded-lg bg-slate-100 p-3 dark:bg-slate-800"
       >
         <h2 className="font-semibold">{t("public_lore")}</h2>
-        <p data-lore-id={note.id}>{note.text}</p>
+        <p data-lore-id={note.id}>{t(note.text)}</p>
       </aside>
     </section>
   );

@@ -1,87 +1,90 @@
 /** The notes of the public profile's lore box: one per page view. */
+import type { TextKey } from "../../foundation/i18n/translate.ts";
+
 export interface LoreNote {
   readonly id: string;
-  readonly text: string;
+  /** The note's table key. */
+  readonly text: TextKey;
 }
 
 export const LORE_NOTES: readonly LoreNote[] = [
   {
     id: "guest-world",
-    text: "Guests wander the Den freely, but only members leave footprints in the moss.",
+    text: "public_lore_guest_world",
   },
   {
     id: "ancient-typo",
-    text: "An ancient typo in the code base still lives on. Nobody dares to fix it; it holds up the roof.",
+    text: "public_lore_ancient_typo",
   },
   {
     id: "quorvel-clue",
-    text: "Quorvel left a clue somewhere in the Den. It was not in the settings. Probably.",
+    text: "public_lore_quorvel_clue",
   },
   {
     id: "escaped-route",
-    text: "One companion once escaped through an unused route. It now lives in the 404 page.",
+    text: "public_lore_escaped_route",
   },
   {
     id: "six-months",
-    text: "This feature was promised six months ago. Time moves differently inside the terrarium.",
+    text: "public_lore_six_months",
   },
   {
     id: "bug-report",
-    text: "Every bug report is read aloud to the companions. They find them hilarious.",
+    text: "public_lore_bug_report",
   },
   {
     id: "not-bugs",
-    text: "The glowing specks on your screen are not bugs. Well, they are. Friendly ones.",
+    text: "public_lore_not_bugs",
   },
   {
     id: "pet-clarification",
-    text: "For the record: petting a companion at 3 a.m. does not count as a wake-up. It does.",
+    text: "public_lore_pet_clarification",
   },
   {
     id: "no-context",
-    text: "A persona once answered a question nobody asked. It was correct anyway.",
+    text: "public_lore_no_context",
   },
   {
     id: "stage-swarm",
-    text: "Ten personas on one stage, one prompt, zero rehearsals.",
+    text: "public_lore_stage_swarm",
   },
   {
     id: "computer-mouse",
-    text: "The computer mouse is not a companion species. We checked twice.",
+    text: "public_lore_computer_mouse",
   },
   {
     id: "ant-colony",
-    text: "The Den's architecture was reviewed by an ant colony. They approved, with notes.",
+    text: "public_lore_ant_colony",
   },
   {
     id: "comfort-chaos",
-    text: "Chaos Mode is a comfort zone for some. We do not judge.",
+    text: "public_lore_comfort_chaos",
   },
   {
     id: "meaning-of-life",
-    text: "The meaning of life was computed here once. The result was cached and lost.",
+    text: "public_lore_meaning_of_life",
   },
   {
     id: "glitch-hunter",
-    text: "Glitch hunters get a badge. Glitch makers get a stern look.",
+    text: "public_lore_glitch_hunter",
   },
   {
     id: "everything",
-    text: "Delete Everything deletes everything. Except this note. This note is eternal.",
+    text: "public_lore_everything",
   },
   {
     id: "annual-day",
-    text: "Annual Den Day is celebrated whenever somebody remembers it.",
+    text: "public_lore_annual_day",
   },
   {
     id: "age-verifier-paradox",
-    text: "The age verifier is younger than most of the people it verifies.",
+    text: "public_lore_age_verifier_paradox",
   },
 ];
 
 export const RARE_NOTE: LoreNote = {
   id: "profile-update-spoiler",
-  text: "Spoiler: a profile update is on its way. You did not read this here.",
+  text: "public_lore_profile_update_spoiler",
 };
 
 export const RARE_NOTE_CHANCE = 0.000078;

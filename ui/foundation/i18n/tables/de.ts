@@ -1699,4 +1699,43 @@ export const de: TextTable = {
   // The gauntlet's evasive node
   gauntlet_node: "Knoten",
   gauntlet_click_node: "Knoten klicken",
+  // The public profile's lore notes
+  public_lore_guest_world:
+    "Gäste streifen frei durch den Den, aber nur Mitglieder hinterlassen Spuren im Moos.",
+  public_lore_ancient_typo:
+    "Ein uralter Tippfehler lebt noch im Code. Niemand wagt ihn zu beheben – er hält das Dach.",
+  public_lore_quorvel_clue:
+    "Quorvel hat irgendwo im Den einen Hinweis hinterlassen. In den Einstellungen war er nicht. Wahrscheinlich.",
+  public_lore_escaped_route:
+    "Ein Begleiter ist einmal über eine ungenutzte Route entwischt. Jetzt wohnt er auf der 404-Seite.",
+  public_lore_six_months:
+    "Diese Funktion wurde vor sechs Monaten versprochen. Im Terrarium vergeht die Zeit anders.",
+  public_lore_bug_report:
+    "Jeder Fehlerbericht wird den Begleitern vorgelesen. Sie finden das zum Brüllen.",
+  public_lore_not_bugs:
+    "Die leuchtenden Pünktchen auf deinem Bildschirm sind keine Bugs. Na gut, doch. Freundliche.",
+  public_lore_pet_clarification:
+    "Fürs Protokoll: Einen Begleiter um 3 Uhr nachts zu streicheln, zählt nicht als Wecken. Doch, tut es.",
+  public_lore_no_context:
+    "Eine Persona hat einmal eine Frage beantwortet, die niemand gestellt hatte. Die Antwort stimmte trotzdem.",
+  public_lore_stage_swarm:
+    "Zehn Personas auf einer Bühne, ein Prompt, null Proben.",
+  public_lore_computer_mouse:
+    "Die Computermaus ist keine Begleiterart. Wir haben zweimal nachgesehen.",
+  public_lore_ant_colony:
+    "Die Architektur des Den wurde von einer Ameisenkolonie geprüft. Genehmigt, mit Anmerkungen.",
+  public_lore_comfort_chaos:
+    "Für manche ist der Chaos-Modus eine Komfortzone. Wir urteilen nicht.",
+  public_lore_meaning_of_life:
+    "Der Sinn des Lebens wurde hier einmal berechnet. Das Ergebnis wurde zwischengespeichert und ging verloren.",
+  public_lore_glitch_hunter:
+    "Wer Glitches findet, bekommt ein Abzeichen. Wer sie macht, einen strengen Blick.",
+  public_lore_everything:
+    "Alles löschen löscht alles. Außer dieser Notiz. Diese Notiz ist ewig.",
+  public_lore_annual_day:
+    "Der jährliche Den-Tag wird gefeiert, wann immer sich jemand daran erinnert.",
+  public_lore_age_verifier_paradox:
+    "Die Altersprüfung ist jünger als die meisten Menschen, die sie prüft.",
+  public_lore_profile_update_spoiler:
+    "Spoiler: Ein Profil-Update ist unterwegs. Das hast du nicht hier gelesen.",
 };

@@ -1727,6 +1727,45 @@ export const en = {
   // The gauntlet's evasive node
   gauntlet_node: "Node",
   gauntlet_click_node: "Click Node",
+  // The public profile's lore notes
+  public_lore_guest_world:
+    "Guests wander the Den freely, but only members leave footprints in the moss.",
+  public_lore_ancient_typo:
+    "An ancient typo in the code base still lives on. Nobody dares to fix it; it holds up the roof.",
+  public_lore_quorvel_clue:
+    "Quorvel left a clue somewhere in the Den. It was not in the settings. Probably.",
+  public_lore_escaped_route:
+    "One companion once escaped through an unused route. It now lives in the 404 page.",
+  public_lore_six_months:
+    "This feature was promised six months ago. Time moves differently inside the terrarium.",
+  public_lore_bug_report:
+    "Every bug report is read aloud to the companions. They find them hilarious.",
+  public_lore_not_bugs:
+    "The glowing specks on your screen are not bugs. Well, they are. Friendly ones.",
+  public_lore_pet_clarification:
+    "For the record: petting a companion at 3 a.m. does not count as a wake-up. It does.",
+  public_lore_no_context:
+    "A persona once answered a question nobody asked. It was correct anyway.",
+  public_lore_stage_swarm:
+    "Ten personas on one stage, one prompt, zero rehearsals.",
+  public_lore_computer_mouse:
+    "The computer mouse is not a companion species. We checked twice.",
+  public_lore_ant_colony:
+    "The Den's architecture was reviewed by an ant colony. They approved, with notes.",
+  public_lore_comfort_chaos:
+    "Chaos Mode is a comfort zone for some. We do not judge.",
+  public_lore_meaning_of_life:
+    "The meaning of life was computed here once. The result was cached and lost.",
+  public_lore_glitch_hunter:
+    "Glitch hunters get a badge. Glitch makers get a stern look.",
+  public_lore_everything:
+    "Delete Everything deletes everything. Except this note. This note is eternal.",
+  public_lore_annual_day:
+    "Annual Den Day is celebrated whenever somebody remembers it.",
+  public_lore_age_verifier_paradox:
+    "The age verifier is younger than most of the people it verifies.",
+  public_lore_profile_update_spoiler:
+    "Spoiler: a profile update is on its way. You did not read this here.",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

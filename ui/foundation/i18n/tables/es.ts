@@ -1703,4 +1703,43 @@ export const es: TextTable = {
   // The gauntlet's evasive node
   gauntlet_node: "Nodo",
   gauntlet_click_node: "Pulsa el nodo",
+  // The public profile's lore notes
+  public_lore_guest_world:
+    "Los invitados recorren el Den libremente, pero solo los miembros dejan huellas en el musgo.",
+  public_lore_ancient_typo:
+    "Una errata ancestral sigue viva en el código. Nadie se atreve a corregirla: sostiene el techo.",
+  public_lore_quorvel_clue:
+    "Quorvel dejó una pista en algún lugar del Den. No estaba en los ajustes. Probablemente.",
+  public_lore_escaped_route:
+    "Un compañero se escapó una vez por una ruta sin usar. Ahora vive en la página 404.",
+  public_lore_six_months:
+    "Esta función se prometió hace seis meses. El tiempo pasa distinto dentro del terrario.",
+  public_lore_bug_report:
+    "Cada informe de error se lee en voz alta a los compañeros. Les parece divertidísimo.",
+  public_lore_not_bugs:
+    "Los puntitos brillantes de tu pantalla no son bichos. Bueno, sí. Bichos simpáticos.",
+  public_lore_pet_clarification:
+    "Que conste: acariciar a un compañero a las 3 de la madrugada no cuenta como despertarlo. Sí cuenta.",
+  public_lore_no_context:
+    "Una persona respondió una vez a una pregunta que nadie hizo. Y acertó.",
+  public_lore_stage_swarm:
+    "Diez personas en un escenario, un prompt, cero ensayos.",
+  public_lore_computer_mouse:
+    "El ratón del ordenador no es una especie de compañero. Lo comprobamos dos veces.",
+  public_lore_ant_colony:
+    "La arquitectura del Den la revisó una colonia de hormigas. La aprobaron, con comentarios.",
+  public_lore_comfort_chaos:
+    "Para algunos, el modo Caos es su zona de confort. No juzgamos.",
+  public_lore_meaning_of_life:
+    "Aquí se calculó una vez el sentido de la vida. El resultado se guardó en caché y se perdió.",
+  public_lore_glitch_hunter:
+    "Quien encuentra fallos gana una insignia. Quien los crea, una mirada severa.",
+  public_lore_everything:
+    "Borrar todo borra todo. Menos esta nota. Esta nota es eterna.",
+  public_lore_annual_day:
+    "El Día anual del Den se celebra cuando alguien se acuerda.",
+  public_lore_age_verifier_paradox:
+    "El verificador de edad es más joven que la mayoría de las personas a las que verifica.",
+  public_lore_profile_update_spoiler:
+    "Spoiler: viene una actualización del perfil. No lo has leído aquí.",
 };

@@ -1704,4 +1704,43 @@ export const fr: TextTable = {
   // The gauntlet's evasive node
   gauntlet_node: "Nœud",
   gauntlet_click_node: "Cliquer le nœud",
+  // The public profile's lore notes
+  public_lore_guest_world:
+    "Les invités se promènent librement dans le Den, mais seuls les membres laissent des traces dans la mousse.",
+  public_lore_ancient_typo:
+    "Une ancienne faute de frappe vit toujours dans le code. Personne n'ose la corriger : elle tient le toit.",
+  public_lore_quorvel_clue:
+    "Quorvel a laissé un indice quelque part dans le Den. Pas dans les réglages. Probablement.",
+  public_lore_escaped_route:
+    "Un compagnon s'est un jour échappé par une route inutilisée. Il vit désormais dans la page 404.",
+  public_lore_six_months:
+    "Cette fonctionnalité a été promise il y a six mois. Le temps passe autrement dans le terrarium.",
+  public_lore_bug_report:
+    "Chaque rapport de bug est lu à voix haute aux compagnons. Ils trouvent ça hilarant.",
+  public_lore_not_bugs:
+    "Les points lumineux sur votre écran ne sont pas des bugs. Enfin, si. Des bugs amicaux.",
+  public_lore_pet_clarification:
+    "Pour mémoire : caresser un compagnon à 3 h du matin ne compte pas comme un réveil. Si, ça compte.",
+  public_lore_no_context:
+    "Une persona a un jour répondu à une question que personne n'avait posée. La réponse était juste.",
+  public_lore_stage_swarm:
+    "Dix personas sur une scène, un prompt, zéro répétition.",
+  public_lore_computer_mouse:
+    "La souris d'ordinateur n'est pas une espèce de compagnon. Nous avons vérifié deux fois.",
+  public_lore_ant_colony:
+    "L'architecture du Den a été relue par une colonie de fourmis. Approuvée, avec remarques.",
+  public_lore_comfort_chaos:
+    "Pour certains, le mode Chaos est une zone de confort. Nous ne jugeons pas.",
+  public_lore_meaning_of_life:
+    "Le sens de la vie a été calculé ici une fois. Le résultat a été mis en cache puis perdu.",
+  public_lore_glitch_hunter:
+    "Les chasseurs de bugs reçoivent un badge. Les créateurs de bugs, un regard sévère.",
+  public_lore_everything:
+    "Tout supprimer supprime tout. Sauf cette note. Cette note est éternelle.",
+  public_lore_annual_day:
+    "La Journée annuelle du Den est fêtée dès que quelqu'un s'en souvient.",
+  public_lore_age_verifier_paradox:
+    "Le vérificateur d'âge est plus jeune que la plupart des personnes qu'il vérifie.",
+  public_lore_profile_update_spoiler:
+    "Spoiler : une mise à jour du profil arrive. Vous ne l'avez pas lu ici.",
 };

@@ -1662,4 +1662,43 @@ export const ja: TextTable = {
   // The gauntlet's evasive node
   gauntlet_node: "ノード",
   gauntlet_click_node: "ノードをクリック",
+  // The public profile's lore notes
+  public_lore_guest_world:
+    "ゲストは Den を自由に歩き回れますが、苔に足跡を残せるのはメンバーだけです。",
+  public_lore_ancient_typo:
+    "コードベースには太古のタイプミスが今も生きています。誰も直そうとしません。屋根を支えているからです。",
+  public_lore_quorvel_clue:
+    "Quorvel は Den のどこかに手がかりを残しました。設定の中ではありませんでした。たぶん。",
+  public_lore_escaped_route:
+    "ある相棒が使われていないルートから脱走しました。今は 404 ページに住んでいます。",
+  public_lore_six_months:
+    "この機能は半年前に約束されました。テラリウムの中では時間の流れが違うのです。",
+  public_lore_bug_report:
+    "バグ報告はすべて相棒たちに読み聞かせています。みんな大笑いしています。",
+  public_lore_not_bugs:
+    "画面に光る小さな点はバグではありません。いえ、バグです。人なつっこいやつです。",
+  public_lore_pet_clarification:
+    "念のため：午前3時に相棒をなでても起こしたことにはなりません。なります。",
+  public_lore_no_context:
+    "あるペルソナが、誰も聞いていない質問に答えました。しかも正解でした。",
+  public_lore_stage_swarm:
+    "ひとつのステージに10のペルソナ、プロンプトはひとつ、リハーサルはゼロ。",
+  public_lore_computer_mouse:
+    "パソコンのマウスは相棒の種類ではありません。2回確かめました。",
+  public_lore_ant_colony:
+    "Den の設計はアリのコロニーに審査されました。承認されました。指摘つきで。",
+  public_lore_comfort_chaos:
+    "カオスモードが癒やしの場所だという人もいます。私たちは何も言いません。",
+  public_lore_meaning_of_life:
+    "かつてここで人生の意味が計算されました。結果はキャッシュされ、そして消えました。",
+  public_lore_glitch_hunter:
+    "グリッチを見つけた人にはバッジを。グリッチを作った人には冷たい視線を。",
+  public_lore_everything:
+    "「すべて削除」はすべてを削除します。このメモを除いて。このメモは永遠です。",
+  public_lore_annual_day:
+    "年に一度の Den の日は、誰かが思い出したときに祝われます。",
+  public_lore_age_verifier_paradox:
+    "年齢確認システムは、確認する相手のほとんどより年下です。",
+  public_lore_profile_update_spoiler:
+    "ネタバレ：プロフィールの更新が近づいています。ここで読んだことは内緒です。",
 };

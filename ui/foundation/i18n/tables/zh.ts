@@ -1579,4 +1579,33 @@ export const zh: TextTable = {
   // The gauntlet's evasive node
   gauntlet_node: "节点",
   gauntlet_click_node: "点击节点",
+  // The public profile's lore notes
+  public_lore_guest_world:
+    "访客可以在 Den 里自由闲逛，但只有成员能在苔藓上留下脚印。",
+  public_lore_ancient_typo:
+    "代码库里有个远古的拼写错误至今还活着。没人敢改，它撑着屋顶呢。",
+  public_lore_quorvel_clue:
+    "Quorvel 在 Den 的某处留下了线索。不在设置里。大概吧。",
+  public_lore_escaped_route:
+    "有只伙伴曾经从一条没用的路由逃了出去。它现在住在 404 页面里。",
+  public_lore_six_months:
+    "这个功能是六个月前承诺的。玻璃缸里的时间流速不一样。",
+  public_lore_bug_report: "每一份错误报告都会念给伙伴们听。它们觉得超好笑。",
+  public_lore_not_bugs: "屏幕上发光的小点不是虫子。好吧，是虫子。友好的那种。",
+  public_lore_pet_clarification:
+    "郑重声明：凌晨 3 点抚摸伙伴不算吵醒它。其实算。",
+  public_lore_no_context: "有个人格曾回答了一个没人问的问题。而且答对了。",
+  public_lore_stage_swarm: "一个舞台，十个人格，一条提示，零次彩排。",
+  public_lore_computer_mouse: "电脑鼠标不是伙伴物种。我们查了两遍。",
+  public_lore_ant_colony: "Den 的架构由一群蚂蚁评审过。它们批准了，附带意见。",
+  public_lore_comfort_chaos: "对有些人来说，混乱模式是舒适区。我们不评判。",
+  public_lore_meaning_of_life:
+    "人生的意义曾在这里被算出来过。结果被缓存了，然后丢了。",
+  public_lore_glitch_hunter: "找到故障的人得到徽章。制造故障的人得到白眼。",
+  public_lore_everything:
+    "“删除一切”会删除一切。除了这条笔记。这条笔记是永恒的。",
+  public_lore_annual_day: "一年一度的 Den 日，谁想起来就什么时候过。",
+  public_lore_age_verifier_paradox: "年龄验证器比它验证的大多数人都年轻。",
+  public_lore_profile_update_spoiler:
+    "剧透：资料页更新正在路上。你没在这里看到过。",
 };
