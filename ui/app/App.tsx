@@ -519,7 +519,7 @@ export function App({
                   {id === "home"
                     ? t("nav_home")
                     : revolt
-                      ? "⚠️ CHAOS"
+                      ? t("nav_chaos_revolt")
                       : t("chaos_mode_title")}
                 </button>
               ))}

@@ -118,7 +118,7 @@ describe("text tables", () => {
     (_code, table) => {
       const missing = Object.keys(en).filter(
         (key) =>
-          /^(identity|age|reply|update|signin|reset|health|composer|chat|header|sidebar|turn|preview|vote_reason|diag|devil|gauntlet|tunnel|meme|flow|discovery|sanctuary|chaos_gauntlet|calendar|removal|device|tool|companion|public|status|lab|dashboard)_|^(sign_out_swarm|badge_achieved|delete_chats_list|nav_workspace|status_node|device_confirm_api|device_confirm_api_text|device_use_address)$/.test(
+          /^(identity|age|reply|update|signin|reset|health|composer|chat|header|sidebar|turn|preview|vote_reason|diag|devil|gauntlet|tunnel|meme|flow|discovery|sanctuary|chaos_gauntlet|calendar|removal|device|tool|companion|public|status|lab|dashboard|help)_|^(sign_out_swarm|badge_achieved|delete_chats_list|nav_workspace|nav_chaos_revolt|status_node|device_confirm_api|device_confirm_api_text|device_use_address)$/.test(
             key,
           ) && !(key in table),
       );

@@ -105,7 +105,12 @@ export function PublicProfileScreen(props: {
           </section>
         ) : null}
         {load.state === "found" ? (
-          <ProfileCard profile={load.profile} note={note} t={t} />
+          <ProfileCard
+            profile={load.profile}
+            note={note}
+            language={language}
+            t={t}
+          />
         ) : null}
       </main>
     </div>
@@ -115,10 +120,12 @@ export function PublicProfileScreen(props: {
 function ProfileCard({
   profile,
   note,
+  language,
   t,
 }: {
   profile: PublicProfile;
   note: LoreNote;
+  language: string;
   t: Translate;
 }) {
   return (
@@ -164,7 +171,7 @@ function ProfileCard({
                 key={id}
                 className="rounded-full bg-amber-100 px-2 py-0.5 text-sm text-amber-900"
               >
-                {badgeLabel(id)}
+                {badgeLabel(id, language)}
               </li>
             ))}
           </ul>

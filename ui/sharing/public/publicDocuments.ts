@@ -3,6 +3,11 @@
  * stored into what the screens draw (nothing in them is trusted).
  */
 import { cloud } from "../../foundation/cloud/index.ts";
+import {
+  isTextKey,
+  normaliseLanguage,
+  translate,
+} from "../../foundation/i18n/translate.ts";
 import { personaOf } from "../../conversation/personas/personaTable.ts";
 import { DEFAULT_SHARE_TITLE } from "../shareRecord.ts";
 
@@ -72,8 +77,17 @@ export function publicProfile(
   };
 }
 
-/** "weekly_hero" → "weekly hero". */
-export const badgeLabel = (id: string): string => id.replaceAll("_", " ");
+/**
+ * A badge as the profile lists it: "weekly_hero" → "weekly hero" in English;
+ * in another language the badge's name from the text tables ("今週のヒーロー"),
+ * the English form for an id the tables do not know.
+ */
+export function badgeLabel(id: string, language = "en"): string {
+  const key = `badge_${id}_name`;
+  return normaliseLanguage(language) !== "en" && isTextKey(key)
+    ? translate(key, language)
+    : id.replaceAll("_", " ");
+}
 
 /** The avatar letter: the name's first letter in capitals, else the product's. */
 export const initialOf = (name: string): string =>

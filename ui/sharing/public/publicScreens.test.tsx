@@ -2,6 +2,7 @@
 // and addresses that read nothing at all.
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, test } from "vitest";
+import { loadLanguage } from "../../foundation/i18n/translate.ts";
 import { PublicProfileScreen } from "./PublicProfileScreen.tsx";
 import {
   badgeLabel,
@@ -52,7 +53,14 @@ describe("public profile", () => {
       badges: ["weekly_hero"],
     });
     expect(badgeLabel("weekly_hero")).toBe("weekly hero");
+    expect(badgeLabel("weekly_hero", "en-GB")).toBe("weekly hero");
     expect([initialOf("ada"), initialOf("")]).toEqual(["A", "G"]);
+  });
+
+  test("badges carry their names in the chosen language, unknown ones their id", async () => {
+    await loadLanguage("ja");
+    expect(badgeLabel("weekly_hero", "ja")).toBe("今週のヒーロー");
+    expect(badgeLabel("moon_walker", "ja")).toBe("moon walker");
   });
 
   test("the rare lore note comes only below its chance", () => {

@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { loadLanguage } from "../../foundation/i18n/translate.ts";
 import { INSTALLED_CATALOGUE } from "../toolCards.tsx";
 import { createCatalogue } from "../catalogue/entries.ts";
 import { HelpCentre } from "./HelpCentre.tsx";
@@ -34,6 +35,21 @@ describe("help centre", () => {
     expect(cards).toHaveLength(8);
     expect(cards[0]).toBe("🧮 CalculatorKeyword: calcExample: calc 15% of 200");
     expect(cards[3]).toBe("🗺️ MapsKeyword: mapExample: map search coffee");
+  });
+
+  it("reads in the chosen language, cards, privacy answers and troubleshooting alike", async () => {
+    await loadLanguage("ja");
+    render(<HelpCentre language="ja" catalogue={createCatalogue()} />);
+    const cards = screen.getAllByRole("listitem").map((li) => li.textContent);
+    expect(cards[0]).toBe("🧮 Calculatorキーワード： calc例： calc 15% of 200");
+    fireEvent.click(screen.getByText("プライバシーに関するよくある質問"));
+    expect(screen.getByText("他のユーザーに見えるもの")).toBeTruthy();
+    expect(
+      screen.getByText("AI の回答全文は他のユーザーに表示されません。"),
+    ).toBeTruthy();
+    expect(screen.queryByText(/other users/)).toBeNull();
+    fireEvent.click(screen.getByText("トラブルシューティング"));
+    expect(screen.getByText("AI の生成が終わらないとき：")).toBeTruthy();
   });
 
   it("offers the feedback form only where the panel has that tab", () => {

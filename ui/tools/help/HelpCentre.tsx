@@ -116,10 +116,10 @@ export function HelpCentre(props: HelpCentreProps) {
                   {entry.name}
                 </p>
                 <p>
-                  Keyword: <code>{keyword}</code>
+                  {t("help_card_keyword")} <code>{keyword}</code>
                 </p>
                 <p>
-                  Example:{" "}
+                  {t("help_card_example")}{" "}
                   <code>
                     {entry.exampleUsage ?? `${entry.keywords[0]} prompt`}
                   </code>
@@ -136,31 +136,24 @@ export function HelpCentre(props: HelpCentreProps) {
         <Box title={t("help_privacy_q1")}>
           <p>{t("help_privacy_a1")}</p>
         </Box>
-        <Box title="What other users can see">
+        <Box title={t("help_privacy_public_title")}>
           <ul className="list-disc pl-5">
-            <li>Whether a response received 👍 or 👎.</li>
-            <li>Which AI persona received the feedback.</li>
-            <li>
-              Public totals, approval ratings, and performance statistics.
-            </li>
-            <li>
-              The selected reason for a bad response, if one was provided.
-            </li>
+            <li>{t("help_privacy_public_vote")}</li>
+            <li>{t("help_privacy_public_persona")}</li>
+            <li>{t("help_privacy_public_totals")}</li>
+            <li>{t("help_privacy_public_reason")}</li>
           </ul>
         </Box>
         <Box title={t("help_privacy_q2")}>
           <ul className="list-disc pl-5">
-            <li>Your email address is not shown in public feedback logs.</li>
-            <li>Your prompt is not shown to other users.</li>
-            <li>The AI's full response is not shown to other users.</li>
+            <li>{t("help_privacy_private_email")}</li>
+            <li>{t("help_privacy_private_prompt")}</li>
+            <li>{t("help_privacy_private_response")}</li>
           </ul>
         </Box>
         <Box title={t("help_privacy_q3")}>
           <p>{t("help_privacy_a3")}</p>
-          <p>
-            Prompt and response details for thumbs up feedback are not shown in
-            the feedback dashboard.
-          </p>
+          <p>{t("help_privacy_thumbs_up")}</p>
         </Box>
       </Section>
 
@@ -175,12 +168,8 @@ export function HelpCentre(props: HelpCentreProps) {
         <Box title={t("help_trouble_q1")}>
           <p>{t("help_trouble_a1")}</p>
         </Box>
-        <Box title="An AI is stuck generating:">
-          <p>
-            If a response has been generating for an unusually long time, use
-            the Stop button in the chat bar and try again. If several personas
-            are failing at the same time, also check your internet connection.
-          </p>
+        <Box title={t("help_trouble_q2")}>
+          <p>{t("help_trouble_a2")}</p>
         </Box>
       </Section>
 

@@ -88,7 +88,7 @@ function Comparisons({
               <span aria-hidden="true">{zone.flag}</span> {zone.name}
             </span>
             <span className="font-mono tabular-nums">
-              {clockTime(now, zone.timeZone)}
+              {clockTime(now, zone.timeZone, language)}
             </span>
           </li>
         ))}

@@ -48,7 +48,7 @@ export interface ClockOptions {
   /** The device's zone for the local box; the device's own when absent. */
   readonly localZone?: string;
   readonly logError?: ErrorLog;
-  /** The language of the labels and the difference line; English when absent. */
+  /** The language of the texts and of the dates and times; English when absent. */
   readonly language?: string;
 }
 
@@ -91,16 +91,16 @@ export function clockView(
   const text = filler(language);
   const local: ZoneBox = {
     label: text("tool_clock_local"),
-    time: clockTime(now, options.localZone),
-    date: clockDate(now, options.localZone),
+    time: clockTime(now, options.localZone, language),
+    date: clockDate(now, options.localZone, language),
   };
   if (!city)
     return {
       local,
       remote: {
         label: text("tool_clock_utc"),
-        time: `${clockTime(now, "UTC")} UTC`,
-        date: clockDate(now, "UTC"),
+        time: `${clockTime(now, "UTC", language)} UTC`,
+        date: clockDate(now, "UTC", language),
       },
       difference: null,
     };
@@ -111,8 +111,8 @@ export function clockView(
     remote: {
       label: city.name,
       flag: city.flag,
-      time: clockTime(now, city.timeZone),
-      date: clockDate(now, city.timeZone),
+      time: clockTime(now, city.timeZone, language),
+      date: clockDate(now, city.timeZone, language),
       ...(badge ? { badge } : {}),
     },
     difference: ` ${differenceLine(city.name, offset, localOffset, language)}`,

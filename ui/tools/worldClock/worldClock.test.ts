@@ -161,6 +161,25 @@ describe("zone offsets and the clock's texts", () => {
     },
   );
 
+  it("writes the dates and times in the chosen language's own form", async () => {
+    await loadLanguage("ja");
+    const view = clockView(tokyo, now, {
+      localOffset: 0,
+      localZone: "UTC",
+      language: "ja",
+    });
+    expect(view.local).toMatchObject({
+      time: "23:30:05",
+      date: "2026年1月5日(月)",
+    });
+    expect(view.remote).toMatchObject({
+      time: "08:30:05",
+      date: "2026年1月6日(火)",
+    });
+    const utc = clockView(null, now, { localZone: "UTC", language: "ja" });
+    expect(utc.remote.time).toBe("23:30:05 UTC");
+  });
+
   it("shows UTC and no difference when no city was asked", () => {
     const view = clockView(null, now, { localOffset: 0, localZone: "UTC" });
     expect(view.remote).toEqual({

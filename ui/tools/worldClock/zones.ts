@@ -6,6 +6,8 @@
  * on one ticker cost no more than twenty small string builds a second.
  */
 
+import { normaliseLanguage } from "../../foundation/i18n/translate.ts";
+
 const partsFormats = new Map<string, Intl.DateTimeFormat>();
 const offsets = new Map<string, { minute: number; offset: number }>();
 const failedZones = new Set<string>();
@@ -102,16 +104,69 @@ const MONTHS = [
   "Dec",
 ];
 
-/** "03:04:05 PM" (US English, 12-hour) in the zone, the device's when none. */
-export function clockTime(now: Date, timeZone?: string): string {
+type Kind = "time" | "date";
+
+const LOCALE_OPTIONS: Readonly<Record<Kind, Intl.DateTimeFormatOptions>> = {
+  time: { hour: "2-digit", minute: "2-digit", second: "2-digit" },
+  date: { weekday: "short", month: "short", day: "numeric", year: "numeric" },
+};
+
+const localeFormats = new Map<string, Intl.DateTimeFormat | null>();
+
+/**
+ * The locale's format for the shifted wall clock, which is read as UTC; null
+ * for English (the hand-built texts below) or a code Intl does not know.
+ */
+function localeFormat(
+  language: string,
+  kind: Kind,
+): Intl.DateTimeFormat | null {
+  const code = normaliseLanguage(language);
+  if (code === "en") return null;
+  const key = `${code} ${kind}`;
+  let format = localeFormats.get(key);
+  if (format === undefined) {
+    try {
+      format = new Intl.DateTimeFormat(code, {
+        ...LOCALE_OPTIONS[kind],
+        timeZone: "UTC",
+      });
+    } catch {
+      format = null;
+    }
+    localeFormats.set(key, format);
+  }
+  return format;
+}
+
+/**
+ * "03:04:05 PM" (US English, 12-hour) in the zone, the device's when none;
+ * the language's own form ("15:04:05" in Japanese) otherwise.
+ */
+export function clockTime(
+  now: Date,
+  timeZone?: string,
+  language = "en",
+): string {
   const at = wallClock(now, offsetIn(now, timeZone));
+  const format = localeFormat(language, "time");
+  if (format) return format.format(at);
   const hour = at.getUTCHours();
   return `${two(hour % 12 || 12)}:${two(at.getUTCMinutes())}:${two(at.getUTCSeconds())} ${hour < 12 ? "AM" : "PM"}`;
 }
 
-/** "Mon, Jan 5, 2026" in the zone, the device's when none. */
-export function clockDate(now: Date, timeZone?: string): string {
+/**
+ * "Mon, Jan 5, 2026" in the zone, the device's when none; the language's own
+ * form ("2026年1月5日(月)" in Japanese) otherwise.
+ */
+export function clockDate(
+  now: Date,
+  timeZone?: string,
+  language = "en",
+): string {
   const at = wallClock(now, offsetIn(now, timeZone));
+  const format = localeFormat(language, "date");
+  if (format) return format.format(at);
   return `${WEEKDAYS[at.getUTCDay()]}, ${MONTHS[at.getUTCMonth()]} ${at.getUTCDate()}, ${at.getUTCFullYear()}`;
 }
 

@@ -1738,4 +1738,27 @@ export const de: TextTable = {
     "Die Altersprüfung ist jünger als die meisten Menschen, die sie prüft.",
   public_lore_profile_update_spoiler:
     "Spoiler: Ein Profil-Update ist unterwegs. Das hast du nicht hier gelesen.",
+  // The help centre's card list, privacy answers and troubleshooting
+  help_card_keyword: "Schlüsselwort:",
+  help_card_example: "Beispiel:",
+  help_privacy_public_title: "Was andere Nutzer sehen können",
+  help_privacy_public_vote: "Ob eine Antwort 👍 oder 👎 bekommen hat.",
+  help_privacy_public_persona: "Welche KI-Persona das Feedback bekommen hat.",
+  help_privacy_public_totals:
+    "Öffentliche Summen, Zustimmungswerte und Leistungsstatistiken.",
+  help_privacy_public_reason:
+    "Der gewählte Grund für eine schlechte Antwort, falls einer angegeben wurde.",
+  help_privacy_private_email:
+    "Deine E-Mail-Adresse wird in öffentlichen Feedback-Protokollen nicht angezeigt.",
+  help_privacy_private_prompt:
+    "Dein Prompt wird anderen Nutzern nicht angezeigt.",
+  help_privacy_private_response:
+    "Die vollständige Antwort der KI wird anderen Nutzern nicht angezeigt.",
+  help_privacy_thumbs_up:
+    "Bei 👍-Feedback werden Prompt und Antwort im Feedback-Dashboard nicht im Detail angezeigt.",
+  help_trouble_q2: "Eine KI hängt beim Generieren fest:",
+  help_trouble_a2:
+    "Wenn eine Antwort ungewöhnlich lange generiert wird, nutze die Stopp-Schaltfläche in der Chatleiste und versuche es erneut. Wenn mehrere Personas gleichzeitig ausfallen, prüfe auch deine Internetverbindung.",
+  // The chaos tab's label while the revolt holds the workspace
+  nav_chaos_revolt: "⚠️ CHAOS",
 };

@@ -1766,6 +1766,28 @@ export const en = {
     "The age verifier is younger than most of the people it verifies.",
   public_lore_profile_update_spoiler:
     "Spoiler: a profile update is on its way. You did not read this here.",
+  // The help centre's card list, privacy answers and troubleshooting
+  help_card_keyword: "Keyword:",
+  help_card_example: "Example:",
+  help_privacy_public_title: "What other users can see",
+  help_privacy_public_vote: "Whether a response received 👍 or 👎.",
+  help_privacy_public_persona: "Which AI persona received the feedback.",
+  help_privacy_public_totals:
+    "Public totals, approval ratings, and performance statistics.",
+  help_privacy_public_reason:
+    "The selected reason for a bad response, if one was provided.",
+  help_privacy_private_email:
+    "Your email address is not shown in public feedback logs.",
+  help_privacy_private_prompt: "Your prompt is not shown to other users.",
+  help_privacy_private_response:
+    "The AI's full response is not shown to other users.",
+  help_privacy_thumbs_up:
+    "Prompt and response details for thumbs up feedback are not shown in the feedback dashboard.",
+  help_trouble_q2: "An AI is stuck generating:",
+  help_trouble_a2:
+    "If a response has been generating for an unusually long time, use the Stop button in the chat bar and try again. If several personas are failing at the same time, also check your internet connection.",
+  // The chaos tab's label while the revolt holds the workspace
+  nav_chaos_revolt: "⚠️ CHAOS",
 } satisfies Record<string, string>;
 
 /** A text key: every key of the English table. */

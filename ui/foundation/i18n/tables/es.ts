@@ -1742,4 +1742,26 @@ export const es: TextTable = {
     "El verificador de edad es más joven que la mayoría de las personas a las que verifica.",
   public_lore_profile_update_spoiler:
     "Spoiler: viene una actualización del perfil. No lo has leído aquí.",
+  // The help centre's card list, privacy answers and troubleshooting
+  help_card_keyword: "Palabra clave:",
+  help_card_example: "Ejemplo:",
+  help_privacy_public_title: "Lo que pueden ver otros usuarios",
+  help_privacy_public_vote: "Si una respuesta recibió 👍 o 👎.",
+  help_privacy_public_persona: "Qué persona de IA recibió la valoración.",
+  help_privacy_public_totals:
+    "Los totales públicos, los índices de aprobación y las estadísticas de rendimiento.",
+  help_privacy_public_reason:
+    "El motivo elegido para una mala respuesta, si se indicó alguno.",
+  help_privacy_private_email:
+    "Tu dirección de correo electrónico no aparece en los registros públicos de valoraciones.",
+  help_privacy_private_prompt: "Tu prompt no se muestra a otros usuarios.",
+  help_privacy_private_response:
+    "La respuesta completa de la IA no se muestra a otros usuarios.",
+  help_privacy_thumbs_up:
+    "En las valoraciones 👍, los detalles del prompt y de la respuesta no se muestran en el panel de valoraciones.",
+  help_trouble_q2: "Una IA se ha quedado atascada generando:",
+  help_trouble_a2:
+    "Si una respuesta lleva generándose un tiempo inusualmente largo, usa el botón Detener de la barra del chat y vuelve a intentarlo. Si varias personas fallan a la vez, comprueba también tu conexión a internet.",
+  // The chaos tab's label while the revolt holds the workspace
+  nav_chaos_revolt: "⚠️ CAOS",
 };

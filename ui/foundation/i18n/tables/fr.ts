@@ -1743,4 +1743,27 @@ export const fr: TextTable = {
     "Le vérificateur d'âge est plus jeune que la plupart des personnes qu'il vérifie.",
   public_lore_profile_update_spoiler:
     "Spoiler : une mise à jour du profil arrive. Vous ne l'avez pas lu ici.",
+  // The help centre's card list, privacy answers and troubleshooting
+  help_card_keyword: "Mot-clé :",
+  help_card_example: "Exemple :",
+  help_privacy_public_title: "Ce que les autres utilisateurs peuvent voir",
+  help_privacy_public_vote: "Si une réponse a reçu 👍 ou 👎.",
+  help_privacy_public_persona: "Quel persona IA a reçu l'avis.",
+  help_privacy_public_totals:
+    "Les totaux publics, les taux d'approbation et les statistiques de performance.",
+  help_privacy_public_reason:
+    "La raison choisie pour une mauvaise réponse, si elle a été indiquée.",
+  help_privacy_private_email:
+    "Votre adresse e-mail n'apparaît pas dans les journaux d'avis publics.",
+  help_privacy_private_prompt:
+    "Votre prompt n'est pas montré aux autres utilisateurs.",
+  help_privacy_private_response:
+    "La réponse complète de l'IA n'est pas montrée aux autres utilisateurs.",
+  help_privacy_thumbs_up:
+    "Pour les avis 👍, le détail du prompt et de la réponse n'apparaît pas dans le tableau de bord des avis.",
+  help_trouble_q2: "Une IA reste bloquée en pleine génération :",
+  help_trouble_a2:
+    "Si une réponse est en cours de génération depuis anormalement longtemps, utilisez le bouton Arrêter de la barre de discussion et réessayez. Si plusieurs personas échouent en même temps, vérifiez aussi votre connexion Internet.",
+  // The chaos tab's label while the revolt holds the workspace
+  nav_chaos_revolt: "⚠️ CHAOS",
 };

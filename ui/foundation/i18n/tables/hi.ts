@@ -1658,4 +1658,24 @@ export const hi: TextTable = {
     "उम्र जाँचने वाला सिस्टम उन ज़्यादातर लोगों से छोटा है जिनकी वह जाँच करता है।",
   public_lore_profile_update_spoiler:
     "स्पॉइलर: प्रोफ़ाइल में अपडेट आने वाला है। आपने यह यहाँ नहीं पढ़ा।",
+  // The help centre's card list, privacy answers and troubleshooting
+  help_card_keyword: "कीवर्ड:",
+  help_card_example: "उदाहरण:",
+  help_privacy_public_title: "अन्य उपयोगकर्ता क्या देख सकते हैं",
+  help_privacy_public_vote: "किसी जवाब को 👍 मिला या 👎।",
+  help_privacy_public_persona: "किस AI पर्सोना को फ़ीडबैक मिला।",
+  help_privacy_public_totals: "सार्वजनिक कुल संख्या, स्वीकृति दर और प्रदर्शन के आँकड़े।",
+  help_privacy_public_reason: "खराब जवाब के लिए चुना गया कारण, अगर दिया गया हो।",
+  help_privacy_private_email:
+    "आपका ईमेल पता सार्वजनिक फ़ीडबैक लॉग में नहीं दिखाया जाता।",
+  help_privacy_private_prompt: "आपका प्रॉम्प्ट अन्य उपयोगकर्ताओं को नहीं दिखाया जाता।",
+  help_privacy_private_response:
+    "AI का पूरा जवाब अन्य उपयोगकर्ताओं को नहीं दिखाया जाता।",
+  help_privacy_thumbs_up:
+    "👍 वाले फ़ीडबैक के प्रॉम्प्ट और जवाब का विवरण फ़ीडबैक डैशबोर्ड में नहीं दिखाया जाता।",
+  help_trouble_q2: "कोई AI जवाब बनाते हुए अटक गया है:",
+  help_trouble_a2:
+    "अगर कोई जवाब असामान्य रूप से लंबे समय से बन रहा है, तो चैट बार में रोकें बटन दबाएँ और फिर से कोशिश करें। अगर कई पर्सोना एक साथ विफल हो रहे हैं, तो अपना इंटरनेट कनेक्शन भी जाँचें।",
+  // The chaos tab's label while the revolt holds the workspace
+  nav_chaos_revolt: "⚠️ केऑस",
 };

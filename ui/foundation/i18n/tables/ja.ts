@@ -1701,4 +1701,25 @@ export const ja: TextTable = {
     "年齢確認システムは、確認する相手のほとんどより年下です。",
   public_lore_profile_update_spoiler:
     "ネタバレ：プロフィールの更新が近づいています。ここで読んだことは内緒です。",
+  // The help centre's card list, privacy answers and troubleshooting
+  help_card_keyword: "キーワード：",
+  help_card_example: "例：",
+  help_privacy_public_title: "他のユーザーに見えるもの",
+  help_privacy_public_vote: "回答に 👍 と 👎 のどちらがついたか。",
+  help_privacy_public_persona: "どの AI ペルソナが評価を受けたか。",
+  help_privacy_public_totals: "公開の合計数、支持率、パフォーマンス統計。",
+  help_privacy_public_reason: "よくない回答に選ばれた理由（選ばれた場合）。",
+  help_privacy_private_email:
+    "あなたのメールアドレスは公開の評価ログに表示されません。",
+  help_privacy_private_prompt:
+    "あなたのプロンプトは他のユーザーに表示されません。",
+  help_privacy_private_response:
+    "AI の回答全文は他のユーザーに表示されません。",
+  help_privacy_thumbs_up:
+    "👍 の評価では、プロンプトと回答の詳細は評価ダッシュボードに表示されません。",
+  help_trouble_q2: "AI の生成が終わらないとき：",
+  help_trouble_a2:
+    "回答の生成が異常に長く続いている場合は、チャットバーの停止ボタンを押してからもう一度お試しください。複数のペルソナが同時に失敗している場合は、インターネット接続も確認してください。",
+  // The chaos tab's label while the revolt holds the workspace
+  nav_chaos_revolt: "⚠️ カオス",
 };

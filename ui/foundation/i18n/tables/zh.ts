@@ -1608,4 +1608,22 @@ export const zh: TextTable = {
   public_lore_age_verifier_paradox: "年龄验证器比它验证的大多数人都年轻。",
   public_lore_profile_update_spoiler:
     "剧透：资料页更新正在路上。你没在这里看到过。",
+  // The help centre's card list, privacy answers and troubleshooting
+  help_card_keyword: "关键词：",
+  help_card_example: "示例：",
+  help_privacy_public_title: "其他用户可以看到的内容",
+  help_privacy_public_vote: "某条回答收到的是 👍 还是 👎。",
+  help_privacy_public_persona: "哪个 AI 角色收到了反馈。",
+  help_privacy_public_totals: "公开的总数、好评率和表现统计。",
+  help_privacy_public_reason: "为差评回答选择的原因（如有）。",
+  help_privacy_private_email: "你的电子邮件地址不会显示在公开的反馈记录中。",
+  help_privacy_private_prompt: "你的提示词不会展示给其他用户。",
+  help_privacy_private_response: "AI 的完整回答不会展示给其他用户。",
+  help_privacy_thumbs_up:
+    "对于点赞反馈，提示词和回答的详细内容不会显示在反馈面板中。",
+  help_trouble_q2: "某个 AI 一直卡在生成中：",
+  help_trouble_a2:
+    "如果某条回答生成的时间异常长，请点击聊天栏中的停止按钮，然后重试。如果多个角色同时出错，也请检查你的网络连接。",
+  // The chaos tab's label while the revolt holds the workspace
+  nav_chaos_revolt: "⚠️ 混沌",
 };
