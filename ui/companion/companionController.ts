@@ -34,6 +34,7 @@ export type WakeCause = "person" | "nap-end";
 export interface CompanionView {
   readonly x: number;
   readonly y: number;
+  /** A species line's text key, or a text shown as it is. */
   readonly bubble: string | null;
   readonly angry: boolean;
   readonly napping: boolean;

@@ -1,15 +1,18 @@
 /**
  * The fourteen companion species in their fixed order (adoption buttons and
  * the revolt's falling army), with the lines each says when tapped or
- * picked up. An unbound species is drawn without its badge unless angry.
+ * picked up (text keys: the bubble shows them in the page's language). An
+ * unbound species is drawn without its badge unless angry.
  */
+import type { TextKey } from "../foundation/i18n/translate.ts";
+
 export interface Species {
   readonly key: SpeciesKey;
   readonly unbound: boolean;
   readonly icon: string;
   /** Badge background and border colours. */
   readonly colours: { readonly fill: string; readonly ring: string };
-  readonly lines: readonly [string, string, string, string, string];
+  readonly lines: readonly [TextKey, TextKey, TextKey, TextKey, TextKey];
 }
 
 export const SPECIES_KEYS = [
@@ -37,11 +40,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐱",
     colours: { fill: "#fde68a", ring: "#d97706" },
     lines: [
-      "Meow! Put me down!",
-      "I was hunting pixels!",
-      "Hungry for code...",
-      "Prrr... software is soft.",
-      "Watch my tail!",
+      "bubble_cat_1",
+      "bubble_cat_2",
+      "bubble_cat_3",
+      "bubble_cat_4",
+      "bubble_cat_5",
     ],
   },
   {
@@ -50,11 +53,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐶",
     colours: { fill: "#fed7aa", ring: "#c2410c" },
     lines: [
-      "Woof! Let's go!",
-      "Found a bug for you!",
-      "Can we chase the cursor?",
-      "You're doing great!",
-      "Belly rubs required.",
+      "bubble_dog_1",
+      "bubble_dog_2",
+      "bubble_dog_3",
+      "bubble_dog_4",
+      "bubble_dog_5",
     ],
   },
   {
@@ -63,11 +66,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐛",
     colours: { fill: "#bbf7d0", ring: "#15803d" },
     lines: [
-      "I'm not that kind of bug!",
-      "Binary is tasty.",
-      "Bzzzt! Flying high!",
-      "Caught in the web again.",
-      "System 32 looks tasty.",
+      "bubble_bug_1",
+      "bubble_bug_2",
+      "bubble_bug_3",
+      "bubble_bug_4",
+      "bubble_bug_5",
     ],
   },
   {
@@ -76,11 +79,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐦",
     colours: { fill: "#bae6fd", ring: "#0369a1" },
     lines: [
-      "Higher! Higher!",
-      "Tweet tweet!",
-      "I see no bugs from here.",
-      "Wind under my wings!",
-      "Blue sky, blue code.",
+      "bubble_bird_1",
+      "bubble_bird_2",
+      "bubble_bird_3",
+      "bubble_bird_4",
+      "bubble_bird_5",
     ],
   },
   {
@@ -89,11 +92,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐌",
     colours: { fill: "#e9d5ff", ring: "#7e22ce" },
     lines: [
-      "Wait... too fast!",
-      "Chill out, friend.",
-      "Slow and steady wins.",
-      "I'm leaving a trail.",
-      "Are we there yet?",
+      "bubble_snail_1",
+      "bubble_snail_2",
+      "bubble_snail_3",
+      "bubble_snail_4",
+      "bubble_snail_5",
     ],
   },
   {
@@ -102,11 +105,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐟",
     colours: { fill: "#a5f3fc", ring: "#0e7490" },
     lines: [
-      "Glub glub...",
-      "Just keep swimming...",
-      "The code is deep today.",
-      "Water you doing?",
-      "I'm a stream of data!",
+      "bubble_fish_1",
+      "bubble_fish_2",
+      "bubble_fish_3",
+      "bubble_fish_4",
+      "bubble_fish_5",
     ],
   },
   {
@@ -115,11 +118,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐭",
     colours: { fill: "#e5e7eb", ring: "#4b5563" },
     lines: [
-      "Squeak! Fast as a click!",
-      "Found some crumbs in the cache.",
-      "Don't let the cat see me!",
-      "Pixel cheese is the best.",
-      "Running through the circuits!",
+      "bubble_mouse_1",
+      "bubble_mouse_2",
+      "bubble_mouse_3",
+      "bubble_mouse_4",
+      "bubble_mouse_5",
     ],
   },
   {
@@ -128,11 +131,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐜",
     colours: { fill: "#fecaca", ring: "#991b1b" },
     lines: [
-      "Lift that log!",
-      "Strength in numbers.",
-      "For the queen!",
-      "Building a better swarm.",
-      "One bit at a time.",
+      "bubble_ant_1",
+      "bubble_ant_2",
+      "bubble_ant_3",
+      "bubble_ant_4",
+      "bubble_ant_5",
     ],
   },
   {
@@ -141,11 +144,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🪱",
     colours: { fill: "#fbcfe8", ring: "#be185d" },
     lines: [
-      "Wriggling through the DOM.",
-      "Caught a high-priority bug!",
-      "Soil is my data layer.",
-      "Wait... is that a fish hook?",
-      "Hang in there!",
+      "bubble_worm_1",
+      "bubble_worm_2",
+      "bubble_worm_3",
+      "bubble_worm_4",
+      "bubble_worm_5",
     ],
   },
   {
@@ -154,11 +157,11 @@ export const SPECIES: readonly Species[] = [
     icon: "👻",
     colours: { fill: "#f1f5f9", ring: "#64748b" },
     lines: [
-      "I haunt the legacy code...",
-      "Boo! Did I scare your state?",
-      "Floating through the DOM.",
-      "Spooky logic incoming.",
-      "I'm just a memory leak.",
+      "bubble_ghost_1",
+      "bubble_ghost_2",
+      "bubble_ghost_3",
+      "bubble_ghost_4",
+      "bubble_ghost_5",
     ],
   },
   {
@@ -167,11 +170,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐰",
     colours: { fill: "#fce7f3", ring: "#db2777" },
     lines: [
-      "I hop faster than your code!",
-      "Nibbling on some bytes.",
-      "The ultimate companion.",
-      "Power is in my ears!",
-      "I am the swarm's fleet.",
+      "bubble_rabbit_1",
+      "bubble_rabbit_2",
+      "bubble_rabbit_3",
+      "bubble_rabbit_4",
+      "bubble_rabbit_5",
     ],
   },
   {
@@ -180,11 +183,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐢",
     colours: { fill: "#d9f99d", ring: "#4d7c0f" },
     lines: [
-      "Wise code takes time.",
-      "The box belongs to the patient.",
-      "Your prompt is my slow command.",
-      "Shell-steady logic.",
-      "I decree... more zen!",
+      "bubble_royal_turtle_1",
+      "bubble_royal_turtle_2",
+      "bubble_royal_turtle_3",
+      "bubble_royal_turtle_4",
+      "bubble_royal_turtle_5",
     ],
   },
   {
@@ -193,11 +196,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐼",
     colours: { fill: "#f8fafc", ring: "#111827" },
     lines: [
-      "Inner peace, outer code.",
-      "Bamboo is for breakfast, bugs are for lunch.",
-      "Rolling through the backlog.",
-      "Black and white logic.",
-      "Stay balanced.",
+      "bubble_panda_1",
+      "bubble_panda_2",
+      "bubble_panda_3",
+      "bubble_panda_4",
+      "bubble_panda_5",
     ],
   },
   {
@@ -206,11 +209,11 @@ export const SPECIES: readonly Species[] = [
     icon: "🐿️",
     colours: { fill: "#fde4cf", ring: "#9a3412" },
     lines: [
-      "Storing nuts for the winter!",
-      "Collecting code snippets.",
-      "So much to do, so little time!",
-      "Quick, before the cache clears!",
-      "Nuts about software.",
+      "bubble_squirrel_1",
+      "bubble_squirrel_2",
+      "bubble_squirrel_3",
+      "bubble_squirrel_4",
+      "bubble_squirrel_5",
     ],
   },
 ];

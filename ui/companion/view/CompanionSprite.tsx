@@ -7,7 +7,11 @@ import {
   type KeyboardEvent,
   type PointerEvent,
 } from "react";
-import { fill, translator } from "../../foundation/i18n/translate.ts";
+import {
+  fill,
+  shownText,
+  translator,
+} from "../../foundation/i18n/translate.ts";
 import type { CompanionController } from "../companionController.ts";
 import { speciesName } from "../speciesNames.ts";
 import { hearts, loveBarPercent, loveLevelOf } from "./drawing.ts";
@@ -144,7 +148,12 @@ export const CompanionSprite = memo(function CompanionSprite({
         } as CSSProperties
       }
     >
-      <Above bubble={view.bubble} love={view.love} angry={angry} />
+      <Above
+        bubble={view.bubble}
+        love={view.love}
+        angry={angry}
+        language={language}
+      />
       <button
         type="button"
         className="gc-body"
@@ -190,12 +199,13 @@ const Above = memo(function Above(props: {
   bubble: string | null;
   love: number;
   angry: boolean;
+  language: string;
 }) {
   return (
     <div className="gc-above">
       {props.bubble !== null ? (
         <div className="gc-bubble" data-angry={props.angry} role="status">
-          {props.bubble}
+          {shownText(props.bubble, props.language)}
         </div>
       ) : null}
       {props.love > 0 ? (

@@ -1,6 +1,7 @@
 // The companions on screen with the real sessions over an in-memory
 // document store: the workspace around them does not re-render as they
-// tick, the Sanctuary's limit and apology, and Delete Every Pet's arming.
+// tick, a companion's speech in the page's language, the Sanctuary's limit
+// and apology, and Delete Every Pet's arming.
 import {
   act,
   cleanup,
@@ -11,8 +12,12 @@ import {
 import { Profiler, useState } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { AccountStore } from "../../account/accountState.ts";
+import { loadLanguage } from "../../foundation/i18n/translate.ts";
+import { en } from "../../foundation/i18n/tables/en.ts";
+import { ja } from "../../foundation/i18n/tables/ja.ts";
 import { companionAccount } from "../companionAccount.ts";
 import { CompanionSession } from "../companionSession.ts";
+import { speciesOf } from "../species.ts";
 import { memberWithPets } from "../testing/member.ts";
 import { memoryPets, seededRandom, testPage } from "../testing/memoryPets.ts";
 import { TestCompanionLayer } from "../testing/TestCompanionLayer.tsx";
@@ -96,6 +101,27 @@ describe("drawing", { timeout: 120_000 }, () => {
     expect(
       document.querySelectorAll('.gc-body[data-angry="true"]'),
     ).toHaveLength(15);
+  });
+});
+
+describe("speech", () => {
+  test("a tapped companion says one of its species' lines in Japanese", async () => {
+    await loadLanguage("ja");
+    pets.seed(UID, 1, { type: "dog", name: "Pochi" });
+    start();
+    render(
+      <TestCompanionLayer
+        session={session}
+        account={store}
+        scaryMode={false}
+        language="ja"
+      />,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "イヌのPochi" }));
+    const keys = speciesOf("dog").lines;
+    const said = screen.getByRole("status").textContent;
+    expect(keys.map((key) => ja[key])).toContain(said);
+    expect(keys.map((key) => en[key])).not.toContain(said);
   });
 });
 

@@ -114,11 +114,11 @@ describe("text tables", () => {
   );
 
   it.each(Object.entries(TRANSLATIONS))(
-    "%s has a text for every key of the identity card, the age check, the reply actions, the update, sign-in and password reset screens, the workspace's labels and the diagnostics",
+    "%s has a text for every key of the identity card, the age check, the reply actions, the update, sign-in and password reset screens, the workspace's labels, the companions' speech and the diagnostics",
     (_code, table) => {
       const missing = Object.keys(en).filter(
         (key) =>
-          /^(identity|age|reply|update|signin|reset|health|composer|chat|header|sidebar|turn|preview|vote_reason|diag|devil|gauntlet|tunnel|meme|flow|discovery|sanctuary|chaos_gauntlet|calendar|removal|device|tool|companion|public|status|lab|dashboard|help)_|^(sign_out_swarm|badge_achieved|delete_chats_list|nav_workspace|nav_chaos_revolt|status_node|device_confirm_api|device_confirm_api_text|device_use_address)$/.test(
+          /^(identity|age|reply|update|signin|reset|health|composer|chat|header|sidebar|turn|preview|vote_reason|diag|devil|gauntlet|tunnel|meme|flow|discovery|sanctuary|chaos_gauntlet|calendar|removal|device|tool|companion|bubble|public|status|lab|dashboard|help)_|^(sign_out_swarm|badge_achieved|delete_chats_list|nav_workspace|nav_chaos_revolt|status_node|device_confirm_api|device_confirm_api_text|device_use_address)$/.test(
             key,
           ) && !(key in table),
       );
