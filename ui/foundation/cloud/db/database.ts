@@ -40,8 +40,8 @@ import { ListenChannel } from "./listenChannel.ts";
 import { Subscription, type Target } from "./subscription.ts";
 import { toWire, wireSentinel, type DocumentData } from "./values.ts";
 import { noJournal, type UnstoredJournal } from "./unstoredJournal.ts";
-import { deviceTime, WriteQueue } from "./writeQueue.ts";
-import type { WireData, WireWrite } from "./writes.ts";
+import { WriteQueue } from "./writeQueue.ts";
+import { deviceTime, type WireData, type WireWrite } from "./writes.ts";
 import type { Transport } from "../transport.ts";
 
 export interface DatabaseOptions {
@@ -96,7 +96,10 @@ export class Database implements CloudDatabase {
     (reachable: boolean) => void
   >();
 
+  private readonly journal: UnstoredJournal;
+
   constructor(private readonly options: DatabaseOptions) {
+    this.journal = options.journal ?? noJournal;
     this.ready = this.open();
   }
 
@@ -105,7 +108,7 @@ export class Database implements CloudDatabase {
     this.context = {
       transport: this.options.transport,
       store,
-      journal: this.options.journal ?? noJournal,
+      journal: this.journal,
       identity: this.options.identity,
       retry: this.options.retry,
     };
@@ -340,8 +343,7 @@ export class Database implements CloudDatabase {
       writes,
       localTime: deviceTime(),
     };
-    const journal = this.options.journal ?? noJournal;
-    const key = journal.add(made);
+    const key = this.journal.add(made);
     await this.ready;
     if (this.closed) throw closedError(); // the journal keeps it for a later page
     // Sent as the account signed in now: a write of an account that signed

@@ -16,7 +16,10 @@ import type { QueuedBatch } from "./localStore.ts";
 import type { OverlayBatch } from "./overlay.ts";
 import type { UnstoredBatch } from "./unstoredJournal.ts";
 import {
+  deviceTime,
   holdsServerTime,
+  isBefore,
+  microsAfter,
   type WireTimestamp,
   type WireWrite,
 } from "./writes.ts";
@@ -49,24 +52,6 @@ export interface QueueEvents {
 
 /** The most writes the service takes in one commit. */
 const MAX_WRITES_PER_COMMIT = 500;
-
-export const deviceTime = (): WireTimestamp => {
-  const millis = Date.now();
-  const seconds = Math.floor(millis / 1000);
-  return { seconds, nanoseconds: (millis - seconds * 1000) * 1_000_000 };
-};
-
-const isBefore = (a: WireTimestamp, b: WireTimestamp) =>
-  a.seconds < b.seconds ||
-  (a.seconds === b.seconds && a.nanoseconds < b.nanoseconds);
-
-const microsAfter = (time: WireTimestamp, micros: number): WireTimestamp => {
-  const nanos = time.nanoseconds + micros * 1000;
-  return {
-    seconds: time.seconds + Math.floor(nanos / 1e9),
-    nanoseconds: nanos % 1e9,
-  };
-};
 
 export class WriteQueue {
   /** Pending batches in order, then committed ones still laid over older copies. */

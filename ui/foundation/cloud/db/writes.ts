@@ -11,6 +11,28 @@ export interface WireTimestamp {
   nanoseconds: number;
 }
 
+/** This device's clock as a wire time stamp. */
+export const deviceTime = (): WireTimestamp => {
+  const millis = Date.now();
+  const seconds = Math.floor(millis / 1000);
+  return { seconds, nanoseconds: (millis - seconds * 1000) * 1_000_000 };
+};
+
+export const isBefore = (a: WireTimestamp, b: WireTimestamp) =>
+  a.seconds < b.seconds ||
+  (a.seconds === b.seconds && a.nanoseconds < b.nanoseconds);
+
+export const microsAfter = (
+  time: WireTimestamp,
+  micros: number,
+): WireTimestamp => {
+  const nanos = time.nanoseconds + micros * 1000;
+  return {
+    seconds: time.seconds + Math.floor(nanos / 1e9),
+    nanoseconds: nanos % 1e9,
+  };
+};
+
 export type WireWrite =
   | { op: "set"; path: string; data: WireData }
   | { op: "merge"; path: string; data: WireData }
